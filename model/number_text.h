@@ -1,0 +1,14 @@
+// Reading numbers from text the way the C library's strtod and atol do, but independent of
+// the process locale (a desktop toolkit may switch LC_NUMERIC to a comma) and without the
+// hexadecimal, "inf" and "nan" forms: only decimal numbers are numbers here.
+#pragma once
+
+#include <cstdint>
+
+// the longest decimal prefix of text after leading white space (sign, digits, decimal point,
+// exponent) as a double; 0 when there is none; +-HUGE_VAL on overflow, 0 on underflow
+double read_decimal(const char* text);
+
+// the longest integer prefix after leading white space (sign, digits); 0 when there is none;
+// values beyond the 32-bit range are held at its ends
+std::int32_t read_integer(const char* text);

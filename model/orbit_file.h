@@ -1,0 +1,22 @@
+// The orbit file reader.
+//
+// An orbit file is plain text, read byte by byte. Tokens are runs of printable bytes
+// (33 - 126) separated by spaces; a line feed ends a line; every other byte (tab, carriage
+// return, control bytes, bytes above 126) is ignored. The first character of a line's first
+// token gives its kind:
+//   "0"  header:         0 view-distance-km time-step-s
+//   "1"  element line 1: 1 catalogue designator epoch(YYDDD.dddddddd) ...
+//   "2"  element line 2: 2 catalogue inclination node eccentricity(digits) perigee anomaly mean-motion
+//   "3"  physical line:  3 motion(0 Keplerian, 1 Integrated) mass-kg radius-km red green blue
+//   else name line:      the body's name (its first token, at most 32 characters)
+// A physical line ends a body; the next lines describe the next record of body_table.
+#pragma once
+
+#include <cstdint>
+
+// Reads the orbit file at path into body_table from record 0 on, and its header into
+// view_distance, scene_scale and time_step. Returns the number of bodies read, 0 - 31; the
+// caller stores it as body_count. Fields that the file does not carry keep their values.
+// When open_error is given it receives 0, or errno when the file could not be opened
+// (the result is then 0 and only record 0's name has been cleared).
+std::int32_t load_orbit_file(const char* path, int* open_error = nullptr);

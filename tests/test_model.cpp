@@ -1,0 +1,228 @@
+// The scene state, the UTC calendar helpers and the number readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "model/calendar.h"
+#include "model/number_text.h"
+#include "model/scene.h"
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { restore_start_state(); }
+    void TearDown() override { restore_start_state(); }
+};
+
+TEST_F(SceneTest, EveryRecordStartsWithTheSampleElementsAndTheEarth)
+{
+    for (const Body& b : body_table) {
+        EXPECT_EQ(b.motion, Keplerian);
+        EXPECT_EQ(b.omega, 79.4731);
+        EXPECT_EQ(b.ohm, 191.9634);
+        EXPECT_EQ(b.iota, 51.6619);
+        EXPECT_EQ(b.M, 280.7144);
+        EXPECT_EQ(b.e, 0.0007053);
+        EXPECT_EQ(b.n, 15.70692146755016);
+        EXPECT_EQ(b.epoch, 99127.52951171);
+        EXPECT_EQ(b.mass, 5.974e24);
+        EXPECT_EQ(b.radius, 6378.1);
+        EXPECT_EQ(b.colour.x + b.colour.y + b.colour.z, 0.0);
+        EXPECT_EQ(b.trail_head, 0);
+        for (const Vector3& v : b.trail) EXPECT_EQ(v.x * v.x + v.y * v.y + v.z * v.z, 0.0);
+        const CalendarRecord zero{};
+        EXPECT_EQ(std::memcmp(&b.epoch_calendar, &zero, sizeof zero), 0);
+        for (char c : b.name) EXPECT_EQ(c, 0);
+    }
+    EXPECT_EQ(selected_body, 3);
+    EXPECT_EQ(view_distance, 60000.0);
+    EXPECT_EQ(scene_scale, 0.0);
+    EXPECT_EQ(time_step, 0);
+    EXPECT_EQ(view_orientation.w, 1.0);
+    EXPECT_EQ(edit_elements.omega, 0.0);
+    EXPECT_EQ(edit_elements.motion, Keplerian);
+}
+
+TEST_F(SceneTest, ElementsTravelAsOneUnitWithTheMotionKind)
+{
+    Body& body = body_table[5];
+    body.motion = Integrated;
+    body.omega = 1.5;
+    body.epoch = 26001.25;
+    ElementSet copy;
+    read_elements(body, copy);
+    EXPECT_EQ(copy.motion, Integrated);
+    EXPECT_EQ(copy.omega, 1.5);
+    EXPECT_EQ(copy.n, 15.70692146755016);
+    EXPECT_EQ(copy.epoch, 26001.25);
+
+    const double mass = body.mass;
+    copy.motion = Keplerian;
+    copy.M = 3.0;
+    write_elements(body_table[6], copy);
+    EXPECT_EQ(body_table[6].motion, Keplerian);
+    EXPECT_EQ(body_table[6].omega, 1.5);
+    EXPECT_EQ(body_table[6].M, 3.0);
+    EXPECT_EQ(body_table[6].mass, mass);  // nothing past the head changes
+}
+
+TEST_F(SceneTest, RestoringPutsBackTheStartValues)
+{
+    body_table[31].mass = 1.0;
+    std::strcpy(body_table[2].name, "X");
+    selected_body = 9;
+    view_distance = 1.0;
+    speed = 16;
+    view_orientation = Quaternion{0, 1, 0, 0};
+    restore_start_state();
+    EXPECT_EQ(body_table[31].mass, 5.974e24);
+    EXPECT_EQ(body_table[2].name[0], 0);
+    EXPECT_EQ(selected_body, 3);
+    EXPECT_EQ(view_distance, 60000.0);
+    EXPECT_EQ(speed, 0);
+    EXPECT_EQ(view_orientation.w, 1.0);
+}
+
+struct CalendarCase {
+    std::int64_t seconds;
+    int year, month, day, hour, minute, second, weekday, day_of_year;
+};
+
+void PrintTo(const CalendarCase& c, std::ostream* out)
+{
+    *out << c.seconds << " s";
+}
+
+class CalendarCases : public ::testing::TestWithParam<CalendarCase> {};
+
+TEST_P(CalendarCases, RoundTrips)
+{
+    const CalendarCase& c = GetParam();
+    CalendarRecord record = utc_calendar(c.seconds);
+    EXPECT_EQ(record.tm_year + 1900, c.year);
+    EXPECT_EQ(record.tm_mon + 1, c.month);
+    EXPECT_EQ(record.tm_mday, c.day);
+    EXPECT_EQ(record.tm_hour, c.hour);
+    EXPECT_EQ(record.tm_min, c.minute);
+    EXPECT_EQ(record.tm_sec, c.second);
+    EXPECT_EQ(record.tm_wday, c.weekday);
+    EXPECT_EQ(record.tm_yday, c.day_of_year);
+    EXPECT_EQ(record.tm_isdst, 0);
+    EXPECT_EQ(utc_seconds(record), c.seconds);
+
+    // The system's own gmtime agrees wherever its time_t reaches.
+    const std::time_t t = static_cast<std::time_t>(c.seconds);
+    std::tm system{};
+    ASSERT_NE(gmtime_r(&t, &system), nullptr);
+    EXPECT_EQ(system.tm_year + 1900, c.year);
+    EXPECT_EQ(system.tm_yday, c.day_of_year);
+    EXPECT_EQ(system.tm_wday, c.weekday);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, CalendarCases,
+    ::testing::Values(CalendarCase{0, 1970, 1, 1, 0, 0, 0, 4, 0},
+                      CalendarCase{1007197507, 2001, 12, 1, 9, 5, 7, 6, 334},
+                      CalendarCase{2147483647, 2038, 1, 19, 3, 14, 7, 2, 18},
+                      CalendarCase{2147483648, 2038, 1, 19, 3, 14, 8, 2, 18},
+                      CalendarCase{-1, 1969, 12, 31, 23, 59, 59, 3, 364},
+                      CalendarCase{-2208988800, 1900, 1, 1, 0, 0, 0, 1, 0},
+                      CalendarCase{951782400, 2000, 2, 29, 0, 0, 0, 2, 59},
+                      CalendarCase{4107542400, 2100, 3, 1, 0, 0, 0, 1, 59},
+                      CalendarCase{1797724800, 2026, 12, 20, 0, 0, 0, 0, 353}));
+
+TEST(Calendar, NormalisesOutOfRangeFieldsInPlace)
+{
+    CalendarRecord record{};
+    record.tm_year = 101;  // 2001
+    record.tm_mon = 12;    // month 13
+    record.tm_mday = 5;
+    record.tm_isdst = 1;
+    const std::int64_t january = utc_seconds(record);
+    EXPECT_EQ(record.tm_year, 102);
+    EXPECT_EQ(record.tm_mon, 0);
+    EXPECT_EQ(record.tm_mday, 5);
+    EXPECT_EQ(record.tm_isdst, 1);  // kept, not interpreted
+    EXPECT_EQ(january, days_from_civil(2002, 1, 5) * 86400);
+
+    record = CalendarRecord{};
+    record.tm_year = 101;
+    record.tm_mon = 2;
+    record.tm_mday = 0;  // the day before 1 March
+    record.tm_hour = 25;
+    record.tm_min = -1;
+    utc_seconds(record);
+    EXPECT_EQ(record.tm_mon, 2);  // 28 February + 25 h - 1 min = 1 March 00:59
+    EXPECT_EQ(record.tm_mday, 1);
+    EXPECT_EQ(record.tm_hour, 0);
+    EXPECT_EQ(record.tm_min, 59);
+    EXPECT_EQ(record.tm_yday, 59);
+}
+
+TEST(Calendar, HoldsAbsurdDatesAtTheEndsOfItsRange)
+{
+    CalendarRecord record{};
+    record.tm_year = std::numeric_limits<std::int32_t>::max();
+    record.tm_mon = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(utc_seconds(record), latest_calendar_seconds);
+    EXPECT_EQ(record.tm_year + 1900, 999999999);
+    record = CalendarRecord{};
+    record.tm_year = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(utc_seconds(record), earliest_calendar_seconds);
+    EXPECT_EQ(utc_calendar(std::numeric_limits<std::int64_t>::min()).tm_year + 1900, -999999999);
+}
+
+struct DecimalCase {
+    const char* text;
+    double value;
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
+
+class DecimalCases : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalCases, ReadLikeStrtodOfADecimal)
+{
+    const DecimalCase& c = GetParam();
+    const double value = read_decimal(c.text);
+    if (std::isinf(c.value)) {
+        EXPECT_EQ(value, c.value) << c.text;
+    } else {
+        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalCases,
+    ::testing::Values(DecimalCase{"15.70692146755016", 15.70692146755016}, DecimalCase{"0007053", 7053},
+                      DecimalCase{".5", 0.5}, DecimalCase{"5.", 5}, DecimalCase{"-3.7", -3.7},
+                      DecimalCase{"+2", 2}, DecimalCase{"  \t12abc", 12}, DecimalCase{"1e3", 1000},
+                      DecimalCase{"1e", 1}, DecimalCase{"1e+", 1}, DecimalCase{"2E-2x", 0.02},
+                      DecimalCase{"", 0}, DecimalCase{".", 0}, DecimalCase{"-", 0}, DecimalCase{"abc", 0},
+                      DecimalCase{"inf", 0}, DecimalCase{"nan", 0}, DecimalCase{"0x1p3", 0},
+                      DecimalCase{"1e400", std::numeric_limits<double>::infinity()},
+                      DecimalCase{"-1e400", -std::numeric_limits<double>::infinity()},
+                      DecimalCase{"1e-400", 0}, DecimalCase{"0.0000001e-320", 0},
+                      DecimalCase{"1e99999999999999999999", std::numeric_limits<double>::infinity()},
+                      DecimalCase{"5.974e24", 5.974e24}));
+
+TEST(NumberText, IntegersReadLikeAtolWithinThirtyTwoBits)
+{
+    EXPECT_EQ(read_integer("12abc"), 12);
+    EXPECT_EQ(read_integer(""), 0);
+    EXPECT_EQ(read_integer("  -42"), -42);
+    EXPECT_EQ(read_integer("+7"), 7);
+    EXPECT_EQ(read_integer("3.9"), 3);
+    EXPECT_EQ(read_integer("x5"), 0);
+    EXPECT_EQ(read_integer("99999999999999999999"), 2147483647);
+    EXPECT_EQ(read_integer("-99999999999999999999"), -2147483647 - 1);
+}
+
+}  // namespace
