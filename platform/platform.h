@@ -1,0 +1,440 @@
+// The desktop platform the program is written against: windows and their procedures, one
+// message queue, menus, modal dialogs built from templates, the open-file chooser, message
+// boxes, key state, pixel formats, palettes and GL rendering contexts.
+//
+// Every name, record and constant value here is the one the program's code expects of that
+// platform; the implementation beneath is ours, on FLTK 1.3 and X11. Narrow texts are UTF-8.
+// Everything runs on the program's one thread. Functions whose names are in lower case are
+// our own additions (resource registration, test seams) and have no counterpart there.
+#pragma once
+
+#include <cstdint>
+
+// ---- Basic types ----------------------------------------------------------------------------
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using SHORT = std::int16_t;
+using ATOM = WORD;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using INT_PTR = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+// Handles are opaque pointers to the layer's own objects; null means none.
+using HWND = struct PlatformWindow*;
+using HINSTANCE = struct PlatformInstance*;
+using HDC = struct PlatformDeviceContext*;
+using HGLRC = struct PlatformGlContext*;
+using HMENU = struct PlatformMenu*;
+using HPALETTE = struct PlatformPalette*;
+using HICON = struct PlatformIcon*;
+using HCURSOR = struct PlatformCursor*;
+using HBRUSH = struct PlatformBrush*;
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)); }
+
+// An integer resource identifier travels in the place of a name.
+inline const char* MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id)); }
+
+// ---- Records --------------------------------------------------------------------------------
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct WNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    const char* lpszMenuName;
+    const char* lpszClassName;
+};
+
+struct CREATESTRUCTA {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    const char* lpszName;
+    const char* lpszClass;
+    DWORD dwExStyle;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+
+// lStructSize is accepted as the program fills it (76, the record's size on the platform's
+// 32-bit build); the layer does not compare it with sizeof.
+struct OPENFILENAMEA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    const char* lpstrFilter;  // pairs of NUL-terminated strings, ended by an empty string
+    char* lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;       // 1-based pair shown first
+    char* lpstrFile;          // receives the full path of the chosen file
+    DWORD nMaxFile;           // bytes of lpstrFile, terminating zero included
+    char* lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    const char* lpstrInitialDir;
+    const char* lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    const char* lpstrDefExt;
+    LPARAM lCustData;
+    void* lpfnHook;
+    const char* lpTemplateName;
+};
+
+// The 40-byte pixel format description.
+struct PIXELFORMATDESCRIPTOR {
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    BYTE iPixelType;
+    BYTE cColorBits;
+    BYTE cRedBits;
+    BYTE cRedShift;
+    BYTE cGreenBits;
+    BYTE cGreenShift;
+    BYTE cBlueBits;
+    BYTE cBlueShift;
+    BYTE cAlphaBits;
+    BYTE cAlphaShift;
+    BYTE cAccumBits;
+    BYTE cAccumRedBits;
+    BYTE cAccumGreenBits;
+    BYTE cAccumBlueBits;
+    BYTE cAccumAlphaBits;
+    BYTE cDepthBits;
+    BYTE cStencilBits;
+    BYTE cAuxBuffers;
+    BYTE iLayerType;
+    BYTE bReserved;
+    DWORD dwLayerMask;
+    DWORD dwVisibleMask;
+    DWORD dwDamageMask;
+};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40);
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+// Allocated with room for palNumEntries entries; the array runs on past its declared size.
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+// ---- Constants ------------------------------------------------------------------------------
+
+// Messages
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
+constexpr UINT WM_USER = 0x0400;
+
+// Mouse key-state flags of wParam
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+
+// Virtual keys
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+
+// PeekMessageA
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// Window styles
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Dialog and control styles
+constexpr DWORD DS_SETFONT = 0x0040;
+constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD SS_LEFT = 0x0000;
+
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// ShowWindow
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWDEFAULT = 10;
+
+// Dialog results and command identifiers
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// MessageBoxA
+constexpr UINT MB_OK = 0x0000;
+
+// AppendMenuA
+constexpr UINT MF_STRING = 0x0000;
+
+// System colours and resources
+constexpr int COLOR_WINDOW = 5;
+inline const char* const IDC_ARROW = MAKEINTRESOURCEA(32512);
+inline const char* const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
+
+// GetOpenFileNameA flags
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+// Pixel formats
+constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
+constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
+constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
+constexpr DWORD PFD_NEED_PALETTE = 0x00000080;
+constexpr BYTE PFD_TYPE_RGBA = 0;
+constexpr BYTE PFD_TYPE_COLORINDEX = 1;
+constexpr BYTE PFD_MAIN_PLANE = 0;
+
+// ---- Module ---------------------------------------------------------------------------------
+
+// the handle of the running program's module (name null); the same value on every call
+HINSTANCE GetModuleHandleA(const char* module_name);
+
+// ---- Window classes and windows -------------------------------------------------------------
+
+// registers a class by name; 0 when the name is taken or the record is unusable
+ATOM RegisterClassA(const WNDCLASSA* window_class);
+
+// Creates a top-level window: a frame holding a menu strip (empty until SetMenu) and the
+// client area, a GL view. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
+// hInstance is the instance given) and WM_SIZE for the first size before this returns;
+// returning -1 from WM_CREATE fails the creation. CW_USEDEFAULT picks a size that suits the
+// screen. The window stays hidden until ShowWindow. Null on failure.
+HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style,
+                     int x, int y, int width, int height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* create_param);
+
+BOOL ShowWindow(HWND window, int show_command);
+// sends WM_PAINT at once when part of the window is invalid
+BOOL UpdateWindow(HWND window);
+// sends WM_DESTROY, then the window and its handle are gone
+BOOL DestroyWindow(HWND window);
+// WM_CLOSE destroys the window; every other message gives 0
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// the client area (the GL view below the menu strip): left and top 0, right and bottom its size
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+HICON LoadIconA(HINSTANCE instance, const char* name);
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+
+// ---- Messages -------------------------------------------------------------------------------
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exit_code);
+// calls the window's procedure (or a dialog's) at once and returns its result
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Handles the events waiting for the display without waiting for more (they become queued
+// messages), then takes at most one message. TRUE when one was taken; WM_QUIT is returned
+// like any other. window null and both filters 0 take any message.
+BOOL PeekMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max, UINT remove);
+// waits until a message is there and takes it; FALSE for WM_QUIT
+BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+HMENU CreateMenu();
+// adds a command item; choosing it posts WM_COMMAND with wParam = id (high word 0)
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+BOOL SetMenu(HWND window, HMENU menu);
+
+// ---- Dialogs --------------------------------------------------------------------------------
+
+// A dialog template as data: sizes and positions in dialog units of the template's font
+// (x units are a quarter of the font's average character width, y units an eighth of its
+// height). Class names are "button", "edit" and "static"; id -1 marks a control nobody reads.
+struct DialogControl {
+    const char* class_name;
+    int id;
+    DWORD style;
+    short x;
+    short y;
+    short width;
+    short height;
+    const char* text;
+};
+
+struct DialogTemplate {
+    const char* name;  // the name DialogBoxParamA is given, for example "DIALOG1"
+    DWORD style;
+    short x;
+    short y;
+    short width;
+    short height;
+    const char* caption;
+    const char* font_name;
+    int font_points;
+    const DialogControl* controls;
+    int control_count;
+};
+
+// makes a template known under its name for DialogBoxParamA (the program's resources);
+// the layer keeps the pointer, so the template must live as long as the program
+void register_dialog_template(HINSTANCE instance, const DialogTemplate* dialog_template);
+
+// Builds a top-level dialog window from the named template, sends it WM_INITDIALOG (lParam:
+// init_param) and runs a modal loop that waits for events and dispatches to every window
+// until EndDialog. Buttons send WM_COMMAND with their id; Esc and the close box send
+// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word. Returns
+// the EndDialog result, or -1 when no template has that name.
+INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner,
+                        DLGPROC dialog_proc, LPARAM init_param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+HWND GetDlgItem(HWND dialog, int id);
+BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
+// copies at most size - 1 characters and a terminating zero; returns the count copied
+UINT GetDlgItemTextA(HWND dialog, int id, char* text, int size);
+
+// ---- Common dialogs and message boxes -------------------------------------------------------
+
+// A real file chooser with the record's title, filters (matched without regard to case) and
+// initial folder. FALSE on cancel, or when the path would not fit nFileMax. On success the
+// full path is in lpstrFile and the current directory is the chosen file's folder.
+BOOL GetOpenFileNameA(OPENFILENAMEA* request);
+// the current directory's length; when it fits size, also the directory itself
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
+// a modal message window; returns IDOK when it is closed
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+// Nonzero while the key is down in the display's global keyboard state (whichever window has
+// the focus), and also when it was pressed since the previous query; the most significant
+// bit is set while it is down. Knows VK_LEFT, VK_RIGHT, VK_UP and VK_DOWN.
+SHORT GetAsyncKeyState(int virtual_key);
+
+// Test seam: while a source is set, GetAsyncKeyState answers from it instead of the display.
+using KeyStateSource = SHORT (*)(int virtual_key);
+void set_key_state_source(KeyStateSource source);
+
+// ---- Device contexts, pixel formats, palettes and GL contexts -------------------------------
+
+// a window's device context is its GL view; the same handle on every call
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+// 1-based index of a format meeting the request (RGBA, double buffer, colour bits, depth bits,
+// falling back to the deepest depth offered); 0 when the display has no GL at all
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request);
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* request);
+int GetPixelFormat(HDC dc);
+// fills what the format really has; returns the number of formats, 0 for an unknown format
+int DescribePixelFormat(HDC dc, int format, UINT size, PIXELFORMATDESCRIPTOR* description);
+// A context for the dc's pixel format. Made current, it works at once, also before the window
+// is shown: lists and state made then are there when it is.
+HGLRC wglCreateContext(HDC dc);
+// null and null release the current context
+BOOL wglMakeCurrent(HDC dc, HGLRC context);
+BOOL wglDeleteContext(HGLRC context);
+HGLRC wglGetCurrentContext();
+HDC wglGetCurrentDC();
+// presents the back buffer of the dc's window
+BOOL SwapBuffers(HDC dc);
+
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
+UINT RealizePalette(HDC dc);
+BOOL UpdateColors(HDC dc);

@@ -1,0 +1,21 @@
+// One frame: the projection and camera, every body with its name and trail, the clock label,
+// and the buffer swap.
+#pragma once
+
+#include "model/types.h"
+
+// viewport, 20-degree perspective and the look-at camera from view_eye to view_centre
+void set_projection(int width, int height);
+// draw_scene, then SwapBuffers on the current device context
+void render_frame();
+// clear, the scene under rotation and scale, then the clock label
+void draw_scene();
+// each body's list, name and trail
+void draw_bodies();
+
+// the clock label for a calendar record: "UTC Sat Dec 01 09:05:07 2001\n"; out holds 100 bytes
+void format_clock_text(const CalendarRecord& calendar, char* out);
+// the label as the latest refresh left it (empty until the first)
+const char* current_clock_text();
+// empties the label and restarts its refresh count (for tests)
+void reset_clock_label();
