@@ -13,10 +13,8 @@ enum BodyMotion : std::int32_t {
     Integrated = 1,  // started from its elements, then moved by mutual gravity; drawn as a cube
 };
 
-// Records are laid out field after field with no gap, so that the head of a Body and an
-// ElementSet are the same 60 bytes and copy as one unit, motion kind included.
-#pragma pack(push, 4)
-
+// The head of a Body is laid out exactly as an ElementSet (checked below), so the two copy to
+// and from each other as one unit, motion kind included.
 struct ElementSet {
     BodyMotion motion = Keplerian;
     double omega = 0.0;  // argument of perigee, degrees
@@ -54,12 +52,13 @@ struct Body {
     CalendarRecord epoch_calendar;    // template of the epoch conversion; never written
 };
 
-#pragma pack(pop)
-
-static_assert(sizeof(ElementSet) == 60);
-static_assert(sizeof(Body) == 3316);
 static_assert(offsetof(Body, motion) == offsetof(ElementSet, motion));
 static_assert(offsetof(Body, omega) == offsetof(ElementSet, omega));
+static_assert(offsetof(Body, ohm) == offsetof(ElementSet, ohm));
+static_assert(offsetof(Body, iota) == offsetof(ElementSet, iota));
+static_assert(offsetof(Body, M) == offsetof(ElementSet, M));
+static_assert(offsetof(Body, e) == offsetof(ElementSet, e));
+static_assert(offsetof(Body, n) == offsetof(ElementSet, n));
 static_assert(offsetof(Body, epoch) == offsetof(ElementSet, epoch));
 static_assert(offsetof(Body, mass) == sizeof(ElementSet));
 

@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
-// Vector3 sits inside Body records, whose fields follow each other with no gap, so it is
-// declared with 4-byte packing: a reference to body.position is then correctly aligned.
-#pragma pack(push, 4)
 struct Vector3 {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
 };
-#pragma pack(pop)
 static_assert(sizeof(Vector3) == 24);
 
 // w is the scalar part; a Quaternion made without components is the identity.

@@ -1,5 +1,5 @@
 // Arithmetic on Vector3 and Quaternion values. Every operation takes and returns values and
-// leaves its arguments alone, except the four whose first argument is a non-const reference
+// leaves its arguments alone, except the five whose first argument is a non-const reference
 // (vec3_add_to, vec3_sub_from, vec3_normalize, quat_assign, quat_from_axis_angle), which
 // change it and return a copy of its new value. Nothing allocates.
 #pragma once
