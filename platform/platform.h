@@ -295,6 +295,8 @@ HINSTANCE GetModuleHandleA(const char* module_name);
 
 // registers a class by name; 0 when the name is taken or the record is unusable
 ATOM RegisterClassA(const WNDCLASSA* window_class);
+// forgets a class no window uses any more; FALSE when it is unknown or still in use
+BOOL UnregisterClassA(const char* class_name, HINSTANCE instance);
 
 // Creates a top-level window: a frame holding a menu strip (empty until SetMenu) and the
 // client area, a GL view. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
@@ -306,6 +308,10 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
                      HINSTANCE instance, void* create_param);
 
 BOOL ShowWindow(HWND window, int show_command);
+// whether the handle names a window that still exists
+BOOL IsWindow(HWND window);
+// whether the window is shown on the screen
+BOOL IsWindowVisible(HWND window);
 // sends WM_PAINT at once when part of the window is invalid
 BOOL UpdateWindow(HWND window);
 // sends WM_DESTROY, then the window and its handle are gone
@@ -334,6 +340,11 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max, U
 BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
+
+// Test seam: while an observer is set, it sees every message a window or dialog procedure is
+// given (sent or dispatched), just before the procedure does.
+using MessageObserver = void (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void set_message_observer(MessageObserver observer);
 
 // ---- Menus ----------------------------------------------------------------------------------
 
@@ -380,13 +391,16 @@ void register_dialog_template(HINSTANCE instance, const DialogTemplate* dialog_t
 // init_param) and runs a modal loop that waits for events and dispatches to every window
 // until EndDialog. Buttons send WM_COMMAND with their id; Esc and the close box send
 // WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word. Returns
-// the EndDialog result, or -1 when no template has that name.
+// the EndDialog result, -1 when no template has that name (or one of its controls is not a
+// button, edit or static), and 0 when a WM_QUIT ended the loop; the quit message stays
+// queued for the program's own loop.
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner,
                         DLGPROC dialog_proc, LPARAM init_param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
-// copies at most size - 1 characters and a terminating zero; returns the count copied
+// copies at most size - 1 characters and a terminating zero; returns the count copied. A UTF-8
+// character that does not fit whole is left out rather than cut.
 UINT GetDlgItemTextA(HWND dialog, int id, char* text, int size);
 
 // ---- Common dialogs and message boxes -------------------------------------------------------
@@ -395,9 +409,11 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* text, int size);
 // initial folder. FALSE on cancel, or when the path would not fit nFileMax. On success the
 // full path is in lpstrFile and the current directory is the chosen file's folder.
 BOOL GetOpenFileNameA(OPENFILENAMEA* request);
-// the current directory's length; when it fits size, also the directory itself
+// the current directory's length, and the directory itself, when it fits size; otherwise
+// the size it needs, terminating zero included
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
-// a modal message window; returns IDOK when it is closed
+// a modal message window; returns IDOK when it is closed, 0 when it cannot be shown (the
+// text then goes to the standard error) or a WM_QUIT ended its loop
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // ---- Keyboard -------------------------------------------------------------------------------

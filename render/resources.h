@@ -24,3 +24,8 @@ unsigned int build_font_lists();
 // draws the bytes 32 - 126 of text at the current raster position, 10 pixels apart; other
 // bytes draw nothing and do not move the position; nothing at all when base is 0
 void draw_text(unsigned int base, const char* text);
+
+// the font block died with its rendering context: the next build_font_lists deletes nothing
+void forget_font_lists();
+// a radius in whole kilometres, truncated toward zero; held inside int's range, 0 for NaN
+int whole_kilometres(double radius);

@@ -1,0 +1,276 @@
+// The open-file chooser (FLTK's native chooser: the desktop's own where GTK is there,
+// FLTK's otherwise), the current directory, and message boxes.
+#include "platform/internal.h"
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/fl_draw.H>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int message_font_size = 14;  // pixels
+constexpr int message_text_width = 420;  // pixels; longer lines wrap
+
+// One platform pattern as FLTK's chooser takes it. FLTK compares letters without regard to
+// case already, so "*.TXT" lists default.txt as it stands.
+std::string pattern_for_chooser(const std::string& pattern)
+{
+    // "*.*" matches names without a dot too
+    return pattern == "*.*" ? "*" : pattern;
+}
+
+// "Orbit File (*.TXT)\0*.TXT\0All Files (*.*)\0*.*\0\0" in FLTK's form, one filter a line:
+// the name, a tab, the patterns ("{a,b}" for several).
+std::string filters_for_chooser(const char* pairs, int& count)
+{
+    std::string out;
+    count = 0;
+    const char* p = pairs;
+    while (p && *p) {
+        std::string name = p;
+        p += std::strlen(p) + 1;
+        if (!*p) break;  // a name without patterns ends the list
+        std::string patterns = p;
+        p += std::strlen(p) + 1;
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        while (start <= patterns.size()) {
+            const std::size_t end = std::min(patterns.find(';', start), patterns.size());
+            std::string part = patterns.substr(start, end - start);
+            part.erase(0, part.find_first_not_of(' '));
+            part.erase(part.find_last_not_of(' ') + 1);
+            if (!part.empty()) parts.push_back(pattern_for_chooser(part));
+            start = end + 1;
+        }
+        if (parts.empty()) continue;
+        std::string joined = parts.size() == 1 ? parts.front() : "{";
+        if (parts.size() > 1) {
+            for (std::size_t i = 0; i < parts.size(); ++i) joined += (i ? "," : "") + parts[i];
+            joined += "}";
+        }
+        // FLTK's chooser shows the name followed by the patterns in parentheses, and later
+        // finds the patterns in the first parentheses of that: the name must bring none
+        if (const std::size_t open = name.rfind(" ("); open != std::string::npos && name.back() == ')')
+            name.erase(open);
+        for (char& c : name) {
+            if (c == '(') c = '[';
+            if (c == ')') c = ']';
+        }
+        out += name + " \t" + joined + "\n";
+        ++count;
+    }
+    return out;
+}
+
+void deactivate_owner(HWND owner, bool& deactivated)
+{
+    deactivated = window_alive(owner) && owner->top && owner->top->active();
+    if (deactivated) owner->top->deactivate();
+}
+
+void reactivate_owner(HWND owner, bool deactivated)
+{
+    if (deactivated && window_alive(owner)) owner->top->activate();
+}
+
+// GLib's calls, looked up in the GTK libraries that FLTK's chooser loads for itself
+struct GlibCalls {
+    using Watch = int (*)(void* channel, int condition, void* data);
+    void* (*channel_unix_new)(int fd);
+    unsigned (*add_watch)(void* channel, int condition, Watch watch, void* data);
+    int (*source_remove)(unsigned source);
+    void (*channel_unref)(void* channel);
+};
+
+const GlibCalls* glib_calls()
+{
+    static GlibCalls calls{};
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        calls.channel_unix_new = reinterpret_cast<void* (*)(int)>(dlsym(RTLD_DEFAULT, "g_io_channel_unix_new"));
+        calls.add_watch = reinterpret_cast<unsigned (*)(void*, int, GlibCalls::Watch, void*)>(
+            dlsym(RTLD_DEFAULT, "g_io_add_watch"));
+        calls.source_remove = reinterpret_cast<int (*)(unsigned)>(dlsym(RTLD_DEFAULT, "g_source_remove"));
+        calls.channel_unref = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_io_channel_unref"));
+    }
+    const bool all = calls.channel_unix_new && calls.add_watch && calls.source_remove && calls.channel_unref;
+    return all ? &calls : nullptr;
+}
+
+// The GTK chooser's loop waits for GTK's events only, and hands FLTK's on when it wakes: our
+// windows would not repaint until the user touched the chooser. Waking it whenever FLTK's
+// connection has something to read lets them repaint while it is open, without polling.
+class ChooserWakeup {
+public:
+    ChooserWakeup() : glib_(glib_calls())
+    {
+        if (!glib_) return;
+        constexpr int readable = 1;  // G_IO_IN
+        channel_ = glib_->channel_unix_new(ConnectionNumber(fl_display));
+        if (channel_) source_ = glib_->add_watch(channel_, readable, keep_watching, nullptr);
+    }
+    ~ChooserWakeup()
+    {
+        if (source_) glib_->source_remove(source_);
+        if (channel_) glib_->channel_unref(channel_);
+    }
+    ChooserWakeup(const ChooserWakeup&) = delete;
+    ChooserWakeup& operator=(const ChooserWakeup&) = delete;
+
+private:
+    // waking the loop is all it is for; FLTK's part of the loop reads the events
+    static int keep_watching(void*, int, void*) { return 1; }
+
+    const GlibCalls* glib_;
+    void* channel_ = nullptr;
+    unsigned source_ = 0;
+};
+
+int run_chooser(Fl_Native_File_Chooser& chooser)
+{
+    // GTK sets the locale from the environment; the program prints numbers with a point
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    const bool outer = foreign_modal_loop;
+    foreign_modal_loop = true;
+    const ChooserWakeup wakeup;
+    const int shown = chooser.show();
+    foreign_modal_loop = outer;
+    std::setlocale(LC_NUMERIC, numeric.c_str());
+    return shown;
+}
+
+bool fits(const std::string& text, DWORD size)
+{
+    return text.size() + 1 <= size;
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* request)
+{
+    if (!request || !request->lpstrFile || request->nMaxFile == 0 || !open_display()) return FALSE;
+    int filter_count = 0;
+    const std::string filters = filters_for_chooser(request->lpstrFilter, filter_count);
+    const char* title = request->lpstrTitle ? request->lpstrTitle : "Open";
+    std::error_code error;
+    std::string folder = request->lpstrInitialDir && *request->lpstrInitialDir ? request->lpstrInitialDir
+                                                                                : fs::current_path(error).string();
+    int filter_index = request->nFilterIndex > 0 ? static_cast<int>(request->nFilterIndex) - 1 : 0;
+
+    bool owner_deactivated = false;
+    deactivate_owner(request->hwndOwner, owner_deactivated);
+    BOOL result = FALSE;
+    for (;;) {
+        Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
+        chooser.title(title);
+        if (filter_count > 0) {
+            chooser.filter(filters.c_str());
+            chooser.filter_value(std::min(filter_index, filter_count - 1));
+        }
+        chooser.directory(folder.c_str());
+        if (run_chooser(chooser) != 0 || !chooser.filename() || !*chooser.filename()) break;  // cancelled
+        const fs::path path = fs::absolute(chooser.filename(), error);
+        if (filter_count > 0) filter_index = chooser.filter_value();
+
+        // a name typed into the chooser need not exist: refuse it and ask again
+        const char* refusal = nullptr;
+        if ((request->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !fs::is_directory(path.parent_path(), error))
+            refusal = "Path does not exist.\nCheck the path and try again.";
+        else if ((request->Flags & OFN_FILEMUSTEXIST) && (!fs::exists(path, error) || fs::is_directory(path, error)))
+            refusal = "File not found.\nCheck the file name and try again.";
+        if (refusal) {
+            MessageBoxA(request->hwndOwner, (path.string() + "\n" + refusal).c_str(), title, MB_OK);
+            if (fs::is_directory(path.parent_path(), error)) folder = path.parent_path().string();
+            continue;
+        }
+
+        const std::string full = path.string();
+        if (!fits(full, request->nMaxFile)) break;  // the platform fails a path the buffer cannot hold
+        std::memcpy(request->lpstrFile, full.c_str(), full.size() + 1);
+        const std::string name = path.filename().string();
+        request->nFileOffset = static_cast<WORD>(full.size() - name.size());
+        const std::size_t dot = name.rfind('.');
+        request->nFileExtension =
+            static_cast<WORD>(dot == std::string::npos ? full.size() : request->nFileOffset + dot + 1);
+        if (request->lpstrFileTitle && fits(name, request->nMaxFileTitle))
+            std::memcpy(request->lpstrFileTitle, name.c_str(), name.size() + 1);
+        if (filter_count > 0) request->nFilterIndex = static_cast<DWORD>(filter_index + 1);
+        // the platform's dialog leaves the current directory at the chosen file's folder
+        fs::current_path(path.parent_path(), error);
+        result = TRUE;
+        break;
+    }
+    reactivate_owner(request->hwndOwner, owner_deactivated);
+    return result;
+}
+
+DWORD GetCurrentDirectoryA(DWORD size, char* buffer)
+{
+    std::error_code error;
+    const std::string folder = fs::current_path(error).string();
+    if (error) return 0;
+    // too small a buffer learns the size it needs, terminating zero included
+    if (!buffer || !fits(folder, size)) return static_cast<DWORD>(folder.size() + 1);
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return static_cast<DWORD>(folder.size());
+}
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT)
+{
+    const char* title = caption ? caption : "Error";
+    if (!open_display()) {
+        // nowhere to show it: keep the message where someone may still read it
+        std::fprintf(stderr, "%s: %s\n", title, text ? text : "");
+        return 0;
+    }
+    // the label is made first, to be measured as it will be drawn
+    Fl_Group::current(nullptr);
+    auto* message = new Fl_Box(20, 15, message_text_width, 10);
+    message->labelsize(message_font_size);
+    message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
+    set_label(message, text ? text : "", FL_HELVETICA);
+    int text_width = message_text_width;
+    int text_height = 0;
+    message->measure_label(text_width, text_height);
+    const int width = std::max(text_width + 40, 220);
+    const int height = text_height + 80;
+
+    bool closed = false;
+    auto close = [](Fl_Widget*, void* data) { *static_cast<bool*>(data) = true; };
+    Fl_Group::current(nullptr);
+    auto* box_window = new Fl_Window(std::max(0, (Fl::w() - width) / 2), std::max(0, (Fl::h() - height) / 2),
+                                     width, height);
+    box_window->copy_label(title);
+    box_window->callback(close, &closed);
+    message->resize(20, 15, width - 40, text_height);
+    box_window->add(message);
+    auto* ok = new Fl_Return_Button((width - 90) / 2, height - 45, 90, 28, "OK");
+    ok->callback(close, &closed);
+    box_window->end();
+
+    bool owner_deactivated = false;
+    deactivate_owner(owner, owner_deactivated);
+    box_window->show();
+    const bool answered = run_modal_loop([&closed] { return closed; });
+    reactivate_owner(owner, owner_deactivated);
+    box_window->hide();
+    Fl::delete_widget(box_window);
+    // off the screen now, not when the display is next pumped
+    XFlush(fl_display);
+    return answered ? IDOK : 0;
+}

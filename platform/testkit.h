@@ -1,0 +1,136 @@
+// A kit for GUI tests against a real X server: find windows by title, send real input
+// through XTest, ask a window to close as a window manager would, read a window's pixels,
+// save them as PNG, and wait for conditions. Tests include this instead of X11 headers.
+//
+// Each thread gets its own connection to the server (DISPLAY), so a test can drive a window
+// from a second thread while its main thread sits in a modal loop, and a test can as well
+// drive another process (the real program) from outside.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testkit {
+
+using XWindow = unsigned long;  // an X window id; 0 is none
+
+// how long a GUI test waits for anything before it gives up, seconds; generous, for a
+// loaded two-core machine
+constexpr double default_timeout = 30.0;
+
+struct Geometry {
+    int x = 0;  // root coordinates of the top-left corner, pixels
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Pixel {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // rows from the top, 3 bytes a pixel
+    Pixel at(int x, int y) const;
+};
+
+// true when DISPLAY names a server that answers
+bool display_available();
+
+// Polls condition until it holds or timeout_seconds pass, calling pump (when given) between
+// polls; true when it held.
+bool wait_until(const std::function<bool()>& condition, const std::function<void()>& pump = {},
+                double timeout_seconds = default_timeout);
+
+// For in-process tests: handles the display's events and dispatches every queued message
+// through PeekMessageA and DispatchMessageA; false once a WM_QUIT was taken.
+bool pump_messages();
+
+// a viewable window whose title is exactly title, or 0 when none appeared in time
+XWindow find_window(const std::string& title, double timeout_seconds = default_timeout,
+                    const std::function<void()>& pump = {});
+// whether such a window is on the screen right now
+bool window_shown(const std::string& title);
+bool window_shown(XWindow window);
+// root coordinates and size; false for a window that is gone
+bool window_geometry(XWindow window, Geometry& geometry);
+
+// Real input through XTest, as a user's: the pointer in root coordinates, buttons 1 (left),
+// 2 (middle) and 3 (right), keys by keysym name ("Left", "Escape", "Return", "a", "slash").
+void move_pointer(int root_x, int root_y);
+// moves the pointer to a point given relative to the window's top-left corner
+void move_pointer_in(XWindow window, int x, int y);
+void press_button(int button);
+void release_button(int button);
+void click(XWindow window, int x, int y, int button = 1);
+bool key_down(const std::string& keysym_name);
+bool key_up(const std::string& keysym_name);
+bool tap_key(const std::string& keysym_name);
+// types printable ASCII text, holding Shift where the character needs it
+bool type_text(const std::string& text);
+// gives the window the keyboard focus (there is no window manager to do it on Xvfb)
+void focus_window(XWindow window);
+
+// sends WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager's close box does
+bool request_close(XWindow window);
+// resizes a top-level window, as a user dragging a window manager's frame does
+void resize_window(XWindow window, int width, int height);
+
+// the window's pixels as the screen shows them; false when it cannot be read
+bool read_window(XWindow window, Image& image);
+// a PNG of 8-bit RGB with stored (uncompressed) deflate blocks
+bool write_png(const Image& image, const std::string& path);
+
+// clicks the centre of a template's control, placed from its dialog units and the dialog
+// window's real size (template_width and template_height: the template's, in dialog units)
+void click_control(XWindow dialog, const DialogControl& control, int template_width, int template_height);
+// a key typed while the pointer rests on the window: without a window manager the keyboard
+// follows the pointer
+void key_in(XWindow window, const std::string& keysym_name);
+
+// the X windows behind a handle of this process: a frame's or dialog's top-level window,
+// and a frame's GL view (its client area)
+XWindow window_id(HWND window);
+XWindow client_window_id(HWND window);
+
+// Plays the user on a second thread while this one sits in a modal loop (DialogBoxParamA,
+// GetOpenFileNameA, MessageBoxA). The script uses only this kit, never the platform calls,
+// which belong to the first thread. What goes wrong is kept for the test to report; after
+// the script, any window named in leftovers is asked to close until none is shown, so a
+// failed script cannot leave the modal loop waiting for ever.
+class UserThread {
+public:
+    UserThread(std::function<void(UserThread&)> script, std::vector<std::string> leftovers);
+    ~UserThread();
+    UserThread(const UserThread&) = delete;
+    UserThread& operator=(const UserThread&) = delete;
+
+    // waits for the script to end; what it reported
+    std::vector<std::string> failures();
+    void fail(const std::string& why);
+    // a shown window of that title, or 0 (and a failure) after the time-out
+    XWindow window(const std::string& title);
+    // waits until no window of that title is shown; false (and a failure) after the time-out
+    bool gone(const std::string& title);
+    bool await(const std::function<bool()>& condition, const std::string& what);
+
+private:
+    void close_leftovers();
+
+    std::vector<std::string> leftovers_;
+    std::mutex mutex_;
+    std::vector<std::string> failures_;
+    std::thread thread_;
+};
+
+}  // namespace testkit

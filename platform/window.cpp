@@ -1,0 +1,445 @@
+// Window classes and frames. A frame is a top-level FLTK window holding the menu strip and
+// the GL view that is its client area; its procedure hears of creation, sizes, painting,
+// mouse input over the view and the close request as the program expects.
+#include "platform/internal.h"
+
+#include <FL/Fl_Menu_Bar.H>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <list>
+#include <vector>
+
+struct PlatformInstance {
+    int unused;
+};
+struct PlatformIcon {
+    int unused;
+};
+struct PlatformCursor {
+    int unused;
+};
+
+namespace {
+
+constexpr int menu_strip_height = 25;  // pixels
+// the stock resources are the integer names from 32512 on; the module itself has none
+constexpr std::uintptr_t first_stock_resource = 32512;
+constexpr std::uintptr_t last_stock_resource = 32651;
+
+struct WindowClass {
+    std::string name;
+    WNDCLASSA record;
+    ATOM atom;
+};
+
+ATOM next_class_atom = 0xC000;  // registered classes count up from the platform's first atom
+
+// a list, so that a record's class name keeps pointing at its own string
+std::list<WindowClass>& window_classes()
+{
+    static std::list<WindowClass> classes;
+    return classes;
+}
+
+std::vector<HWND>& live_windows()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+bool is_integer_name(const char* name)
+{
+    return reinterpret_cast<std::uintptr_t>(name) < 0x10000;
+}
+
+const WindowClass* find_class(const char* name)
+{
+    if (!name || is_integer_name(name)) return nullptr;
+    for (const WindowClass& c : window_classes())
+        if (strcasecmp(c.name.c_str(), name) == 0) return &c;
+    return nullptr;
+}
+
+bool is_stock_resource(HINSTANCE instance, const char* name)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(name);
+    return !instance && value >= first_stock_resource && value <= last_stock_resource;
+}
+
+void frame_callback(Fl_Widget*, void* data)
+{
+    HWND window = static_cast<HWND>(data);
+    if (!window_alive(window) || window->destroying) return;
+    // Esc and other keys that reach the window itself mean nothing to a frame
+    if (Fl::event() == FL_CLOSE) enqueue_message(window, WM_CLOSE, 0, 0);
+}
+
+void ignore_callback(Fl_Widget*, void*) {}
+
+void unregister_window(HWND window)
+{
+    auto& windows = live_windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+// the client size of a frame's view, a dialog's window or a control's widget
+void client_size(HWND window, int& width, int& height)
+{
+    width = height = 0;
+    const Fl_Widget* widget = window->kind == WindowKind::frame  ? window->view
+                            : window->kind == WindowKind::dialog ? window->top
+                                                                 : window->widget;
+    if (!widget) return;
+    width = widget->w();
+    height = widget->h();
+}
+
+void report_size(HWND window)
+{
+    int width = 0;
+    int height = 0;
+    client_size(window, width, height);
+    window->reported_width = width;
+    window->reported_height = height;
+    SendMessageA(window, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+}
+
+}  // namespace
+
+// ---- shared within the layer ----
+
+bool open_display()
+{
+    if (fl_display) return true;
+    static bool failed = false;
+    if (failed) return false;
+    // fl_open_display() would end the process when there is no X server
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        failed = true;
+        return false;
+    }
+    // the program prints numbers with the C library and needs the decimal point kept
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    fl_open_display(display);
+    std::setlocale(LC_NUMERIC, numeric.c_str());
+    return true;
+}
+
+void register_window(HWND window)
+{
+    live_windows().push_back(window);
+}
+
+bool window_alive(HWND window)
+{
+    if (!window) return false;
+    const auto& windows = live_windows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+HWND window_of_dc(HDC dc)
+{
+    if (!dc) return nullptr;
+    for (HWND window : live_windows())
+        if (&window->dc == dc) return window;
+    return nullptr;
+}
+
+void request_paint(HWND window)
+{
+    if (!window_alive(window) || window->kind != WindowKind::frame || window->destroying) return;
+    window->invalid = true;
+    if (!paint_waiting(window)) enqueue_message(window, WM_PAINT, 0, 0);
+}
+
+void report_size_changes()
+{
+    // a copy: a window procedure may create or destroy windows while it hears of its size
+    const std::vector<HWND> windows = live_windows();
+    for (HWND window : windows) {
+        if (!window_alive(window) || window->kind != WindowKind::frame || window->destroying) continue;
+        int width = 0;
+        int height = 0;
+        client_size(window, width, height);
+        if (width != window->reported_width || height != window->reported_height) report_size(window);
+    }
+}
+
+void layout_frame(HWND window)
+{
+    Fl_Window* top = window->top;
+    const bool has_menu = window->menu_bar->size() > 1;  // the terminating item counts
+    const int strip = has_menu ? menu_strip_height : 0;
+    if (has_menu) window->menu_bar->show();
+    else window->menu_bar->hide();
+    window->menu_bar->resize(0, 0, top->w(), strip);
+    window->view->resize(0, strip, top->w(), std::max(0, top->h() - strip));
+    // Fl_Group remembers the children's places for the next proportional resize
+    top->init_sizes();
+}
+
+std::string literal_label(const char* text)
+{
+    std::string label;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '@') label += '@';
+        label += *p;
+    }
+    return label;
+}
+
+void destroy_window_now(HWND window)
+{
+    window->destroying = true;
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    for (HWND control : window->controls) {
+        if (control->widget) control->widget->callback(ignore_callback, nullptr);
+        discard_messages(control);
+        unregister_window(control);
+        delete control;
+    }
+    window->controls.clear();
+    discard_messages(window);
+    if (window->kind == WindowKind::frame) detach_menus(window);
+    release_device_context(window->dc);
+    unregister_window(window);
+    if (window->view) window->view->owner = nullptr;
+    if (window->top) {
+        window->top->callback(ignore_callback, nullptr);
+        window->top->hide();
+        // the window may be in the middle of handling the event that led here
+        Fl::delete_widget(window->top);
+    }
+    delete window;
+    // the window leaves the screen now, not when the display is next pumped
+    if (fl_display) XFlush(fl_display);
+}
+
+// ---- module and resources ----
+
+HINSTANCE GetModuleHandleA(const char* module_name)
+{
+    static PlatformInstance module{};
+    return module_name ? nullptr : &module;
+}
+
+HICON LoadIconA(HINSTANCE instance, const char* name)
+{
+    static PlatformIcon stock_icon{};
+    return is_stock_resource(instance, name) ? &stock_icon : nullptr;
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name)
+{
+    static PlatformCursor stock_cursor{};
+    return is_stock_resource(instance, name) ? &stock_cursor : nullptr;
+}
+
+// ---- classes and windows ----
+
+ATOM RegisterClassA(const WNDCLASSA* window_class)
+{
+    if (!window_class || !window_class->lpfnWndProc || !window_class->lpszClassName) return 0;
+    if (is_integer_name(window_class->lpszClassName) || !*window_class->lpszClassName) return 0;
+    if (find_class(window_class->lpszClassName)) return 0;
+    auto& classes = window_classes();
+    classes.push_back({window_class->lpszClassName, *window_class, next_class_atom++});
+    classes.back().record.lpszClassName = classes.back().name.c_str();
+    return classes.back().atom;
+}
+
+BOOL UnregisterClassA(const char* class_name, HINSTANCE)
+{
+    const WindowClass* window_class = find_class(class_name);
+    if (!window_class) return FALSE;
+    for (HWND window : live_windows())
+        if (window->window_class == window_class) return FALSE;  // still in use
+    window_classes().remove_if([&](const WindowClass& c) { return &c == window_class; });
+    return TRUE;
+}
+
+HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style,
+                     int x, int y, int width, int height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* create_param)
+{
+    const WindowClass* window_class = find_class(class_name);
+    // only top-level windows: the program makes no child windows of its own
+    if (!window_class || (style & WS_CHILD) || !open_display()) return nullptr;
+
+    const int screen_width = Fl::w();
+    const int screen_height = Fl::h();
+    if (width == CW_USEDEFAULT) {
+        width = std::min(screen_width * 2 / 3, 1280);
+        height = std::min(screen_height * 2 / 3, 900);
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (x == CW_USEDEFAULT) {
+        x = std::max(0, (screen_width - width) / 2);
+        y = std::max(0, (screen_height - height) / 2);
+    }
+
+    auto* window = new PlatformWindow;
+    window->kind = WindowKind::frame;
+    window->procedure = window_class->record.lpfnWndProc;
+    window->window_class = window_class;
+    window->dc.window = window;
+
+    Fl_Group::current(nullptr);  // a top-level window, whatever group is being built
+    auto* top = new Fl_Window(x, y, width, height);
+    top->copy_label(title ? title : "");
+    top->xclass(window_class->name.c_str());
+    top->callback(frame_callback, window);
+    window->menu_bar = new Fl_Menu_Bar(0, 0, width, menu_strip_height);
+    window->menu_bar->user_data(window);
+    window->view = new ClientView(0, 0, width, height);
+    window->view->owner = window;
+    top->end();
+    top->resizable(window->view);
+    window->top = top;
+    register_window(window);
+    layout_frame(window);
+    if (menu) SetMenu(window, menu);
+
+    CREATESTRUCTA create{};
+    create.lpCreateParams = create_param;
+    create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = parent;
+    create.cy = height;
+    create.cx = width;
+    create.y = y;
+    create.x = x;
+    create.style = static_cast<LONG>(style);
+    create.lpszName = title;
+    create.lpszClass = class_name;
+    create.dwExStyle = ex_style;
+    const LRESULT created = SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
+    if (!window_alive(window)) return nullptr;  // it destroyed itself while being created
+    if (created == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    report_size(window);
+    if (!window_alive(window)) return nullptr;
+    if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+BOOL ShowWindow(HWND window, int show_command)
+{
+    if (!window_alive(window) || window->destroying) return FALSE;
+    if (window->kind == WindowKind::control) {
+        const bool was_visible = window->widget->visible();
+        if (show_command == SW_HIDE) window->widget->hide();
+        else window->widget->show();
+        return was_visible ? TRUE : FALSE;
+    }
+    const bool was_visible = window->top->shown() && window->top->visible();
+    if (show_command == SW_HIDE) {
+        window->top->hide();
+    } else {
+        window->top->show();
+        if (!was_visible) request_paint(window);
+    }
+    XFlush(fl_display);
+    return was_visible ? TRUE : FALSE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    return window_alive(window) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    if (!window_alive(window)) return FALSE;
+    if (window->kind == WindowKind::control) return window->widget->visible() ? TRUE : FALSE;
+    return window->top->shown() && window->top->visible() ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND window)
+{
+    if (!window_alive(window)) return FALSE;
+    if (window->kind == WindowKind::frame && window->invalid && window->top->shown())
+        SendMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    if (!window_alive(window) || window->destroying) return FALSE;
+    // controls go with their dialog
+    if (window->kind == WindowKind::control) return FALSE;
+    if (window->kind == WindowKind::dialog && window->in_modal_loop) {
+        // DialogBoxParamA still holds the window: end its loop, which then destroys it
+        EndDialog(window, 0);
+        return TRUE;
+    }
+    destroy_window_now(window);
+    return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
+{
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_PAINT: {
+        // validates the window, or WM_PAINT would keep coming
+        PAINTSTRUCT paint;
+        if (BeginPaint(window, &paint)) EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    if (!window_alive(window) || !rect) return FALSE;
+    int width = 0;
+    int height = 0;
+    client_size(window, width, height);
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT*, BOOL)
+{
+    if (!window) {
+        // every window, as the platform does for a null handle
+        const std::vector<HWND> windows = live_windows();
+        for (HWND each : windows) request_paint(each);
+        return TRUE;
+    }
+    if (!window_alive(window)) return FALSE;
+    request_paint(window);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
+{
+    if (!window_alive(window) || !paint) return nullptr;
+    *paint = PAINTSTRUCT{};
+    paint->hdc = &window->dc;
+    paint->fErase = FALSE;
+    int width = 0;
+    int height = 0;
+    client_size(window, width, height);
+    paint->rcPaint = RECT{0, 0, width, height};
+    window->invalid = false;
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT*)
+{
+    return window_alive(window) ? TRUE : FALSE;
+}

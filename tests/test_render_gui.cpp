@@ -1,0 +1,847 @@
+// Rendering on the real GL path: a window made through the platform, its context, and frames
+// read back from the back buffer before the swap. Frames are saved as PNG files under
+// <build>/render-frames so that they can be looked at.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "model/orbit_file.h"
+#include "model/scene.h"
+#include "platform/platform.h"
+#include "render/context.h"
+#include "render/frame.h"
+#include "render/resources.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// ---- PNG output (stored, uncompressed deflate blocks: small code, exact pixels) ---------
+
+std::uint32_t crc32_of(const unsigned char* data, std::size_t size, std::uint32_t crc = 0)
+{
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put_u32(std::vector<unsigned char>& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void put_chunk(std::ofstream& file, const char* type, const std::vector<unsigned char>& data)
+{
+    std::vector<unsigned char> chunk;
+    put_u32(chunk, static_cast<std::uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    put_u32(chunk, crc32_of(chunk.data() + 4, chunk.size() - 4));
+    file.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+}
+
+// rgb holds the rows top first, three bytes a pixel
+void write_png(const std::filesystem::path& path, int width, int height, const std::vector<unsigned char>& rgb)
+{
+    std::vector<unsigned char> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // no filter
+        raw.insert(raw.end(), rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
+    }
+    std::vector<unsigned char> z = {0x78, 0x01};
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n >= raw.size() ? 1 : 0);
+        z.push_back(static_cast<unsigned char>(n));
+        z.push_back(static_cast<unsigned char>(n >> 8));
+        z.push_back(static_cast<unsigned char>(~n));
+        z.push_back(static_cast<unsigned char>(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        if (n == 0) break;
+    }
+    put_u32(z, (b << 16) | a);
+
+    std::vector<unsigned char> header;
+    put_u32(header, static_cast<std::uint32_t>(width));
+    put_u32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    file.write(reinterpret_cast<const char*>(signature), sizeof signature);
+    put_chunk(file, "IHDR", header);
+    put_chunk(file, "IDAT", z);
+    put_chunk(file, "IEND", {});
+}
+
+// ---- Frames -----------------------------------------------------------------------------
+
+struct Pixel {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+// The back buffer as read before the swap. x counts from the left and y from the top, as
+// on the screen.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // top row first
+
+    Pixel at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    void save(const std::string& name) const
+    {
+        write_png(std::filesystem::path(VARNOLT_BINARY_DIR) / "render-frames" / (name + ".png"), width,
+                  height, rgb);
+    }
+};
+
+Frame read_back_buffer(int width, int height)
+{
+    Frame frame{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 3)};
+    std::vector<unsigned char> bottom_first(frame.rgb.size());
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottom_first.data());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&frame.rgb[static_cast<std::size_t>(y) * width * 3],
+                    &bottom_first[static_cast<std::size_t>(height - 1 - y) * width * 3],
+                    static_cast<std::size_t>(width) * 3);
+    return frame;
+}
+
+bool is_black(Pixel p)
+{
+    return p.r < 8 && p.g < 8 && p.b < 8;
+}
+
+// A lit shade of a material colour: every channel is the same ambient grey plus a common
+// multiple of the colour, so the channels keep the colour's order (a saturated channel may
+// meet a brighter one at 255).
+bool is_shade_of(Pixel p, const Vector3& colour)
+{
+    const int channel[3] = {p.r, p.g, p.b};
+    const double wanted[3] = {colour.x, colour.y, colour.z};
+    constexpr int margin = 12;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (wanted[i] > wanted[j] && !(channel[i] > channel[j] + margin || channel[i] == 255))
+                return false;
+            if (wanted[i] == wanted[j] && std::abs(channel[i] - channel[j]) > margin) return false;
+        }
+    }
+    return std::max({p.r, p.g, p.b}) > 60;
+}
+
+// Where a scene point (kilometres) lands in the frame, through the matrices draw_scene uses:
+// the look-at view of set_projection under the scene scale, with no rotation.
+struct Spot {
+    double x;  // from the left
+    double y;  // from the top
+};
+
+Spot project(const Vector3& point, int height)
+{
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx, wy, wz;
+    gluProject(point.x * scene_scale, point.y * scene_scale, point.z * scene_scale, modelview,
+               projection, viewport, &wx, &wy, &wz);
+    return {wx, height - wy};
+}
+
+Vector3 plus(const Vector3& a, const Vector3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+// Whether the 8 x 12 cell of a glyph, with its raster position at window pixel column x and
+// row baseline counted from the bottom, shows exactly the glyph's bits: lit bits pass lit,
+// clear bits are black.
+::testing::AssertionResult cell_shows_glyph(const Frame& frame, int x, int baseline_from_bottom,
+                                            unsigned char code, bool (*lit)(Pixel))
+{
+    const unsigned char* rows = glyph_table[code - 32];
+    for (int row = 0; row < 12; ++row) {
+        // row 1 sits on the raster position, row 0 one pixel below it
+        const int y = frame.height - 1 - (baseline_from_bottom - 1 + row);
+        for (int column = 0; column < 8; ++column) {
+            const bool bit = (rows[row] >> (7 - column)) & 1;
+            const Pixel p = frame.at(x + column, y);
+            if (bit ? !lit(p) : !is_black(p)) {
+                return ::testing::AssertionFailure()
+                       << "glyph '" << static_cast<char>(code) << "' row " << row << " column " << column
+                       << " at (" << x + column << ", " << y << ") is (" << p.r << ", " << p.g << ", "
+                       << p.b << ")" << (bit ? ", should be lit" : ", should be black");
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool not_black(Pixel p)
+{
+    return !is_black(p);
+}
+
+bool clock_red(Pixel p)
+{
+    return is_shade_of(p, {1, 0, 0});
+}
+
+// ---- The window -------------------------------------------------------------------------
+
+LRESULT test_window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        create_gl_context(window);
+        return 0;
+    case WM_SIZE: {
+        RECT r;
+        GetClientRect(window, &r);
+        client_rect = {r.left, r.top, r.right, r.bottom};
+        return 0;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_CLOSE:
+        destroy_gl_context(window);
+        DestroyWindow(window);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+const char* const window_class = "RenderTest";
+
+void register_window_class()
+{
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSA c{};
+    c.lpfnWndProc = test_window_procedure;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.lpszClassName = window_class;
+    registered = RegisterClassA(&c) != 0;
+}
+
+// A window with its GL context current; client_rect follows its size.
+class RenderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        restore_start_state();
+        reset_clock_label();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            destroy_gl_context(window);
+            DestroyWindow(window);
+        }
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        restore_start_state();
+        reset_clock_label();
+    }
+
+    // opens a window whose client area is width x height and sets the GL state up as the
+    // program does: projection first, so the lights are fixed in the look-at view
+    void open(int width, int height)
+    {
+        register_window_class();
+        window = CreateWindowExA(0, window_class, "render test", WS_OVERLAPPEDWINDOW, 0, 0, width,
+                                 height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        ASSERT_NE(wglGetCurrentContext(), nullptr) << "no GL context for the window";
+        RECT r;
+        GetClientRect(window, &r);
+        client_rect = {r.left, r.top, r.right, r.bottom};
+        width_ = r.right - r.left;
+        height_ = r.bottom - r.top;
+        ASSERT_GT(width_, 0);
+        ASSERT_GT(height_, 0);
+        set_projection(width_, height_);
+        init_gl_state();
+    }
+
+    void record_body_lists()
+    {
+        for (int i = 0; i < body_count; ++i) {
+            const Body& body = body_table[i];
+            if (body.motion == Keplerian)
+                make_sphere_list(i, body.radius, body.colour);
+            else
+                make_cube_list(i, body.colour);
+        }
+    }
+
+    Frame draw_and_read(const std::string& name)
+    {
+        draw_scene();
+        Frame frame = read_back_buffer(width_, height_);
+        SwapBuffers(wglGetCurrentDC());
+        frame.save(name);
+        return frame;
+    }
+
+    HWND window = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// ---- The context ------------------------------------------------------------------------
+
+TEST_F(RenderWindowTest, ContextIsDoubleBufferedWithDepthAndNeedsNoPalette)
+{
+    ASSERT_NO_FATAL_FAILURE(open(320, 240));
+    GLboolean double_buffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &double_buffered);
+    EXPECT_TRUE(double_buffered);
+    GLint depth_bits = 0, red_bits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+    glGetIntegerv(GL_RED_BITS, &red_bits);
+    EXPECT_GE(depth_bits, 24);
+    EXPECT_EQ(red_bits, 8);
+
+    // a true-colour display: no palette, and the palette messages change nothing
+    EXPECT_EQ(scene_palette, nullptr);
+    EXPECT_EQ(on_query_new_palette(window), FALSE);
+    on_palette_changed(window, nullptr);
+    EXPECT_EQ(scene_palette, nullptr);
+    EXPECT_NE(wglGetCurrentContext(), nullptr);
+
+    // the close request and the destruction both tear down; the second finds nothing
+    destroy_gl_context(window);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(wglGetCurrentDC(), nullptr);
+    destroy_gl_context(window);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}
+
+TEST_F(RenderWindowTest, LightsAreFixedInTheLookAtView)
+{
+    view_eye = {60000, 0, 0};
+    ASSERT_NO_FATAL_FAILURE(open(320, 240));
+    // OpenGL keeps light positions in eye coordinates: world +z is up on the screen and world
+    // (1, 1, 0) lies to the right and towards the viewer
+    GLfloat p0[4], p1[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, p0);
+    glGetLightfv(GL_LIGHT1, GL_POSITION, p1);
+    EXPECT_NEAR(p0[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(p0[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(p0[2], 0.0f, 1e-6f);
+    EXPECT_EQ(p0[3], 0.0f);
+    EXPECT_NEAR(p1[0] / 1e6f, 1.0f, 1e-5f);
+    EXPECT_NEAR(p1[1] / 1e6f, 0.0f, 1e-5f);
+    EXPECT_NEAR(p1[2] / 1e6f, 1.0f, 1e-5f);
+    EXPECT_EQ(p1[3], 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_LIGHT0) && glIsEnabled(GL_LIGHT1));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    GLint depth_function = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depth_function);
+    EXPECT_EQ(depth_function, GL_LEQUAL);
+    EXPECT_NE(sphere_quadric, nullptr);
+}
+
+// ---- Projection and camera --------------------------------------------------------------
+
+TEST_F(RenderWindowTest, CameraLooksAlongMinusXWithZUp)
+{
+    view_eye = {60000, 0, 0};
+    scene_scale = 1.0;
+    ASSERT_NO_FATAL_FAILURE(open(400, 300));
+    // by hand: a point in the plane through the centre at distance D, offset s, lies
+    // s / (D tan 10 deg) of half the height from the middle (times the aspect across)
+    const double half_height_km = 60000 * std::tan(10.0 * std::numbers::pi / 180.0);
+    const double aspect = static_cast<double>(width_) / height_;
+    const Spot right = project({0, 1000, 0}, height_);
+    const Spot up = project({0, 0, 1000}, height_);
+    EXPECT_NEAR(right.x, width_ / 2.0 + (width_ / 2.0) * 1000 / (half_height_km * aspect), 0.01);
+    EXPECT_NEAR(right.y, height_ / 2.0, 0.01);
+    EXPECT_NEAR(up.x, width_ / 2.0, 0.01);
+    EXPECT_NEAR(up.y, height_ / 2.0 - (height_ / 2.0) * 1000 / half_height_km, 0.01);
+}
+
+TEST_F(RenderWindowTest, ProjectionCornersStayFinite)
+{
+    ASSERT_NO_FATAL_FAILURE(open(320, 240));
+    auto all_finite = [](GLenum which) {
+        GLdouble m[16];
+        glGetDoublev(which, m);
+        for (double v : m)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+
+    // a minimised window: aspect ratio 1, so x and y are scaled alike
+    view_eye = {60000, 0, 0};
+    set_projection(320, 0);
+    GLdouble p[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    EXPECT_TRUE(all_finite(GL_PROJECTION_MATRIX));
+    EXPECT_DOUBLE_EQ(p[0], p[5]);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[3], 0);
+
+    // the camera straight above or below the centre: world +y is up on the screen
+    GLdouble m[16];
+    for (const Vector3& eye : {Vector3{0, 0, 60000}, Vector3{0, 0, -60000}}) {
+        view_eye = eye;
+        set_projection(width_, height_);
+        EXPECT_TRUE(all_finite(GL_MODELVIEW_MATRIX)) << eye.z;
+        glGetDoublev(GL_MODELVIEW_MATRIX, m);
+        // eye-space y of world +y: row 1, column 1 of the column-major matrix
+        EXPECT_NEAR(m[5], 1.0, 1e-6) << eye.z;
+    }
+}
+
+// ---- The worked example scene -----------------------------------------------------------
+
+const char* const worked_example =
+    "0 60000 1\n"
+    "Earth\n"
+    "3 0 5.974e24 6378.1 0.2 0.4 1\n"
+    "SAMPLE-1\n"
+    "1 90001U 99001A   99127.52951171\n"
+    "2 90001  51.6619 191.9634 0007053  79.4731 280.7144 15.70692146755016\n"
+    "3 0 1000 100 1 1 0\n";
+
+class WorkedExampleTest : public RenderWindowTest {
+protected:
+    // The worked example's Earth and SAMPLE-1, and a third, Integrated body. The two small
+    // bodies are set well in front of the Earth, towards the camera, so that their 100 km
+    // sphere and 128 km cube are a few dozen pixels wide instead of one or two.
+    void build_scene(int width, int height)
+    {
+        TempDir dir;
+        body_count = load_orbit_file(dir.write("example.txt", worked_example).c_str());
+        ASSERT_EQ(body_count, 2);
+        view_eye = {view_distance, 0, 0};
+        ASSERT_DOUBLE_EQ(scene_scale, 0.375);
+
+        Body& sample = body_table[1];
+        sample.position = sample_position;
+        // an open arc of 330 degrees and radius 8000 km about the Earth, oldest sample at the head
+        sample.trail_head = 5;
+        for (int j = 0; j < trail_length; ++j) {
+            sample.trail[(sample.trail_head + j) % trail_length] = trail_point(j);
+        }
+
+        Body& cube = body_table[2];
+        cube.motion = Integrated;
+        cube.radius = 300;  // puts its label clear of the cube, in front of it
+        cube.colour = {0, 1, 0};
+        cube.position = cube_position;
+        std::strcpy(cube.name, "CUBE-2");
+        body_count = 3;
+
+        ASSERT_NO_FATAL_FAILURE(open(width, height));
+        record_body_lists();
+        font_list_base = build_font_lists();
+        ASSERT_NE(font_list_base, 0u);
+        sim_tm = {7, 5, 9, 1, 11, 101, 6, 334, 0};  // Sat 1 Dec 2001 09:05:07
+        speed = -1;                                 // refresh the clock on every frame
+    }
+
+    static Vector3 trail_point(int j)
+    {
+        const double angle = j * (330.0 / 180.0 * std::numbers::pi / (trail_length - 1));
+        return {0, 8000 * std::cos(angle), 8000 * std::sin(angle)};
+    }
+
+    const Vector3 sample_position{150000, 1000, 800};
+    const Vector3 cube_position{150000, -1000, -800};
+};
+
+TEST_F(WorkedExampleTest, BodiesNamesTrailsAndClock)
+{
+    ASSERT_NO_FATAL_FAILURE(build_scene(800, 600));
+    const Frame frame = draw_and_read("worked-example");
+    const Body& earth = body_table[0];
+    const Body& sample = body_table[1];
+    const Body& cube = body_table[2];
+
+    // the Earth's disk, lit, at the centre
+    const Spot centre = project({0, 0, 0}, height_);
+    EXPECT_NEAR(centre.x, width_ / 2.0, 0.5);
+    for (const Vector3& offset : {Vector3{0, 0, 0}, Vector3{0, 3000, 2000}, Vector3{0, -2000, -3000}}) {
+        const Spot s = project(offset, height_);
+        const Pixel p = frame.at(static_cast<int>(s.x), static_cast<int>(s.y));
+        EXPECT_TRUE(is_shade_of(p, earth.colour)) << "Earth at (" << s.x << ", " << s.y << ") is ("
+                                                  << p.r << ", " << p.g << ", " << p.b << ")";
+    }
+    // just beyond its rim, inside the trail's arc, there is nothing
+    const Spot beyond = project({0, 0, -7200}, height_);
+    EXPECT_TRUE(is_black(frame.at(static_cast<int>(beyond.x), static_cast<int>(beyond.y))));
+
+    // SAMPLE-1's sphere where its position projects: round, so the corners of the square
+    // around it stay black
+    const double sphere_r = 100.0;
+    const Spot s_centre = project(sample.position, height_);
+    const Spot s_edge = project(plus(sample.position, {sphere_r, sphere_r, 0}), height_);
+    const double radius_px = s_edge.x - s_centre.x;
+    ASSERT_GT(radius_px, 8.0);
+    const Pixel sp = frame.at(static_cast<int>(s_centre.x), static_cast<int>(s_centre.y));
+    EXPECT_TRUE(is_shade_of(sp, sample.colour)) << sp.r << " " << sp.g << " " << sp.b;
+    for (int dx : {-1, 1}) {
+        for (int dy : {-1, 1}) {
+            const Pixel inside = frame.at(static_cast<int>(s_centre.x + 0.6 * dx * radius_px),
+                                          static_cast<int>(s_centre.y + 0.6 * dy * radius_px));
+            EXPECT_TRUE(!is_black(inside)) << "inside the sphere " << dx << ", " << dy;
+            const Pixel corner = frame.at(static_cast<int>(s_centre.x + 0.9 * dx * radius_px),
+                                          static_cast<int>(s_centre.y + 0.9 * dy * radius_px));
+            EXPECT_TRUE(is_black(corner)) << "corner of the sphere's square " << dx << ", " << dy;
+        }
+    }
+
+    // the Integrated body is a cube: its front face fills the square out to its corners
+    const double h = cube_half_size;
+    for (double cy : {-0.9 * h, 0.0, 0.9 * h}) {
+        for (double cz : {-0.9 * h, 0.0, 0.9 * h}) {
+            const Spot s = project(plus(cube.position, {h, cy, cz}), height_);
+            const Pixel p = frame.at(static_cast<int>(s.x), static_cast<int>(s.y));
+            EXPECT_TRUE(is_shade_of(p, cube.colour))
+                << "cube face at " << cy << ", " << cz << " is (" << p.r << ", " << p.g << ", " << p.b << ")";
+        }
+    }
+    const Spot past_cube = project(plus(cube.position, {h, 1.3 * h, 1.3 * h}), height_);
+    EXPECT_TRUE(is_black(frame.at(static_cast<int>(past_cube.x), static_cast<int>(past_cube.y))));
+
+    // the trail: yellow through every sample, from the oldest to the newest and no further
+    const Vector3 yellow{1, 1, 0};
+    auto yellow_near = [&](const Spot& s) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (is_shade_of(frame.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), yellow))
+                    return true;
+        return false;
+    };
+    for (int j = 0; j < trail_length; ++j) {
+        const Vector3 a = trail_point(j);
+        if (a.y > 0 && a.z > 0) continue;  // where the Earth's label may lie over it
+        EXPECT_TRUE(yellow_near(project(a, height_))) << "trail sample " << j;
+        if (j + 1 < trail_length) {
+            const Vector3 b = trail_point(j + 1);
+            const Spot mid = project({0, (a.y + b.y) / 2, (a.z + b.z) / 2}, height_);
+            EXPECT_TRUE(yellow_near(mid)) << "between trail samples " << j << " and " << j + 1;
+        }
+    }
+    // the newest and the oldest sample are not joined
+    const Vector3 newest = trail_point(trail_length - 1);
+    const Vector3 oldest = trail_point(0);
+    const Spot chord = project({0, (newest.y + oldest.y) / 2, (newest.z + oldest.z) / 2}, height_);
+    EXPECT_FALSE(yellow_near(chord));
+
+    // each name in a shade of its body's colour, starting at the corner (r, r, r)
+    struct Label {
+        const Body& body;
+        double r;
+        const char* text;
+    };
+    const Label labels[] = {{earth, 6378, "Earth"}, {sample, 100, "SAMPLE-1"}, {cube, 300, "CUBE-2"}};
+    for (const Label& label : labels) {
+        const Spot at = project(plus(label.body.position, {label.r, label.r, label.r}), height_);
+        const int x = static_cast<int>(std::floor(at.x));
+        // the raster position's row counted from the bottom
+        const int baseline = static_cast<int>(std::floor(height_ - at.y));
+        int lit = 0, shaded = 0;
+        for (int c = 0; label.text[c] != '\0'; ++c) {
+            const unsigned char* rows = glyph_table[label.text[c] - 32];
+            for (int row = 0; row < 12; ++row) {
+                for (int column = 0; column < 8; ++column) {
+                    if (!((rows[row] >> (7 - column)) & 1)) continue;
+                    ++lit;
+                    const Pixel p = frame.at(x + 10 * c + column, height_ - 1 - (baseline - 1 + row));
+                    if (is_shade_of(p, label.body.colour)) ++shaded;
+                }
+            }
+        }
+        // the label's raster position is fractional: allow a rounding step's worth of misses
+        EXPECT_GE(shaded, lit * 9 / 10) << label.text << ": " << shaded << " of " << lit;
+    }
+
+    // the clock at the top left, in red
+    EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:07 2001\n");
+    EXPECT_TRUE(cell_shows_glyph(frame, 8, height_ - 20, 'U', clock_red));
+}
+
+// ---- The clock label --------------------------------------------------------------------
+
+TEST_F(RenderWindowTest, ClockStandsAtTheTopLeftInSmallAndLargeWindows)
+{
+    const struct {
+        int width;
+        int height;
+        double distance;
+    } windows[] = {{320, 200, 60000}, {1400, 900, 60000}, {600, 700, 1000}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+        restore_start_state();
+        reset_clock_label();
+        view_eye = {w.distance, 0, 0};
+        scene_scale = 0.375;
+        ASSERT_NO_FATAL_FAILURE(open(w.width, w.height));
+        font_list_base = build_font_lists();
+        sim_tm = {7, 5, 9, 1, 11, 101, 6, 334, 0};
+        speed = -1;
+
+        GLdouble projection_before[16], modelview_before[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, projection_before);
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview_before);
+        const Frame frame = draw_and_read("clock-" + std::to_string(w.width) + "x" + std::to_string(w.height));
+
+        // every character of the label, cell by cell, with the first 8 pixels in and the
+        // baseline 20 pixels below the top
+        const std::string text = "UTC Sat Dec 01 09:05:07 2001";
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            const int x = 8 + 10 * static_cast<int>(c);
+            if (x + 8 > width_) break;
+            EXPECT_TRUE(cell_shows_glyph(frame, x, height_ - 20, static_cast<unsigned char>(text[c]),
+                                         clock_red));
+        }
+        // nothing else is drawn above or beside it
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < width_; ++x) ASSERT_TRUE(is_black(frame.at(x, y))) << x << ", " << y;
+
+        // the label leaves the matrices as it found them
+        GLdouble projection_after[16], modelview_after[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, projection_after);
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview_after);
+        EXPECT_EQ(std::memcmp(projection_before, projection_after, sizeof projection_after), 0);
+        EXPECT_EQ(std::memcmp(modelview_before, modelview_after, sizeof modelview_after), 0);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+
+        destroy_gl_context(window);
+        DestroyWindow(window);
+        window = nullptr;
+    }
+}
+
+TEST_F(RenderWindowTest, ClockRefreshesEverySpeedPlusTwoFrames)
+{
+    ASSERT_NO_FATAL_FAILURE(open(320, 200));
+    font_list_base = build_font_lists();
+    speed = 2;
+    sim_tm = {7, 5, 9, 1, 11, 101, 6, 334, 0};
+    for (int frame = 1; frame <= 3; ++frame) {
+        draw_scene();
+        EXPECT_STREQ(current_clock_text(), "") << "frame " << frame;
+    }
+    draw_scene();
+    EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:07 2001\n");
+
+    // a clock change between refreshes shows at the next one
+    sim_tm.tm_sec = 8;
+    for (int frame = 5; frame <= 7; ++frame) {
+        draw_scene();
+        EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:07 2001\n") << "frame " << frame;
+    }
+    draw_scene();
+    EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:08 2001\n");
+
+    // a negative speed refreshes on every frame
+    speed = -5;
+    sim_tm.tm_sec = 9;
+    draw_scene();
+    EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:09 2001\n");
+}
+
+// ---- The font ---------------------------------------------------------------------------
+
+class FontTest : public RenderWindowTest {
+protected:
+    // white text straight onto pixels, without lighting
+    void prepare_flat_drawing()
+    {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glColor3f(1, 1, 1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, width_, 0, height_, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    float raster_x()
+    {
+        GLfloat position[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+        return position[0];
+    }
+};
+
+TEST_F(FontTest, EveryGlyphIsDrawnBitForBit)
+{
+    ASSERT_NO_FATAL_FAILURE(open(700, 200));
+    const unsigned int base = build_font_lists();
+    ASSERT_NE(base, 0u);
+    prepare_flat_drawing();
+    // three lines of up to 32 characters, 10 pixel cells
+    for (int line = 0; line < 3; ++line) {
+        std::string text;
+        for (int c = 32 + line * 32; c < 32 + (line + 1) * 32 && c <= 126; ++c) text += static_cast<char>(c);
+        glRasterPos2i(20, height_ - 40 - 30 * line);
+        draw_text(base, text.c_str());
+        EXPECT_FLOAT_EQ(raster_x(), 20.0f + 10.0f * static_cast<float>(text.size()));
+    }
+    const Frame frame = read_back_buffer(width_, height_);
+    SwapBuffers(wglGetCurrentDC());
+    frame.save("font");
+    for (int c = 32; c <= 126; ++c) {
+        const int line = (c - 32) / 32;
+        const int x = 20 + 10 * ((c - 32) % 32);
+        EXPECT_TRUE(cell_shows_glyph(frame, x, height_ - 40 - 30 * line, static_cast<unsigned char>(c), not_black));
+    }
+    // the two columns between cells stay empty
+    for (int y = 0; y < height_; ++y) {
+        for (int k = 0; k < 32; ++k) {
+            EXPECT_TRUE(is_black(frame.at(20 + 10 * k + 8, y)));
+            EXPECT_TRUE(is_black(frame.at(20 + 10 * k + 9, y)));
+        }
+    }
+}
+
+TEST_F(FontTest, BytesWithoutGlyphDrawNothingAndDoNotMove)
+{
+    ASSERT_NO_FATAL_FAILURE(open(300, 100));
+    // Lists that fill the window wherever a stray byte could reach outside the block: the
+    // 32 body names below it (bytes 128 - 255 taken as signed would call base - 128 to
+    // base - 1) and the name just past it (byte 127).
+    auto record_filler = [](GLuint list) {
+        glNewList(list, GL_COMPILE);
+        glRecti(0, 0, 10000, 10000);
+        glEndList();
+    };
+    for (GLuint list = 1; list <= 32; ++list) record_filler(list);
+    const unsigned int base = build_font_lists();
+    ASSERT_EQ(base, 33u);
+    record_filler(base + 127);
+    prepare_flat_drawing();
+
+    glRasterPos2i(10, 50);
+    draw_text(base, "A\x01\x1f\x7f\x80\xc3\xffg\n~");
+    EXPECT_FLOAT_EQ(raster_x(), 40.0f);
+    glRasterPos2i(10, 20);
+    draw_text(base, "");
+    draw_text(base, "\n\t\x7f\xfe");
+    EXPECT_FLOAT_EQ(raster_x(), 10.0f);
+    // with no font block there is no text at all
+    draw_text(0, "ABC");
+    EXPECT_FLOAT_EQ(raster_x(), 10.0f);
+
+    const Frame frame = read_back_buffer(width_, height_);
+    SwapBuffers(wglGetCurrentDC());
+    frame.save("font-filtered");
+    EXPECT_TRUE(cell_shows_glyph(frame, 10, 50, 'A', not_black));
+    EXPECT_TRUE(cell_shows_glyph(frame, 20, 50, 'g', not_black));
+    EXPECT_TRUE(cell_shows_glyph(frame, 30, 50, '~', not_black));
+    int lit = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) lit += !is_black(frame.at(x, y));
+    int expected = 0;
+    for (unsigned char c : {'A', 'g', '~'})
+        for (int row = 0; row < 12; ++row) expected += std::popcount(glyph_table[c - 32][row]);
+    EXPECT_EQ(lit, expected);
+}
+
+TEST_F(RenderWindowTest, NamesStopAtThirtyTwoCharacters)
+{
+    view_eye = {60000, 0, 0};
+    scene_scale = 0.375;
+    ASSERT_NO_FATAL_FAILURE(open(800, 300));
+    Body& body = body_table[0];
+    body.radius = 0;  // nothing of the body itself, only its name
+    body.colour = {1, 1, 1};
+    std::memset(body.name, 'I', name_length);
+    // the bytes after a full name field are not part of it
+    std::memset(static_cast<void*>(&body.epoch_calendar), 'W', sizeof body.epoch_calendar);
+    body_count = 1;
+    record_body_lists();
+    font_list_base = build_font_lists();
+    const Frame frame = draw_and_read("name-32");
+
+    const Spot at = project({0, 0, 0}, height_);
+    const int x = static_cast<int>(std::floor(at.x));
+    const int baseline = static_cast<int>(std::floor(height_ - at.y));
+    for (int c = 0; c < name_length; ++c)
+        EXPECT_TRUE(cell_shows_glyph(frame, x + 10 * c, baseline, 'I', not_black)) << "cell " << c;
+    EXPECT_TRUE(cell_shows_glyph(frame, x + 10 * name_length, baseline, ' ', not_black));
+}
+
+TEST_F(FontTest, NewBlockReplacesTheOldOneAndSparesBodyLists)
+{
+    ASSERT_NO_FATAL_FAILURE(open(300, 100));
+    // a scene of two bodies, then a file of five: the new body lists 3 - 5 take names that
+    // lie in the first font block's empty start
+    body_count = 2;
+    record_body_lists();
+    const unsigned int first = build_font_lists();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(glIsList(first + 'A'));
+
+    body_count = 5;
+    record_body_lists();
+    const unsigned int second = build_font_lists();
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    for (int c = 32; c <= 126; ++c) {
+        EXPECT_FALSE(glIsList(first + static_cast<unsigned>(c))) << "old character " << c;
+        EXPECT_TRUE(glIsList(second + static_cast<unsigned>(c))) << "new character " << c;
+    }
+    for (unsigned list = 1; list <= 5; ++list) EXPECT_TRUE(glIsList(list)) << "body list " << list;
+
+    // the text looks the same from the new block
+    prepare_flat_drawing();
+    glRasterPos2i(10, 50);
+    draw_text(second, "Ag");
+    const Frame frame = read_back_buffer(width_, height_);
+    SwapBuffers(wglGetCurrentDC());
+    EXPECT_TRUE(cell_shows_glyph(frame, 10, 50, 'A', not_black));
+    EXPECT_TRUE(cell_shows_glyph(frame, 20, 50, 'g', not_black));
+}
+
+}  // namespace
