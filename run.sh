@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Set-up, build and run in one place.
-#   ./run.sh viewer   installs what is missing, builds, and opens the viewer on scenes/default.txt
-#   ./run.sh tests    installs what is missing, builds, and runs every test
+# Set-up, build and run in one place. Each command first installs what is missing.
+#   ./run.sh viewer          builds and opens the viewer on scenes/default.txt
+#   ./run.sh tests           builds and runs every test
+#   ./run.sh sanitize        builds with AddressSanitizer and UndefinedBehaviorSanitizer and
+#                            runs every test in that build
+#   ./run.sh bench           builds optimised and prints one table of every benchmark
 #   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the dialog's text conversions
-# Without a display, the viewer and the tests start a private Xvfb server for the command.
+# Without a display, a private Xvfb server is started for the command.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,7 +16,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # libgtk2.0-0 gives the file chooser the desktop's own look (FLTK finds it at run time);
 # libxtst-dev lets the GUI tests type and click as a user does.
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
-          libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+          fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -36,9 +39,19 @@ install_missing() {
   fi
 }
 
+# build_in FOLDER [CMAKE OPTION...]: configures and builds quietly; shows the log if it fails
+build_in() {
+  local folder=$1; shift
+  mkdir -p "$folder"
+  if ! { cmake -S "$top" -B "$folder" "$@" && cmake --build "$folder" -j "$jobs"; } >"$folder/build.log" 2>&1; then
+    tail -n 40 "$folder/build.log" >&2
+    echo "The build failed; the whole log is $folder/build.log" >&2
+    exit 1
+  fi
+}
+
 build_all() {
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$jobs"
+  build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
 
 # Starts Xvfb on a free display when there is no display, and stops it when the script ends.
@@ -61,7 +74,17 @@ case "${1:-}" in
   viewer)
     install_missing
     build_all
-    echo "Built. The viewer does not exist yet: this build holds the scene model and the orbit file reader."
+    if [ -n "${DISPLAY:-}" ]; then
+      exec "$build/shell/varnolt" "$top/scenes/default.txt"
+    fi
+    ensure_display
+    shot="$build/viewer.png"
+    "$build/shell/varnolt" "$top/scenes/default.txt" &
+    viewer=$!
+    "$build/platform/varnolt-screenshot" "OpenGL Varnolt" "$shot" --after 5 --close
+    wait "$viewer" || true
+    echo "There is no display here, so the viewer ran under Xvfb for 5 seconds."
+    echo "Screenshot: $shot"
     ;;
   tests)
     install_missing
@@ -69,12 +92,35 @@ case "${1:-}" in
     ensure_display
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
     ;;
+  sanitize)
+    install_missing
+    build_in "$top/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOLT_SANITIZE=ON -DVARNOLT_BENCH=OFF
+    ensure_display
+    # Our own code must not leak; the GL driver and the toolkit keep allocations to the end
+    # of the process by design, so leaks are checked in the tests that run without them.
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" -L unit
+    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" -L gui
+    ;;
+  bench)
+    install_missing
+    build_in "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=ON
+    ensure_display
+    results="$top/build-bench/bench-results.txt"
+    : >"$results"
+    echo "Running the benchmarks (a few minutes)..."
+    "$top/build-bench/bench/bench_orbit" >>"$results" 2>&1
+    "$top/build-bench/bench/bench_frame" >>"$results" 2>&1
+    "$top/build-bench/bench/bench_program" "$top/build-bench/shell/varnolt" 5 >>"$results" 2>&1
+    printf '%s\n' "| what | measured | baseline | ratio | goal |" "|---|---|---|---|---|"
+    sed -n 's/^RESULT \(.*\)$/| \1 |/p' "$results"
+    echo "(every figure and the benchmarks' own output: $results)"
+    ;;
   fuzz)
     seconds=${2:-60}
     install_missing "${fuzz_packages[@]}"
-    CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF >/dev/null
-    cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz_orbit_file fuzz_text >/dev/null
+    CC=clang CXX=clang++ build_in "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
     mkdir -p "$corpus/orbit_file" "$corpus/text"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
@@ -89,7 +135,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: $0 viewer|tests|fuzz [SECONDS]" >&2
+    echo "usage: $0 viewer|tests|sanitize|bench|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

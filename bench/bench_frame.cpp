@@ -226,8 +226,10 @@ int main(int argc, char** argv)
     const double empty = reporter.median_rate("BM_EmptyFrame");
     const double full = reporter.median_rate("BM_RenderFrame");
     if (empty > 0 && full > 0) {
-        std::printf("empty frame %.1f fps, full frame %.1f fps, ratio %.3f (goal at least 0.9)\n",
-                    empty, full, full / empty);
+        // one row of the table ./run.sh bench prints: what | measured | baseline | ratio | goal
+        std::printf("RESULT render_frame %d x %d, 31 bodies, full trails | %.1f fps | empty frame %.1f fps | %.3f | ratio at least 0.9\n",
+                    client_rect.right - client_rect.left, client_rect.bottom - client_rect.top, full,
+                    empty, full / empty);
     }
 
     destroy_gl_context(bench_window);

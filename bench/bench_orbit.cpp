@@ -252,12 +252,12 @@ public:
 
     void print_ratios() const
     {
-        compare("propagate_kepler", "BM_PropagateKepler", "BM_PropagateKeplerBaseline",
-                "goal: at most 1.5 times its baseline");
-        compare("propagate_kepler", "BM_PropagateKepler", "BM_PropagateKeplerChainedBaseline",
-                "against the baseline with the sines chained as the iteration chains them");
-        compare("integrate_gravity, 31 bodies", "BM_IntegrateGravity31",
-                "BM_IntegrateGravity31Baseline", "goal: under 5000 ns");
+        compare("propagate_kepler, against its calls made independently", "BM_PropagateKepler",
+                "BM_PropagateKeplerBaseline", "ratio at most 1.5");
+        compare("propagate_kepler, against its calls chained as the iteration chains them",
+                "BM_PropagateKepler", "BM_PropagateKeplerChainedBaseline", "ratio at most 1.5");
+        compare("integrate_gravity, 31 bodies, against its square roots", "BM_IntegrateGravity31",
+                "BM_IntegrateGravity31Baseline", "under 5000 ns");
     }
 
 private:
@@ -267,8 +267,9 @@ private:
         const auto m = nanoseconds_.find(measured);
         const auto b = nanoseconds_.find(baseline);
         if (m == nanoseconds_.end() || b == nanoseconds_.end()) return;
-        std::printf("%s: %.1f ns per call, baseline %.1f ns, ratio %.2f (%s)\n", what, m->second,
-                    b->second, m->second / b->second, goal);
+        // one row of the table ./run.sh bench prints: what | measured | baseline | ratio | goal
+        std::printf("RESULT %s | %.1f ns | %.1f ns | %.2f | %s\n", what, m->second, b->second,
+                    m->second / b->second, goal);
     }
 
     std::map<std::string, double> nanoseconds_;

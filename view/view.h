@@ -15,6 +15,8 @@ void poll_arrow_keys();
 // q has no vector part
 void orientation_to_axis_angle(const Quaternion& q, double& angle, double& axis_x, double& axis_y,
                                double& axis_z);
+// orientation_to_axis_angle of view_orientation into rotation_angle and rotation_axis
+void update_rotation_from_orientation();
 // the mouse messages of the main window: flags and position are their wParam and lParam
 void on_left_button_down(WPARAM flags, LPARAM position);
 void on_right_button_down(WPARAM flags, LPARAM position);

@@ -1,0 +1,151 @@
+// The OrbitElements dialog: one body's elements, the clock's date and time, and the speed.
+//
+// The dialog edits edit_elements, not the body itself: UP and DOWN load a body into it, OK
+// writes it back together with the clock and speed and leaves the dialog open. Several dialogs
+// may be open at once (the main window's menu stays usable); they share edit_elements and
+// selected_body and do not refresh each other.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "model/calendar.h"
+#include "model/number_text.h"
+#include "model/scene.h"
+#include "orbit/kepler.h"
+#include "shell/field_text.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int element_count = 7;
+
+// The fields 203 - 209 show the seven elements in record order.
+double element_value(const ElementSet& elements, int i)
+{
+    switch (i) {
+    case 0: return elements.omega;
+    case 1: return elements.ohm;
+    case 2: return elements.iota;
+    case 3: return elements.M;
+    case 4: return elements.e;
+    case 5: return elements.n;
+    default: return elements.epoch;
+    }
+}
+
+void set_element_value(ElementSet& elements, int i, double value)
+{
+    switch (i) {
+    case 0: elements.omega = value; break;
+    case 1: elements.ohm = value; break;
+    case 2: elements.iota = value; break;
+    case 3: elements.M = value; break;
+    case 4: elements.e = value; break;
+    case 5: elements.n = value; break;
+    default: elements.epoch = value; break;
+    }
+}
+
+void set_integer_field(HWND dialog, int id, std::int64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    SetDlgItemTextA(dialog, id, text);
+}
+
+double read_double_field(HWND dialog, int id)
+{
+    char text[field_buffer_size] = {};
+    GetDlgItemTextA(dialog, id, text, field_buffer_size);
+    return read_decimal(text);
+}
+
+std::int32_t read_integer_field(HWND dialog, int id, std::int32_t offset = 0)
+{
+    char text[field_buffer_size] = {};
+    GetDlgItemTextA(dialog, id, text, field_buffer_size);
+    // The year and month are shown with an offset; taking it off must not leave 32 bits.
+    const std::int64_t value = std::int64_t{read_integer(text)} - offset;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+double days_of(std::int64_t seconds)
+{
+    return static_cast<double>(seconds) * (1.0 / 60.0) * (1.0 / 60.0) * (1.0 / 24.0);
+}
+
+void reload_selected_body(HWND dialog)
+{
+    read_elements(body_table[selected_body], edit_elements);
+    fill_element_fields(dialog);
+}
+
+void apply_fields(HWND dialog)
+{
+    for (int i = 0; i < element_count; ++i)
+        set_element_value(edit_elements, i, read_double_field(dialog, id_omega + i));
+
+    sim_tm.tm_year = read_integer_field(dialog, id_year, 1900);
+    sim_tm.tm_mon = read_integer_field(dialog, id_year + 1, 1);
+    sim_tm.tm_mday = read_integer_field(dialog, id_year + 2);
+    sim_tm.tm_hour = read_integer_field(dialog, id_year + 3);
+    sim_tm.tm_min = read_integer_field(dialog, id_year + 4);
+    sim_tm.tm_sec = read_integer_field(dialog, id_year + 5);
+    speed = read_integer_field(dialog, id_speed);
+
+    // The fields are the clock's UTC calendar, so they go back through the UTC inverse: OK with
+    // unchanged fields leaves the clock where it was, in every time zone.
+    sim_time = utc_seconds(sim_tm);
+    write_elements(body_table[selected_body], edit_elements);
+    propagate_kepler(body_table[selected_body], days_of(utc_seconds(sim_tm)));
+}
+
+}  // namespace
+
+void fill_element_fields(HWND dialog)
+{
+    for (int i = 0; i < element_count; ++i) {
+        char text[32];
+        format_element(element_value(edit_elements, i), text);
+        SetDlgItemTextA(dialog, id_omega + i, text);
+    }
+    set_integer_field(dialog, id_body_index, selected_body);
+}
+
+INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        fill_element_fields(dialog);
+        set_integer_field(dialog, id_year, std::int64_t{sim_tm.tm_year} + 1900);
+        set_integer_field(dialog, id_year + 1, std::int64_t{sim_tm.tm_mon} + 1);
+        set_integer_field(dialog, id_year + 2, sim_tm.tm_mday);
+        set_integer_field(dialog, id_year + 3, sim_tm.tm_hour);
+        set_integer_field(dialog, id_year + 4, sim_tm.tm_min);
+        set_integer_field(dialog, id_year + 5, sim_tm.tm_sec);
+        set_integer_field(dialog, id_speed, speed);
+        return 0;  // no control takes the keyboard focus
+    }
+    if (message != WM_COMMAND) return 0;
+
+    // The whole of wParam is compared: notifications from the edit boxes carry a code in the
+    // high word and fall through.
+    switch (wParam) {
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return 1;
+    case id_ok:
+        apply_fields(dialog);
+        return 1;
+    case id_up:
+        if (selected_body < body_count - 1) ++selected_body;
+        reload_selected_body(dialog);
+        return 1;
+    case id_down:
+        if (selected_body > 0) --selected_body;
+        reload_selected_body(dialog);
+        return 1;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,152 @@
+// Program entry and the message loop.
+//
+// The loop never waits: every pass polls the arrow keys, then handles one waiting message or,
+// when none is waiting, runs one simulation tick, so the animation runs as fast as the machine
+// draws and stands still while a modal dialog runs its own loop.
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "model/calendar.h"
+#include "model/orbit_file.h"
+#include "model/scene.h"
+#include "shell/shell.h"
+#include "sim/sim.h"
+#include "view/view.h"
+
+namespace {
+
+const char* startup_orbit_file = "default.txt";
+
+struct RunStats {
+    bool on = false;
+    std::int64_t start_ns = 0;        // CLOCK_MONOTONIC
+    std::int64_t first_frame_ns = 0;  // 0 until the first frame is presented
+    std::int64_t first_tick_ns = 0;
+    std::int64_t ticks = 0;
+};
+RunStats stats;
+
+std::int64_t monotonic_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+void start_run_stats()
+{
+    const char* setting = std::getenv("VARNOLT_STATS");
+    if (!setting) return;
+    stats.on = true;
+    char* end = nullptr;
+    const long long given = std::strtoll(setting, &end, 10);
+    stats.start_ns = (end != setting && given > 0) ? given : monotonic_ns();
+}
+
+void note_frame_presented()
+{
+    if (stats.on && stats.first_frame_ns == 0) stats.first_frame_ns = monotonic_ns();
+}
+
+void report_run_stats()
+{
+    if (!stats.on) return;
+    const std::int64_t now = monotonic_ns();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double seconds = stats.first_tick_ns ? (now - stats.first_tick_ns) * 1e-9 : 0.0;
+    std::fprintf(stderr, "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld\n",
+                 static_cast<long long>(stats.ticks), seconds,
+                 stats.first_frame_ns ? (stats.first_frame_ns - stats.start_ns) * 1e-6 : -1.0,
+                 usage.ru_maxrss);
+}
+
+void set_startup_orbit_file(const char* path)
+{
+    startup_orbit_file = path;
+}
+
+HWND create_main_window(HINSTANCE instance, int show_command)
+{
+    WNDCLASSA window_class{};
+    window_class.style = 0;
+    window_class.lpfnWndProc = main_window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconA(instance, "Sample");
+    window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+    window_class.lpszMenuName = "Sample";
+    window_class.lpszClassName = "Sample";
+    if (!RegisterClassA(&window_class)) return nullptr;
+
+    HWND window = CreateWindowExA(0, "Sample", "OpenGL Varnolt",
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  nullptr, nullptr, instance, nullptr);
+    if (!window) return nullptr;
+
+    // Lights, projection and the scene reset, before the window is first seen.
+    SendMessageA(window, WM_USER, 0, 0);
+    ShowWindow(window, show_command);
+    UpdateWindow(window);
+    return window;
+}
+
+LoopPass run_loop_pass()
+{
+    poll_arrow_keys();
+    update_rotation_from_orientation();
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return LoopPass::Quit;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        return LoopPass::Message;
+    }
+    simulation_tick();
+    if (stats.on) {
+        if (stats.ticks++ == 0) stats.first_tick_ns = monotonic_ns();
+        note_frame_presented();
+    }
+    return LoopPass::Tick;
+}
+
+void prepare_start_state()
+{
+    reset_trail_tick_count();
+
+    int open_error = 0;
+    body_count = load_orbit_file(startup_orbit_file, &open_error);
+    if (open_error != 0) {
+        // The empty scene still runs; the user learns why it is empty.
+        std::fprintf(stderr, "varnolt: cannot open the orbit file %s: %s\n", startup_orbit_file,
+                     std::strerror(open_error));
+    }
+
+    speed = 16;
+    sim_time = static_cast<std::int64_t>(std::time(nullptr));
+    sim_tm = utc_calendar(sim_time);
+    read_elements(body_table[selected_body], edit_elements);
+    view_eye = Vector3{view_distance, 0.0, 0.0};
+    init_view_control();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
+{
+    prepare_start_state();
+    if (previous_instance) return 0;
+    register_resources(instance);
+    if (!create_main_window(instance, show_command)) return 0;
+
+    while (run_loop_pass() != LoopPass::Quit) {
+    }
+    report_run_stats();
+    return 1;
+}

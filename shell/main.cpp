@@ -1,0 +1,55 @@
+// varnolt: hands control to WinMain, after the few command-line words users expect.
+#include <cstdio>
+#include <cstring>
+
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: varnolt [ORBIT-FILE]\n"
+    "Animates the bodies of an orbit file about the Earth in 3-D.\n"
+    "\n"
+    "Without ORBIT-FILE it reads default.txt in the current directory.\n"
+    "\n"
+    "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
+    "  Right drag    roll (sideways) or zoom (up and down)\n"
+    "  File          load another orbit file\n"
+    "  Edit...       a body's elements, the date, time and speed\n"
+    "\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    start_run_stats();
+    const char* orbit_file = nullptr;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (!options_done && word[0] == '-' && word[1] != '\0') {
+            if (std::strcmp(word, "--") == 0) {
+                options_done = true;
+            } else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+                std::fputs(usage, stdout);
+                return 0;
+            } else if (std::strcmp(word, "--version") == 0) {
+                std::puts("varnolt " VARNOLT_VERSION);
+                return 0;
+            } else {
+                std::fprintf(stderr, "varnolt: unknown option %s (try --help)\n", word);
+                return 2;
+            }
+            continue;
+        }
+        if (orbit_file) {
+            std::fprintf(stderr, "varnolt: give at most one orbit file (try --help)\n");
+            return 2;
+        }
+        orbit_file = word;
+    }
+    if (orbit_file) set_startup_orbit_file(orbit_file);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+}

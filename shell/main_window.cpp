@@ -1,0 +1,152 @@
+// The main window's procedure: menu, rendering context, projection, painting, mouse input,
+// palette messages, and the two menu commands.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "model/orbit_file.h"
+#include "model/scene.h"
+#include "render/context.h"
+#include "render/frame.h"
+#include "render/resources.h"
+#include "shell/shell.h"
+#include "sim/sim.h"
+#include "view/view.h"
+
+namespace {
+
+HINSTANCE instance_handle = nullptr;  // from WM_CREATE; finds the dialog template
+
+// Each pair is a label and a pattern, each NUL-terminated; an empty string ends the list.
+constexpr char orbit_file_filter[] = "Orbit File (*.TXT)\0*.TXT\0All Files (*.*)\0*.*\0";
+static_assert(sizeof orbit_file_filter == 46);
+
+void build_menu(HWND window)
+{
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, command_open_file, "File");
+    AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
+    SetMenu(window, menu);
+}
+
+void open_orbit_file(HWND window)
+{
+    char initial_directory[512] = {};
+    char path[256] = {};
+    GetCurrentDirectoryA(sizeof initial_directory, initial_directory);
+
+    OPENFILENAMEA request{};
+    request.lStructSize = 76;
+    request.hwndOwner = window;
+    request.lpstrFilter = orbit_file_filter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = path;
+    request.nMaxFile = sizeof path;
+    request.lpstrInitialDir = initial_directory;
+    request.lpstrTitle = "OPENFILENAME";
+    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    request.lpstrDefExt = "*";
+    if (!GetOpenFileNameA(&request)) return;
+
+    // A file that cannot be read must not empty the scene: the reader clears record 0's name
+    // before it opens the file, so that name is put back and the user is told why.
+    char earth_name[name_length];
+    std::memcpy(earth_name, body_table[0].name, name_length);
+    int open_error = 0;
+    const std::int32_t count = load_orbit_file(path, &open_error);
+    if (open_error != 0) {
+        std::memcpy(body_table[0].name, earth_name, name_length);
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot open the orbit file %s: %s", path, std::strerror(open_error));
+        MessageBoxA(window, text, "OpenGL Varnolt", MB_OK);
+        return;
+    }
+    body_count = count;
+    reset_scene();
+}
+
+void copy_client_rect(HWND window)
+{
+    RECT rect{};
+    GetClientRect(window, &rect);
+    client_rect = PixelRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+}  // namespace
+
+void on_resize(HWND window)
+{
+    copy_client_rect(window);
+    set_projection(client_rect.right, client_rect.bottom);
+    // A smaller window invalidates nothing, yet the new projection must be drawn.
+    PostMessageA(window, WM_PAINT, 0, 0);
+}
+
+void on_gl_setup(HWND window)
+{
+    init_gl_state();
+    copy_client_rect(window);
+    set_projection(client_rect.right, client_rect.bottom);
+    reset_scene();
+    rotation_axis = Vector3{0.0, 0.0, 0.0};
+}
+
+LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        instance_handle = reinterpret_cast<const CREATESTRUCTA*>(lParam)->hInstance;
+        build_menu(window);
+        create_gl_context(window);
+        return 1;
+    case WM_SIZE:
+        on_resize(window);
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        render_frame();
+        EndPaint(window, &paint);
+        note_frame_presented();
+        return 1;
+    }
+    case WM_CLOSE:
+        destroy_gl_context(window);
+        DestroyWindow(window);
+        return 1;
+    case WM_DESTROY:
+        destroy_gl_context(window);
+        PostQuitMessage(0);
+        return 1;
+    case WM_COMMAND:
+        // The whole of wParam is compared, so only menu commands match.
+        if (wParam == command_open_file) {
+            open_orbit_file(window);
+            return 0;
+        }
+        if (wParam == command_edit_elements) {
+            DialogBoxParamA(instance_handle, "DIALOG1", nullptr, elements_dialog_proc, 0);
+            return 0;
+        }
+        return 1;
+    case WM_MOUSEMOVE:
+        on_mouse_move(window, wParam, lParam);
+        return 1;
+    case WM_LBUTTONDOWN:
+        on_left_button_down(wParam, lParam);
+        return 1;
+    case WM_RBUTTONDOWN:
+        on_right_button_down(wParam, lParam);
+        return 1;
+    case WM_QUERYNEWPALETTE:
+        return on_query_new_palette(window);
+    case WM_PALETTECHANGED:
+        on_palette_changed(window, reinterpret_cast<HWND>(wParam));
+        return 1;
+    case WM_USER:
+        on_gl_setup(window);
+        return 1;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,60 @@
+// The program's shell: entry and message loop, the main window, the OrbitElements dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// ---- Entry and message loop (entry.cpp) ----
+
+int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* command_line, int show_command);
+// registers the window class and creates, sets up and shows the main window; null on failure
+HWND create_main_window(HINSTANCE instance, int show_command);
+
+// the orbit file read at start; "default.txt" in the current directory unless set
+void set_startup_orbit_file(const char* path);
+// the start-up steps before any window: the trail count, the orbit file, the speed, the clock
+// from the system time, the dialog's buffer, the camera and the view control's constants
+void prepare_start_state();
+
+// Opt-in figures for the whole-program benchmark. With VARNOLT_STATS set in the environment the
+// program counts its ticks and notes when its first frame was presented, and reports them on
+// standard error as it ends. VARNOLT_STATS may hold the starter's CLOCK_MONOTONIC time in
+// nanoseconds, from which the first frame is then timed; otherwise it is timed from main.
+void start_run_stats();
+// called after every frame the program presents
+void note_frame_presented();
+void report_run_stats();
+
+enum class LoopPass { Message, Tick, Quit };
+// one pass of the message loop: the arrow keys, then one message if any is waiting, else a tick
+LoopPass run_loop_pass();
+
+// ---- Main window (main_window.cpp) ----
+
+constexpr int command_open_file = 101;
+constexpr int command_edit_elements = 201;
+
+LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void on_resize(HWND window);
+void on_gl_setup(HWND window);
+
+// ---- OrbitElements dialog (elements_dialog.cpp) ----
+
+constexpr int id_ok = 202;
+constexpr int id_omega = 203;  // the seven element fields follow: 203 - 209
+constexpr int id_year = 210;   // year, month, day, hour, minute, second: 210 - 215
+constexpr int id_speed = 216;
+constexpr int id_up = 217;
+constexpr int id_down = 218;
+constexpr int id_body_index = 219;
+constexpr int field_buffer_size = 100;  // bytes each field is read through
+
+INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void fill_element_fields(HWND dialog);
+
+// ---- Resources (resources.cpp) ----
+
+extern const DialogTemplate elements_dialog_template;  // "DIALOG1"
+// makes the program's dialog templates known to the platform for this instance
+void register_resources(HINSTANCE instance);

@@ -1,0 +1,370 @@
+// The shell in-process, on a real X server: the main window's start-up, its messages and the
+// message loop, and the OrbitElements dialog run through the platform's real modal loop.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/calendar.h"
+#include "model/scene.h"
+#include "orbit/kepler.h"
+#include "platform/testkit.h"
+#include "render/frame.h"
+#include "shell/shell.h"
+#include "sim/sim.h"
+#include "support/temp_dir.h"
+#include "view/view.h"
+
+namespace {
+
+const char* const three_bodies =
+    "0 60000 1\n"
+    "Earth\n3 0 5.974e24 6378.1 0.2 0.4 1\n"
+    "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 400 1 1 0\n"
+    "HIGH\n1 2U 26002A 26354.5\n2 2 55 150 0020000 0 270 3\n3 1 1000 400 0 1 1\n";
+
+struct Seen {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    bool visible;
+};
+
+std::vector<Seen> seen;
+
+void record(HWND window, UINT message, WPARAM wParam, LPARAM)
+{
+    seen.push_back({window, message, wParam, window != nullptr && IsWindowVisible(window) != FALSE});
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testkit::display_available()) GTEST_SKIP() << "no X display";
+        restore_start_state();
+        reset_view_control();
+        reset_clock_label();
+        seen.clear();
+        previous_folder = std::filesystem::current_path();
+        dir.write("default.txt", three_bodies);
+        std::filesystem::current_path(dir.path());
+        instance = GetModuleHandleA(nullptr);
+        prepare_start_state();
+        register_resources(instance);
+    }
+
+    void TearDown() override
+    {
+        set_message_observer(nullptr);
+        if (window && IsWindow(window)) DestroyWindow(window);
+        testkit::pump_messages();
+        UnregisterClassA("Sample", instance);
+        std::filesystem::current_path(previous_folder);
+        restore_start_state();
+    }
+
+    void open_window()
+    {
+        window = create_main_window(instance, SW_SHOWDEFAULT);
+        ASSERT_NE(window, nullptr);
+    }
+
+    // runs loop passes until one ticks, so that everything waiting has been handled
+    void run_until_tick()
+    {
+        for (int pass = 0; pass < 100000; ++pass)
+            if (run_loop_pass() == LoopPass::Tick) return;
+        FAIL() << "the loop never ticked";
+    }
+
+    TempDir dir;
+    std::filesystem::path previous_folder;
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+};
+
+TEST_F(ShellTest, StartUpCreatesMenuAndContextThenSetsUpBeforeShowing)
+{
+    set_message_observer(record);
+    open_window();
+    set_message_observer(nullptr);
+
+    std::vector<UINT> order;
+    bool set_up_while_hidden = false;
+    for (const Seen& s : seen) {
+        if (s.window != window) continue;
+        order.push_back(s.message);
+        if (s.message == WM_USER) set_up_while_hidden = !s.visible;
+    }
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], WM_CREATE);
+    const auto size_at = std::find(order.begin(), order.end(), WM_SIZE);
+    const auto setup_at = std::find(order.begin(), order.end(), WM_USER);
+    ASSERT_NE(size_at, order.end());
+    ASSERT_NE(setup_at, order.end());
+    EXPECT_LT(size_at, setup_at);  // the first size arrives during creation
+    EXPECT_TRUE(set_up_while_hidden);
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // WM_CREATE made the context current, and the set-up reset the scene in it.
+    EXPECT_NE(wglGetCurrentContext(), nullptr);
+    EXPECT_NE(font_list_base, 0u);
+    EXPECT_GT(client_rect.right, 0);
+    EXPECT_GT(client_rect.bottom, 0);
+    EXPECT_EQ(rotation_axis.x + rotation_axis.y + rotation_axis.z, 0.0);
+    EXPECT_EQ(body_count, 3);
+    EXPECT_EQ(body_table[1].trail[0].x, body_table[1].gravity_position.x);  // a reset ran
+}
+
+TEST_F(ShellTest, MessagesGetTheirDocumentedResults)
+{
+    open_window();
+    EXPECT_EQ(SendMessageA(window, WM_COMMAND, 999, 0), 1);
+    // A notification code in the high word is not the menu command.
+    EXPECT_EQ(SendMessageA(window, WM_COMMAND, MAKEWPARAM(command_open_file, 1), 0), 1);
+    EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 0);  // a true-colour display
+    EXPECT_EQ(SendMessageA(window, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(window), 0), 1);
+    EXPECT_EQ(SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10)), 1);
+    EXPECT_EQ(SendMessageA(window, WM_PAINT, 0, 0), 1);
+}
+
+TEST_F(ShellTest, ClosingTearsDownTwiceAndEndsTheLoop)
+{
+    open_window();
+    run_until_tick();
+    set_message_observer(record);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(wglGetCurrentDC(), nullptr);
+    window = nullptr;
+
+    std::vector<UINT> order;
+    for (const Seen& s : seen) order.push_back(s.message);
+    const auto destroy_at = std::find(order.begin(), order.end(), WM_DESTROY);
+    EXPECT_NE(destroy_at, order.end());
+
+    LoopPass pass = LoopPass::Message;
+    for (int i = 0; i < 1000 && pass != LoopPass::Quit; ++i) pass = run_loop_pass();
+    EXPECT_EQ(pass, LoopPass::Quit);
+}
+
+TEST_F(ShellTest, TheLoopHandlesOneMessagePerPassAndTicksOnlyWhenNoneWaits)
+{
+    open_window();
+    run_until_tick();
+    const UINT marker = WM_USER + 77;  // goes to the default handling, which ignores it
+    for (WPARAM i = 0; i < 3; ++i) PostMessageA(window, marker, i, 0);
+    set_message_observer(record);
+    const std::int64_t clock = sim_time;
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run_loop_pass(), LoopPass::Message);
+    std::vector<WPARAM> markers;
+    for (const Seen& s : seen)
+        if (s.message == marker) markers.push_back(s.wParam);
+    EXPECT_EQ(markers, (std::vector<WPARAM>{0, 1, 2}));
+    EXPECT_EQ(sim_time, clock);  // no tick while messages wait
+
+    run_until_tick();
+    EXPECT_EQ(sim_time, clock + speed * time_step);
+}
+
+// ---- The OrbitElements dialog, through the real template, widgets and modal loop ----
+
+// The test's script runs inside the dialog's modal loop: the dialog posts itself a message on
+// WM_INITDIALOG, and that message runs the script against the real dialog procedure.
+constexpr UINT run_script = WM_USER + 50;
+std::function<void(HWND)> script;
+
+INT_PTR scripted_dialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const INT_PTR result = elements_dialog_proc(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG) PostMessageA(dialog, run_script, 0, 0);
+    if (message == run_script) {
+        script(dialog);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);  // as Esc does
+    }
+    return result;
+}
+
+std::string field(HWND dialog, int id)
+{
+    char text[field_buffer_size];
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+void press(HWND dialog, int id)
+{
+    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+class DialogTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped()) return;
+        open_window();
+        sim_time = 1007197507;  // Sat 2001-12-01 09:05:07 UTC
+        sim_tm = utc_calendar(sim_time);
+    }
+
+    INT_PTR run_dialog(std::function<void(HWND)> steps)
+    {
+        script = std::move(steps);
+        return DialogBoxParamA(instance, "DIALOG1", nullptr, scripted_dialog, 0);
+    }
+};
+
+TEST_F(DialogTest, ShowsTheBufferTheClockAndTheSpeed)
+{
+    edit_elements = ElementSet{};
+    edit_elements.omega = 12.3456789123;
+    edit_elements.e = 0.0000123456789;
+    edit_elements.epoch = 26354.123456789;
+    speed = -5;
+    std::vector<std::string> shown;
+    EXPECT_EQ(run_dialog([&](HWND d) {
+                  for (int id = id_omega; id <= id_body_index; ++id) shown.push_back(field(d, id));
+              }),
+              0);
+    const std::vector<std::string> expected = {
+        "12.345679", "0", "0", "0", "1.2345679e-05", "0", "26354.123", "2001", "12", "1", "9", "5", "7",
+        "-5", "UP", "DOWN", "3"};
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << "field " << id_omega + i;
+}
+
+TEST_F(DialogTest, OkAppliesTheFieldsInOrderAndReplacesTheBody)
+{
+    selected_body = 1;
+    body_table[1].omega = 79.473123456;
+    read_elements(body_table[1], edit_elements);
+    const double omega_before = body_table[1].omega;
+    run_dialog([&](HWND d) {
+        SetDlgItemTextA(d, id_year, "2001");
+        SetDlgItemTextA(d, id_year + 1, "13");      // month 13: January of the next year
+        SetDlgItemTextA(d, id_year + 2, "0");       // day 0: the last day of the month before
+        SetDlgItemTextA(d, id_year + 3, "12abc");   // reads as 12
+        SetDlgItemTextA(d, id_year + 4, "");        // reads as 0
+        SetDlgItemTextA(d, id_year + 5, "30");
+        SetDlgItemTextA(d, id_speed, "100");
+        SetDlgItemTextA(d, id_omega + 4, "0.5");    // e
+        press(d, id_ok);
+    });
+    EXPECT_EQ(sim_tm.tm_year, 101);  // 2001-12-31: day 0 of January 2002
+    EXPECT_EQ(sim_tm.tm_mon, 11);
+    EXPECT_EQ(sim_tm.tm_mday, 31);
+    EXPECT_EQ(sim_tm.tm_hour, 12);
+    EXPECT_EQ(sim_tm.tm_min, 0);
+    EXPECT_EQ(sim_tm.tm_sec, 30);
+    EXPECT_EQ(sim_tm.tm_wday, 1);    // a Monday, filled in by the normalisation
+    EXPECT_EQ(sim_time, days_from_civil(2001, 12, 31) * 86400 + 12 * 3600 + 30);
+    EXPECT_EQ(speed, 100);
+
+    // The elements went through 8 significant digits into the body, and it was re-placed.
+    const Body& body = body_table[1];
+    EXPECT_EQ(body.e, 0.5);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.8g", omega_before);
+    EXPECT_EQ(body.omega, std::strtod(shown, nullptr));
+    Body expected = body;
+    propagate_kepler(expected, static_cast<double>(sim_time) / 86400.0);
+    EXPECT_NE(body.position.x, 0.0);
+    EXPECT_NEAR(body.position.x, expected.position.x, 1e-3);
+    EXPECT_NEAR(body.position.y, expected.position.y, 1e-3);
+}
+
+TEST_F(DialogTest, OkWithUnchangedFieldsKeepsTheClockInEveryZone)
+{
+    for (const char* zone : {"UTC0", "JST-9", "EST5EDT,M3.2.0,M11.1.0"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        sim_time = 1797768000;
+        sim_tm = utc_calendar(sim_time);
+        run_dialog([](HWND d) { press(d, id_ok); });
+        EXPECT_EQ(sim_time, 1797768000) << zone;
+    }
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(DialogTest, UpAndDownStopAtTheEndsAndReload)
+{
+    selected_body = 2;  // the last body in use
+    body_table[2].omega = 33.0;
+    body_table[0].omega = 11.0;
+    std::vector<std::string> omegas;
+    std::vector<std::string> indices;
+    run_dialog([&](HWND d) {
+        SetDlgItemTextA(d, id_omega, "999");  // typed, never applied
+        press(d, id_up);
+        omegas.push_back(field(d, id_omega));
+        indices.push_back(field(d, id_body_index));
+        press(d, id_down);
+        press(d, id_down);
+        press(d, id_down);
+        omegas.push_back(field(d, id_omega));
+        indices.push_back(field(d, id_body_index));
+        SetDlgItemTextA(d, id_body_index, "2");  // typing an index changes nothing
+        press(d, id_up);
+        indices.push_back(field(d, id_body_index));
+    });
+    EXPECT_EQ(omegas, (std::vector<std::string>{"33", "11"}));
+    EXPECT_EQ(indices, (std::vector<std::string>{"2", "0", "1"}));
+    EXPECT_EQ(selected_body, 1);
+    EXPECT_EQ(body_table[2].omega, 33.0);
+}
+
+TEST_F(DialogTest, ASelectionBeyondTheBodiesInUseEditsThatRecord)
+{
+    selected_body = 3;  // the start value, with three bodies in use
+    body_table[3].omega = 44.0;
+    std::vector<std::string> indices;
+    run_dialog([&](HWND d) {
+        press(d, id_up);
+        indices.push_back(field(d, id_body_index));
+        press(d, id_down);
+        indices.push_back(field(d, id_body_index));
+    });
+    EXPECT_EQ(indices, (std::vector<std::string>{"3", "2"}));
+}
+
+TEST_F(DialogTest, CancelKeepsWhatOkApplied)
+{
+    run_dialog([](HWND d) {
+        SetDlgItemTextA(d, id_speed, "7");
+        press(d, id_ok);
+        SetDlgItemTextA(d, id_speed, "8");  // not applied
+    });
+    EXPECT_EQ(speed, 7);
+}
+
+TEST_F(DialogTest, TheMenuOpensASecondDialogOverTheFirst)
+{
+    // The nested dialog is the program's own; the observer closes it once it is up. The first
+    // dialog to open is the test's.
+    static int openings = 0;
+    openings = 0;
+    set_message_observer([](HWND w, UINT message, WPARAM, LPARAM) {
+        if (message == WM_INITDIALOG && ++openings > 1) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    });
+    bool outer_still_open = false;
+    run_dialog([&](HWND d) {
+        SendMessageA(window, WM_COMMAND, command_edit_elements, 0);  // returns when it closes
+        outer_still_open = IsWindow(d) != FALSE;
+    });
+    set_message_observer(nullptr);
+    EXPECT_EQ(openings, 2);
+    EXPECT_TRUE(outer_still_open);
+}
+
+}  // namespace

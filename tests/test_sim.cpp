@@ -1,0 +1,218 @@
+// The simulation: the clock, placement, gravity and trail sampling of a tick, and the motion
+// state a reset gives. Drawing is left out: advance_simulation is the tick without its frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "model/calendar.h"
+#include "model/orbit_file.h"
+#include "model/scene.h"
+#include "orbit/kepler.h"
+#include "sim/sim.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+double days_of(std::int64_t seconds)
+{
+    return static_cast<double>(seconds) * (1.0 / 60.0) * (1.0 / 60.0) * (1.0 / 24.0);
+}
+
+bool finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool same(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        restore_start_state();
+        reset_trail_tick_count();
+        sim_time = 1797768000;  // 2026-12-20 12:00:00 UTC
+        sim_tm = utc_calendar(sim_time);
+        speed = 16;
+        time_step = 1;
+    }
+    void TearDown() override { restore_start_state(); }
+
+    // Earth, two satellites and an Integrated probe, from an orbit file.
+    void load_small_scene()
+    {
+        TempDir dir;
+        const char* scene =
+            "0 60000 1\n"
+            "Earth\n3 0 5.974e24 6378.1 0.2 0.4 1\n"
+            "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 400 1 1 0\n"
+            "HIGH\n1 2U 26002A 26354.5\n2 2 55 150 0020000 0 270 3\n3 0 1000 400 0 1 1\n"
+            "PROBE\n1 3U 26003A 26354.5\n2 3 30 90 1000000 45 120 8\n3 1 500 300 1 0.6 0\n";
+        body_count = load_orbit_file(dir.write("scene.txt", scene).c_str());
+        ASSERT_EQ(body_count, 4);
+    }
+};
+
+TEST_F(SimTest, TheClockAdvancesBySpeedTimesTimeStep)
+{
+    struct Step {
+        std::int32_t speed, time_step;
+        std::int64_t per_tick;
+    };
+    for (const Step& s : {Step{16, 1, 16}, Step{0, 1, 0}, Step{16, 0, 0}, Step{-4, 3, -12},
+                          Step{2147483647, 2147483647, 4611686014132420609}}) {
+        sim_time = 1797768000;
+        speed = s.speed;
+        time_step = s.time_step;
+        advance_simulation();
+        advance_simulation();
+        EXPECT_EQ(sim_time, std::min<std::int64_t>(1797768000 + 2 * s.per_tick, latest_calendar_seconds));
+        const CalendarRecord expected = utc_calendar(sim_time);
+        EXPECT_EQ(std::memcmp(&sim_tm, &expected, sizeof expected), 0);
+    }
+}
+
+TEST_F(SimTest, KeplerianBodiesFollowTheirElementsAndIntegratedOnesFallFreely)
+{
+    load_small_scene();
+    reset_motion_state();
+    const Body probe_before = body_table[3];
+    const Vector3 earth_before = body_table[0].position;
+
+    advance_simulation();
+
+    Body expected_low = body_table[1];
+    propagate_kepler(expected_low, days_of(sim_time));
+    EXPECT_TRUE(same(body_table[1].position, expected_low.position));
+    EXPECT_TRUE(same(body_table[0].position, earth_before));  // body 0 is never placed
+
+    // Drift first, with the velocity of the reset: 16 s at about 4 km/s.
+    const Body& probe = body_table[3];
+    EXPECT_NEAR(probe.position.x, probe_before.position.x + probe_before.velocity.x * 16, 1e-6);
+    EXPECT_NEAR(probe.position.z, probe_before.position.z + probe_before.velocity.z * 16, 1e-6);
+    EXPECT_TRUE(same(probe.gravity_position, probe.position));
+    // Then the pull of the Earth: the velocity change points back toward the origin.
+    const Vector3 dv{probe.velocity.x - probe_before.velocity.x, probe.velocity.y - probe_before.velocity.y,
+                     probe.velocity.z - probe_before.velocity.z};
+    EXPECT_LT(dv.x * probe.position.x + dv.y * probe.position.y + dv.z * probe.position.z, 0.0);
+
+    // The probe stays near its Keplerian orbit for a while (semi-implicit Euler, 16 s steps).
+    for (int i = 0; i < 200; ++i) advance_simulation();
+    Body kepler_probe = body_table[3];
+    propagate_kepler(kepler_probe, days_of(sim_time) + 0.5 / 86400.0);
+    const double apart = std::hypot(probe.position.x - kepler_probe.position.x,
+                                    probe.position.y - kepler_probe.position.y,
+                                    probe.position.z - kepler_probe.position.z);
+    EXPECT_LT(apart, 200.0);
+}
+
+TEST_F(SimTest, AResetGivesEachBodyItsStateNowAndOneSecondLater)
+{
+    load_small_scene();
+    body_table[0].position = Vector3{1, 2, 3};
+    body_table[0].velocity = Vector3{4, 5, 6};
+    body_table[0].trail[7] = Vector3{8, 9, 10};
+    body_table[2].trail_head = 17;
+    const Body earth_before = body_table[0];
+
+    reset_motion_state();
+
+    const std::int64_t now = utc_seconds(sim_tm);
+    for (int j = 1; j < body_count; ++j) {
+        SCOPED_TRACE(j);
+        Body at_now = body_table[j];
+        propagate_kepler(at_now, days_of(now));
+        Body later = body_table[j];
+        propagate_kepler(later, days_of(now + 1));
+        const Body& b = body_table[j];
+        EXPECT_TRUE(same(b.gravity_position, at_now.position));
+        EXPECT_TRUE(same(b.position, later.position));
+        EXPECT_NEAR(b.velocity.x, later.position.x - at_now.position.x, 1e-12);
+        EXPECT_NEAR(b.velocity.y, later.position.y - at_now.position.y, 1e-12);
+        const double speed_km_s = std::hypot(b.velocity.x, b.velocity.y, b.velocity.z);
+        EXPECT_GT(speed_km_s, 2.0);   // orbital speeds, kilometres per second
+        EXPECT_LT(speed_km_s, 11.0);
+        for (const Vector3& sample : b.trail) EXPECT_TRUE(same(sample, at_now.position));
+    }
+    EXPECT_EQ(body_table[2].trail_head, 17);  // the head is left where it was
+    EXPECT_EQ(std::memcmp(&body_table[0], &earth_before, sizeof(Body)), 0);
+}
+
+TEST_F(SimTest, TrailsAreSampledEveryTwelfthTickIntoTheRing)
+{
+    load_small_scene();
+    reset_motion_state();
+    for (int tick = 1; tick <= 11; ++tick) advance_simulation();
+    EXPECT_EQ(body_table[1].trail_head, 0);
+    advance_simulation();  // the 12th
+    EXPECT_EQ(body_table[1].trail_head, 1);
+    EXPECT_EQ(body_table[0].trail_head, 1);  // body 0 too
+    EXPECT_TRUE(same(body_table[1].trail[0], body_table[1].position));
+
+    for (int tick = 0; tick < 12 * 127; ++tick) advance_simulation();
+    EXPECT_EQ(body_table[1].trail_head, 0);  // 128 samples: the head is back at the start
+    EXPECT_TRUE(same(body_table[1].trail[127], body_table[1].position));
+
+    // A newly loaded file and its reset do not restart the count.
+    for (int tick = 0; tick < 5; ++tick) advance_simulation();
+    load_small_scene();
+    reset_motion_state();
+    for (int tick = 0; tick < 6; ++tick) advance_simulation();
+    EXPECT_EQ(body_table[1].trail_head, 0);
+    advance_simulation();  // 12 ticks since the last sample
+    EXPECT_EQ(body_table[1].trail_head, 1);
+}
+
+TEST_F(SimTest, AfterAFullRingNoSampleOfTheResetIsLeft)
+{
+    load_small_scene();
+    reset_motion_state();
+    const Vector3 reset_point = body_table[1].trail[0];
+    for (int tick = 0; tick < 12 * 128; ++tick) advance_simulation();
+    for (const Vector3& sample : body_table[1].trail) EXPECT_FALSE(same(sample, reset_point));
+}
+
+// A million ticks over bodies the arithmetic has trouble with, on a clock that crosses 2038 and,
+// running backward, 1901: nothing may crash or become NaN.
+TEST_F(SimTest, DegenerateBodiesSurviveALongRunAcrossTheEndsOfOldClocks)
+{
+    TempDir dir;
+    const char* scene =
+        "0 60000 1\n"
+        "Earth\n3 1 5.974e24 6378.1 0.2 0.4 1\n"
+        "TWIN-A\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 1 1000 400 1 1 0\n"
+        "TWIN-B\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 1 1000 400 1 1 0\n"
+        "MASSLESS\n1 2U 26002A 26354.5\n2 2 55 150 0020000 0 270 3\n3 1 0 400 0 1 1\n"
+        "STILL\n1 3U 26003A 26354.5\n2 3 30 90 1000000 45 120 0\n3 0 10 300 1 0.6 0\n"
+        "OPEN\n1 4U 26004A 26354.5\n2 4 30 90 15000000 45 120 8\n3 0 10 300 1 0.6 0\n"
+        "OPEN-FALLING\n1 4U 26004A 26354.5\n2 4 30 90 15000000 45 120 8\n3 1 10 300 1 0.6 0\n";
+    struct Run {
+        std::int64_t start;
+        std::int32_t speed;
+    };
+    // 2038-01-01 forward and 1902-01-01 backward, each about 3.7 years in a million ticks.
+    for (const Run run : {Run{2145916800, 116}, Run{-2145916800, -116}}) {
+        restore_start_state();
+        body_count = load_orbit_file(dir.write("scene.txt", scene).c_str());
+        ASSERT_EQ(body_count, 7);
+        sim_time = run.start;
+        sim_tm = utc_calendar(sim_time);
+        speed = run.speed;
+        reset_motion_state();
+        for (int tick = 0; tick < 1000000; ++tick) advance_simulation();
+        EXPECT_EQ(sim_time, run.start + 116000000LL * (run.speed > 0 ? 1 : -1));
+        for (int i = 0; i < body_count; ++i) {
+            SCOPED_TRACE(body_table[i].name);
+            EXPECT_TRUE(finite(body_table[i].position));
+            EXPECT_TRUE(finite(body_table[i].velocity));
+            EXPECT_TRUE(finite(body_table[i].gravity_position));
+            for (const Vector3& sample : body_table[i].trail) ASSERT_TRUE(finite(sample));
+        }
+    }
+}
+
+}  // namespace
