@@ -5,7 +5,9 @@
 #   ./run.sh sanitize        builds with AddressSanitizer and UndefinedBehaviorSanitizer and
 #                            runs every test in that build
 #   ./run.sh bench           builds optimised and prints one table of every benchmark
-#   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the dialog's text conversions
+#   ./run.sh memcheck        runs the viewer under valgrind through a dialog and a file load
+#   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader, the dialog's text conversions and
+#                            the ephemeris tool's command line, SECONDS each (60)
 # Without a display, a private Xvfb server is started for the command.
 set -euo pipefail
 
@@ -109,12 +111,33 @@ case "${1:-}" in
     results="$top/build-bench/bench-results.txt"
     : >"$results"
     echo "Running the benchmarks (a few minutes)..."
-    "$top/build-bench/bench/bench_orbit" >>"$results" 2>&1
-    "$top/build-bench/bench/bench_frame" >>"$results" 2>&1
+    "$top/build-bench/bench/bench_orbit" --benchmark_color=false >>"$results" 2>&1
+    "$top/build-bench/bench/bench_frame" --benchmark_color=false >>"$results" 2>&1
     "$top/build-bench/bench/bench_program" "$top/build-bench/shell/varnolt" 5 >>"$results" 2>&1
     printf '%s\n' "| what | measured | baseline | ratio | goal |" "|---|---|---|---|---|"
-    sed -n 's/^RESULT \(.*\)$/| \1 |/p' "$results"
+    sed -n 's/^.*RESULT \(.*\)$/| \1 |/p' "$results"
     echo "(every figure and the benchmarks' own output: $results)"
+    ;;
+  memcheck)
+    install_missing valgrind
+    build_all
+    ensure_display
+    log="$build/memcheck.log"
+    printf '0 60000 1\nMars\n3 0 6.4e23 3000 1 0 0\nMOON\n1 1U 26001A 26354.5\n2 1 5 10 0010000 0 0 4\n3 0 7e22 1700 0.8 0.8 0.8\n' \
+      >"$build/memcheck-another.txt"
+    echo "Running the viewer under valgrind (several minutes: it draws some fifty times slower)..."
+    status=0
+    # GTK's chooser keeps a list of recent files: it goes to a folder of this run's own.
+    XDG_DATA_HOME=$(mktemp -d) "$build/tests/drive_viewer" "$top/scenes/default.txt" "$build/memcheck-another.txt" \
+      valgrind --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+      --error-exitcode=99 --num-callers=40 --suppressions="$top/tests/memcheck/varnolt.supp" \
+      --log-file="$log" "$build/shell/varnolt" || status=$?
+    grep -E 'ERROR SUMMARY|definitely lost|suppressed:' "$log" || true
+    case $status in
+      1) echo "memcheck: clean (the viewer ended normally; the whole report is $log)" ;;
+      99) echo "memcheck: errors found; see $log" >&2; exit 1 ;;
+      *) echo "memcheck: the session did not run through (status $status); see $log" >&2; exit 1 ;;
+    esac
     ;;
   fuzz)
     seconds=${2:-60}
@@ -122,10 +145,12 @@ case "${1:-}" in
     CC=clang CXX=clang++ build_in "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
-    mkdir -p "$corpus/orbit_file" "$corpus/text"
+    mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
     printf '79.4731' >"$corpus/text/element"; printf '  -12abc' >"$corpus/text/integer"
-    for target in orbit_file text; do
+    printf 'scene.txt\x00--at\x002026-12-20T12:00:00Z' >"$corpus/ephemeris_args/at"
+    printf 'scene.txt\x00--from\x002026-12-20T12:00:00Z\x00--step\x00600\x00--count\x006' >"$corpus/ephemeris_args/series"
+    for target in orbit_file text ephemeris_args; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
         "$corpus/$target" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
@@ -135,7 +160,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: $0 viewer|tests|sanitize|bench|fuzz [SECONDS]" >&2
+    echo "usage: $0 viewer|tests|sanitize|bench|memcheck|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

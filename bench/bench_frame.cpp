@@ -4,6 +4,8 @@
 //
 // Needs an X server (DISPLAY). The client area is 800 x 600 unless --width / --height say
 // otherwise (before the benchmark's own options).
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -161,6 +163,8 @@ BENCHMARK(BM_RenderFrame)->UseRealTime()->MinTime(1.0);
 // Keeps the frame rates of each benchmark's repetitions as they are reported.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RateReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -221,7 +225,9 @@ int main(int argc, char** argv)
                 client_rect.bottom - client_rect.top,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    RateReporter reporter;
+    // colour only on a terminal, so that a saved run reads cleanly
+    RateReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double empty = reporter.median_rate("BM_EmptyFrame");
     const double full = reporter.median_rate("BM_RenderFrame");

@@ -47,22 +47,7 @@ void open_orbit_file(HWND window)
     request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     request.lpstrDefExt = "*";
     if (!GetOpenFileNameA(&request)) return;
-
-    // A file that cannot be read must not empty the scene: the reader clears record 0's name
-    // before it opens the file, so that name is put back and the user is told why.
-    char earth_name[name_length];
-    std::memcpy(earth_name, body_table[0].name, name_length);
-    int open_error = 0;
-    const std::int32_t count = load_orbit_file(path, &open_error);
-    if (open_error != 0) {
-        std::memcpy(body_table[0].name, earth_name, name_length);
-        char text[512];
-        std::snprintf(text, sizeof text, "Cannot open the orbit file %s: %s", path, std::strerror(open_error));
-        MessageBoxA(window, text, "OpenGL Varnolt", MB_OK);
-        return;
-    }
-    body_count = count;
-    reset_scene();
+    load_chosen_orbit_file(window, path);
 }
 
 void copy_client_rect(HWND window)
@@ -73,6 +58,25 @@ void copy_client_rect(HWND window)
 }
 
 }  // namespace
+
+void load_chosen_orbit_file(HWND window, const char* path)
+{
+    // A file that cannot be read must not empty the scene: the reader clears record 0's name
+    // before it opens the file, so that name is put back and the user is told why.
+    char earth_name[name_length];
+    std::memcpy(earth_name, body_table[0].name, name_length);
+    int open_error = 0;
+    const std::int32_t count = load_orbit_file(path, &open_error);
+    if (open_error != 0) {
+        std::memcpy(body_table[0].name, earth_name, name_length);
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot open the orbit file %s: %s", path, std::strerror(open_error));
+        MessageBoxA(window, text, orbit_file_error_caption, MB_OK);
+        return;
+    }
+    body_count = count;
+    reset_scene();
+}
 
 void on_resize(HWND window)
 {

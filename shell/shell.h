@@ -36,6 +36,10 @@ constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
 
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// reads the orbit file chosen with "File" and resets the scene; a file that cannot be opened
+// changes nothing and is reported in a message box with this caption
+void load_chosen_orbit_file(HWND window, const char* path);
+constexpr const char* orbit_file_error_caption = "Orbit file";
 void on_resize(HWND window);
 void on_gl_setup(HWND window);
 

@@ -20,15 +20,6 @@ std::string name_of(const Body& body)
     return std::string(body.name, strnlen(body.name, name_length));
 }
 
-const char* const worked_example =
-    "0 60000 1\n"
-    "Earth\n"
-    "3 0 5.974e24 6378.1 0.2 0.4 1\n"
-    "SAMPLE-1\n"
-    "1 90001U 99001A   99127.52951171\n"
-    "2 90001  51.6619 191.9634 0007053  79.4731 280.7144 15.70692146755016\n"
-    "3 0 1000 100 1 1 0\n";
-
 // A complete body in a compact form: name, both element lines and the physical line.
 std::string body_lines(int index)
 {
@@ -54,7 +45,7 @@ protected:
 
 TEST_F(OrbitFileTest, WorkedExample)
 {
-    ASSERT_EQ(load(worked_example), 2);
+    ASSERT_EQ(load_orbit_file(VARNOLT_SOURCE_DIR "/tests/fixtures/worked_example.txt"), 2);
     EXPECT_EQ(view_distance, 60000.0);
     EXPECT_DOUBLE_EQ(scene_scale, 0.375);
     EXPECT_EQ(time_step, 1);

@@ -23,7 +23,6 @@
 #include "render/context.h"
 #include "render/frame.h"
 #include "render/resources.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -438,15 +437,6 @@ TEST_F(RenderWindowTest, ProjectionCornersStayFinite)
 
 // ---- The worked example scene -----------------------------------------------------------
 
-const char* const worked_example =
-    "0 60000 1\n"
-    "Earth\n"
-    "3 0 5.974e24 6378.1 0.2 0.4 1\n"
-    "SAMPLE-1\n"
-    "1 90001U 99001A   99127.52951171\n"
-    "2 90001  51.6619 191.9634 0007053  79.4731 280.7144 15.70692146755016\n"
-    "3 0 1000 100 1 1 0\n";
-
 class WorkedExampleTest : public RenderWindowTest {
 protected:
     // The worked example's Earth and SAMPLE-1, and a third, Integrated body. The two small
@@ -454,8 +444,7 @@ protected:
     // sphere and 128 km cube are a few dozen pixels wide instead of one or two.
     void build_scene(int width, int height)
     {
-        TempDir dir;
-        body_count = load_orbit_file(dir.write("example.txt", worked_example).c_str());
+        body_count = load_orbit_file(VARNOLT_SOURCE_DIR "/tests/fixtures/worked_example.txt");
         ASSERT_EQ(body_count, 2);
         view_eye = {view_distance, 0, 0};
         ASSERT_DOUBLE_EQ(scene_scale, 0.375);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -176,6 +178,36 @@ TEST_F(ShellTest, TheLoopHandlesOneMessagePerPassAndTicksOnlyWhenNoneWaits)
     EXPECT_EQ(sim_time, clock + speed * time_step);
 }
 
+TEST_F(ShellTest, AChosenFileThatCannotBeOpenedIsReportedAndChangesNothing)
+{
+    open_window();
+    run_until_tick();
+    const int count = body_count;
+    const std::string earth(body_table[0].name);
+    const double low_mass = body_table[1].mass;
+
+    testkit::UserThread user([](testkit::UserThread& me) {
+        const testkit::XWindow box = me.window(orbit_file_error_caption);
+        if (!box) return;
+        testkit::Image image;
+        if (testkit::read_window(box, image))
+            testkit::write_png(image, std::string(VARNOLT_BINARY_DIR) + "/test-screens/unopenable-file.png");
+        testkit::key_in(box, "Return");
+        me.gone(orbit_file_error_caption);
+    }, {orbit_file_error_caption});
+    load_chosen_orbit_file(window, (dir.path() / "gone.txt").c_str());
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+
+    EXPECT_EQ(body_count, count);
+    EXPECT_EQ(std::string(body_table[0].name), earth);
+    EXPECT_EQ(body_table[1].mass, low_mass);
+
+    // A readable one does replace the scene.
+    load_chosen_orbit_file(window, dir.write("one.txt", "Moon\n3 0 7e22 1700 1 1 1\n").c_str());
+    EXPECT_EQ(body_count, 1);
+    EXPECT_EQ(std::string(body_table[0].name), "Moon");
+}
+
 // ---- The OrbitElements dialog, through the real template, widgets and modal loop ----
 
 // The test's script runs inside the dialog's modal loop: the dialog posts itself a message on
@@ -336,6 +368,18 @@ TEST_F(DialogTest, ASelectionBeyondTheBodiesInUseEditsThatRecord)
         indices.push_back(field(d, id_body_index));
     });
     EXPECT_EQ(indices, (std::vector<std::string>{"3", "2"}));
+}
+
+TEST_F(DialogTest, AFieldIsReadThroughItsHundredByteBuffer)
+{
+    // 150 digits: only the first 99 are read.
+    run_dialog([](HWND d) {
+        SetDlgItemTextA(d, id_omega, std::string(150, '1').c_str());
+        SetDlgItemTextA(d, id_speed, ("   -" + std::string(120, '9')).c_str());
+        press(d, id_ok);
+    });
+    EXPECT_DOUBLE_EQ(body_table[selected_body].omega, 1.1111111111111111e98);
+    EXPECT_EQ(speed, -2147483647 - 1);  // held at the 32-bit end
 }
 
 TEST_F(DialogTest, CancelKeepsWhatOkApplied)

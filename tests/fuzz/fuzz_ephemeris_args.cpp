@@ -1,0 +1,63 @@
+// Fuzzes the ephemeris tool's command line: the input is split at zero bytes into arguments.
+// Every parse must end in a request the tool can run as it is, or in one printable error line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/ephemeris_args.h"
+
+namespace {
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> words{"varnolt-ephemeris"};
+    std::string word;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += static_cast<char>(data[i]);
+        }
+    }
+    words.push_back(word);
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+
+    const EphemerisRequest request = parse_ephemeris_args(static_cast<int>(words.size()), argv.data());
+    switch (request.action) {
+    case EphemerisAction::Run: {
+        require(!request.path.empty(), "a run names its file");
+        require(request.count >= 1 && request.count <= max_ephemeris_count, "the count is in range");
+        const std::int64_t last = request.start + request.step * (request.count - 1);
+        for (const std::int64_t t : {request.start, last}) {
+            require(t >= earliest_ephemeris_seconds && t <= latest_ephemeris_seconds, "every time is writable");
+            std::int64_t again = 0;
+            require(parse_utc_time(format_utc_time(t), again) == nullptr && again == t,
+                    "times round-trip through their text");
+        }
+        break;
+    }
+    case EphemerisAction::Error:
+        require(!request.error.empty(), "an error says why");
+        for (const char c : request.error) require(c >= 32 && c <= 126, "the error line is printable");
+        break;
+    case EphemerisAction::Help:
+        break;
+    }
+    return 0;
+}
