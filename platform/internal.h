@@ -112,6 +112,7 @@ extern bool foreign_modal_loop;
 void dispatch_waiting_messages();
 
 // ---- menu.cpp ----
+// takes a destroyed frame's menu off it, and destroys the menu when no other frame shows it
 void detach_menus(HWND window);
 
 // ---- dialog.cpp ----

@@ -86,12 +86,18 @@ void attach_menu(HWND window, HMENU menu)
 
 void detach_menus(HWND window)
 {
-    if (window->menu) {
-        auto& windows = window->menu->windows;
-        windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-        window->menu = nullptr;
-    }
     if (window->menu_bar) window->menu_bar->menu(nullptr);
+    HMENU menu = window->menu;
+    if (!menu) return;
+    window->menu = nullptr;
+    auto& windows = menu->windows;
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    // A window's menu goes with it, as the platform's does: the handle is dead afterwards.
+    if (windows.empty()) {
+        auto& menus = live_menus();
+        menus.erase(std::remove(menus.begin(), menus.end(), menu), menus.end());
+        delete menu;
+    }
 }
 
 // ---- the platform calls ----

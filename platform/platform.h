@@ -314,7 +314,7 @@ BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
 // sends WM_PAINT at once when part of the window is invalid
 BOOL UpdateWindow(HWND window);
-// sends WM_DESTROY, then the window and its handle are gone
+// sends WM_DESTROY, then the window, its menu and their handles are gone
 BOOL DestroyWindow(HWND window);
 // WM_CLOSE destroys the window; every other message gives 0
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

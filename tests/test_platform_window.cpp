@@ -127,6 +127,18 @@ protected:
     HWND window = nullptr;
 };
 
+TEST_F(PlatformWindow, AWindowsMenuGoesWithIt)
+{
+    ASSERT_TRUE(make_window("menu owner", false));
+    HMENU shown = CreateMenu();
+    HMENU spare = CreateMenu();
+    ASSERT_TRUE(SetMenu(window, shown));
+    ASSERT_TRUE(DestroyWindow(window));
+    window = nullptr;
+    EXPECT_FALSE(AppendMenuA(shown, MF_STRING, 1, "gone"));  // destroyed with the window
+    EXPECT_TRUE(AppendMenuA(spare, MF_STRING, 1, "kept"));   // never shown: still alive
+}
+
 TEST_F(PlatformWindow, CreationSendsCreateThenTheFirstSizeOfTheClientArea)
 {
     for (const bool with_menu : {false, true}) {

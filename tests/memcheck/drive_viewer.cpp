@@ -3,7 +3,9 @@
 // file loaded through the chooser, and the window closed. The program to run is the rest of the
 // command line (for example valgrind ... varnolt), started in a folder holding a default.txt.
 //
-// usage: drive_viewer SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]   (needs DISPLAY)
+// usage: drive_viewer [--fltk-chooser] SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]   (needs DISPLAY)
+// --fltk-chooser: the program shows FLTK's own file chooser, whose name field has the focus,
+// rather than the desktop's, whose location field Ctrl+L opens.
 // Exits with the program's exit value, or 3 when the session could not be played.
 #include <chrono>
 #include <cstdio>
@@ -84,8 +86,13 @@ void click_in_dialog(testkit::XWindow dialog, int id)
 
 int main(int argc, char** argv)
 {
+    const bool fltk_chooser = argc > 1 && std::string(argv[1]) == "--fltk-chooser";
+    if (fltk_chooser) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4 || !testkit::display_available()) {
-        std::fprintf(stderr, "usage: drive_viewer SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]  (with DISPLAY set)\n");
+        std::fprintf(stderr, "usage: drive_viewer [--fltk-chooser] SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]  (with DISPLAY set)\n");
         return 2;
     }
     TempDir dir;
@@ -121,14 +128,31 @@ int main(int argc, char** argv)
     if (!testkit::wait_until([&] { return has_text(chooser); }, {}, patience)) return failed("the chooser listed nothing");
     say("the chooser lists the folder");
     testkit::move_pointer_in(chooser, 40, 40);
+    // Ctrl+L opens the desktop chooser's location field for a whole path. FLTK's chooser opens
+    // in the program's folder, where the file is, with the folder in its name field: Ctrl+A
+    // selects that for the file's own name to replace (a whole path would meet its completion).
     testkit::key_down("Control_L");
-    testkit::tap_key("l");
+    testkit::tap_key(fltk_chooser ? "a" : "l");
     testkit::key_up("Control_L");
-    testkit::type_text(another);
+    testkit::type_text(fltk_chooser ? std::filesystem::path(another).filename().string() : another);
     testkit::tap_key("Return");
     if (!testkit::wait_until([] { return !testkit::window_shown("OPENFILENAME"); }, {}, patience))
         return failed("the chooser did not close");
     say("the chooser is closed");
+    // The other scene's first body is red (below the clock, which is red too).
+    if (!testkit::wait_until([&] {
+            testkit::Image image;
+            if (!testkit::read_window(window, image)) return false;
+            int red = 0;
+            for (int y = 60; y < image.height; y += 2)
+                for (int x = 0; x < image.width; x += 2) {
+                    const testkit::Pixel p = image.at(x, y);
+                    if (p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b) ++red;
+                }
+            return red > 200;
+        }, {}, patience))
+        return failed("the other scene was not drawn");
+    say("the other scene is drawn");
     std::this_thread::sleep_for(std::chrono::seconds(5));  // the new scene animates
 
     testkit::request_close(window);
