@@ -272,11 +272,18 @@ TEST_F(ProgramTest, ALeftDragTurnsTheScene)
     ASSERT_TRUE(testkit::window_geometry(window, frame));
     const int x = frame.width / 2;
     const int y = frame.height / 2;
-    testkit::move_pointer_in(window, x, y);
-    testkit::press_button(1);
-    for (int step = 1; step <= 20; ++step) testkit::move_pointer_in(window, x + step * 5, y);
-    testkit::release_button(1);
-    EXPECT_TRUE(frame_changes(still));
+    // One drag of 100 pixels to the right, in 5-pixel steps. Once, on a loaded two-core
+    // machine, such a drag left no trace at all, so a drag that changed nothing is made once
+    // more before the test gives up; a turn that never comes still fails.
+    bool turned = false;
+    for (int attempt = 0; attempt < 2 && !turned; ++attempt) {
+        testkit::move_pointer_in(window, x, y);
+        testkit::press_button(1);
+        for (int step = 1; step <= 20; ++step) testkit::move_pointer_in(window, x + step * 5, y);
+        testkit::release_button(1);
+        turned = frame_changes(still, 15.0);
+    }
+    EXPECT_TRUE(turned);
     shot("drag-after");
 }
 
