@@ -23,35 +23,13 @@
 #include "model/scene.h"
 #include "platform/platform.h"
 #include "render/context.h"
+#include "../tests/support/gl_window.h"
 #include "render/frame.h"
 #include "render/resources.h"
 
 namespace {
 
 HWND bench_window = nullptr;
-
-LRESULT bench_window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-        create_gl_context(window);
-        return 0;
-    case WM_SIZE: {
-        RECT r;
-        GetClientRect(window, &r);
-        client_rect = {r.left, r.top, r.right, r.bottom};
-        return 0;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
 
 void pump_messages()
 {
@@ -75,7 +53,7 @@ HWND make_window(int width, int height)
 bool open_window(int client_width, int client_height)
 {
     WNDCLASSA c{};
-    c.lpfnWndProc = bench_window_procedure;
+    c.lpfnWndProc = gl_window_procedure;
     c.hInstance = GetModuleHandleA(nullptr);
     c.lpszClassName = "FrameBench";
     if (!RegisterClassA(&c)) return false;

@@ -21,6 +21,7 @@
 #include "model/scene.h"
 #include "platform/platform.h"
 #include "render/context.h"
+#include "support/gl_window.h"
 #include "render/frame.h"
 #include "render/resources.h"
 
@@ -219,33 +220,6 @@ bool clock_red(Pixel p)
 
 // ---- The window -------------------------------------------------------------------------
 
-LRESULT test_window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-        create_gl_context(window);
-        return 0;
-    case WM_SIZE: {
-        RECT r;
-        GetClientRect(window, &r);
-        client_rect = {r.left, r.top, r.right, r.bottom};
-        return 0;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_CLOSE:
-        destroy_gl_context(window);
-        DestroyWindow(window);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
 const char* const window_class = "RenderTest";
 
 void register_window_class()
@@ -253,7 +227,7 @@ void register_window_class()
     static bool registered = false;
     if (registered) return;
     WNDCLASSA c{};
-    c.lpfnWndProc = test_window_procedure;
+    c.lpfnWndProc = gl_window_procedure;
     c.hInstance = GetModuleHandleA(nullptr);
     c.lpszClassName = window_class;
     registered = RegisterClassA(&c) != 0;
