@@ -127,15 +127,11 @@ case "${1:-}" in
       >"$build/memcheck-another.txt"
     echo "Running the viewer under valgrind (a minute or two)..."
     status=0
-    # Valgrind runs one thread at a time, and the desktop's chooser (GTK) then sometimes never
-    # finishes drawing: the run uses FLTK's own chooser, chosen in a settings folder of its
-    # own, with fair scheduling, and Mesa drawing on the program's own thread.
-    home=$(mktemp -d)
-    mkdir -p "$home/.fltk/fltk.org"
-    printf '; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n\n[.]\n\n[./options]\nFNFCUsesGTK:0\n' \
-      >"$home/.fltk/fltk.org/fltk.prefs"
-    HOME=$home LP_NUM_THREADS=0 \
-      "$build/tests/drive_viewer" --fltk-chooser "$top/scenes/default.txt" "$build/memcheck-another.txt" \
+    # GTK's chooser keeps a list of recent files: it goes to a folder of this run's own.
+    # Valgrind runs one thread at a time: fair scheduling and Mesa drawing on the program's
+    # own thread keep the run to seconds.
+    XDG_DATA_HOME=$(mktemp -d) LP_NUM_THREADS=0 \
+      "$build/tests/drive_viewer" "$top/scenes/default.txt" "$build/memcheck-another.txt" \
       valgrind --fair-sched=yes --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
       --error-exitcode=99 --num-callers=40 --suppressions="$top/tests/memcheck/varnolt.supp" \
       --log-file="$log" "$build/shell/varnolt" || status=$?

@@ -90,8 +90,10 @@ void reactivate_owner(HWND owner, bool deactivated)
 // GLib's calls, looked up in the GTK libraries that FLTK's chooser loads for itself
 struct GlibCalls {
     using Watch = int (*)(void* channel, int condition, void* data);
+    using Timeout = int (*)(void* data);
     void* (*channel_unix_new)(int fd);
     unsigned (*add_watch)(void* channel, int condition, Watch watch, void* data);
+    unsigned (*timeout_add)(unsigned milliseconds, Timeout timeout, void* data);
     int (*source_remove)(unsigned source);
     void (*channel_unref)(void* channel);
 };
@@ -105,40 +107,70 @@ const GlibCalls* glib_calls()
         calls.channel_unix_new = reinterpret_cast<void* (*)(int)>(dlsym(RTLD_DEFAULT, "g_io_channel_unix_new"));
         calls.add_watch = reinterpret_cast<unsigned (*)(void*, int, GlibCalls::Watch, void*)>(
             dlsym(RTLD_DEFAULT, "g_io_add_watch"));
+        calls.timeout_add = reinterpret_cast<unsigned (*)(unsigned, GlibCalls::Timeout, void*)>(
+            dlsym(RTLD_DEFAULT, "g_timeout_add"));
         calls.source_remove = reinterpret_cast<int (*)(unsigned)>(dlsym(RTLD_DEFAULT, "g_source_remove"));
         calls.channel_unref = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "g_io_channel_unref"));
     }
-    const bool all = calls.channel_unix_new && calls.add_watch && calls.source_remove && calls.channel_unref;
+    const bool all = calls.channel_unix_new && calls.add_watch && calls.timeout_add && calls.source_remove &&
+                     calls.channel_unref;
     return all ? &calls : nullptr;
 }
 
 // The GTK chooser's loop waits for GTK's events only, and hands FLTK's on when it wakes: our
 // windows would not repaint until the user touched the chooser. Waking it whenever FLTK's
 // connection has something to read lets them repaint while it is open, without polling.
+//
+// The watch fires once and then rests for a moment. Only FLTK reads its connection, and as
+// the chooser closes, its loop runs GTK alone until GTK has nothing pending: a watch that
+// stayed armed on a connection with unread events would keep GTK pending for ever.
 class ChooserWakeup {
 public:
     ChooserWakeup() : glib_(glib_calls())
     {
         if (!glib_) return;
-        constexpr int readable = 1;  // G_IO_IN
         channel_ = glib_->channel_unix_new(ConnectionNumber(fl_display));
-        if (channel_) source_ = glib_->add_watch(channel_, readable, keep_watching, nullptr);
+        arm();
     }
     ~ChooserWakeup()
     {
-        if (source_) glib_->source_remove(source_);
+        if (watch_) glib_->source_remove(watch_);
+        if (rest_) glib_->source_remove(rest_);
         if (channel_) glib_->channel_unref(channel_);
     }
     ChooserWakeup(const ChooserWakeup&) = delete;
     ChooserWakeup& operator=(const ChooserWakeup&) = delete;
 
 private:
+    static constexpr unsigned rest_milliseconds = 10;
+
+    void arm()
+    {
+        constexpr int readable = 1;  // G_IO_IN
+        if (channel_) watch_ = glib_->add_watch(channel_, readable, woken, this);
+    }
+
     // waking the loop is all it is for; FLTK's part of the loop reads the events
-    static int keep_watching(void*, int, void*) { return 1; }
+    static int woken(void*, int, void* data)
+    {
+        auto* self = static_cast<ChooserWakeup*>(data);
+        self->watch_ = 0;
+        self->rest_ = self->glib_->timeout_add(rest_milliseconds, rested, self);
+        return 0;  // this watch is done
+    }
+
+    static int rested(void* data)
+    {
+        auto* self = static_cast<ChooserWakeup*>(data);
+        self->rest_ = 0;
+        self->arm();
+        return 0;  // a one-off timeout
+    }
 
     const GlibCalls* glib_;
     void* channel_ = nullptr;
-    unsigned source_ = 0;
+    unsigned watch_ = 0;
+    unsigned rest_ = 0;
 };
 
 int run_chooser(Fl_Native_File_Chooser& chooser)

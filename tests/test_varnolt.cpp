@@ -213,7 +213,7 @@ TEST_F(ProgramTest, ASpeedTypedIntoTheDialogChangesHowFastTheClockRuns)
 TEST_F(ProgramTest, FileLoadsAnotherOrbitFile)
 {
     start(still_scene);
-    const std::string red = dir.write("red.txt", red_scene);
+    dir.write("red.txt", red_scene);
     const Image before = shot("before-file");
     EXPECT_LT(count_pixels(before, 0, 60, before.width, before.height, 'r'), 50);
 
@@ -233,11 +233,21 @@ TEST_F(ProgramTest, FileLoadsAnotherOrbitFile)
             }
         return dark > 20;
     }));
+    // Ctrl+L opens the location field, which redraws the chooser; the chooser opens in the
+    // program's folder, so the file's own name is enough. The field completes names as they
+    // are typed, leaving the completion selected: Delete takes away any that came late.
+    Image listed;
+    testkit::read_window(chooser, listed);
     testkit::move_pointer_in(chooser, 40, 40);
     testkit::key_down("Control_L");
     testkit::tap_key("l");
     testkit::key_up("Control_L");
-    testkit::type_text(red);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        Image now;
+        return testkit::read_window(chooser, now) && !same_pixels(now, listed);
+    })) << "no location field";
+    testkit::type_text("red.txt");
+    testkit::tap_key("Delete");
     testkit::tap_key("Return");
 
     const bool loaded = testkit::wait_until([&] {

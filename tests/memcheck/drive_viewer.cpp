@@ -3,13 +3,10 @@
 // file loaded through the chooser, and the window closed. The program to run is the rest of the
 // command line (for example valgrind ... varnolt), started in a folder holding a default.txt.
 //
-// usage: drive_viewer [--fltk-chooser] SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]   (needs DISPLAY)
-// --fltk-chooser: the program shows FLTK's own file chooser, whose name field has the focus,
-// rather than the desktop's, whose location field Ctrl+L opens.
+// usage: drive_viewer SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]   (needs DISPLAY)
 // Exits with the program's exit value, or 3 when the session could not be played.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,13 +83,8 @@ void click_in_dialog(testkit::XWindow dialog, int id)
 
 int main(int argc, char** argv)
 {
-    const bool fltk_chooser = argc > 1 && std::string(argv[1]) == "--fltk-chooser";
-    if (fltk_chooser) {
-        --argc;
-        ++argv;
-    }
     if (argc < 4 || !testkit::display_available()) {
-        std::fprintf(stderr, "usage: drive_viewer [--fltk-chooser] SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]  (with DISPLAY set)\n");
+        std::fprintf(stderr, "usage: drive_viewer SCENE ANOTHER-SCENE PROGRAM [ARGUMENT...]  (with DISPLAY set)\n");
         return 2;
     }
     TempDir dir;
@@ -128,13 +120,11 @@ int main(int argc, char** argv)
     if (!testkit::wait_until([&] { return has_text(chooser); }, {}, patience)) return failed("the chooser listed nothing");
     say("the chooser lists the folder");
     testkit::move_pointer_in(chooser, 40, 40);
-    // Ctrl+L opens the desktop chooser's location field for a whole path. FLTK's chooser opens
-    // in the program's folder, where the file is, with the folder in its name field: Ctrl+A
-    // selects that for the file's own name to replace (a whole path would meet its completion).
+    // Ctrl+L opens the chooser's location field for a whole path.
     testkit::key_down("Control_L");
-    testkit::tap_key(fltk_chooser ? "a" : "l");
+    testkit::tap_key("l");
     testkit::key_up("Control_L");
-    testkit::type_text(fltk_chooser ? std::filesystem::path(another).filename().string() : another);
+    testkit::type_text(another);
     testkit::tap_key("Return");
     if (!testkit::wait_until([] { return !testkit::window_shown("OPENFILENAME"); }, {}, patience))
         return failed("the chooser did not close");
