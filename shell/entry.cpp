@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "model/calendar.h"
+#include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "shell/shell.h"
@@ -132,8 +133,8 @@ void prepare_start_state()
     body_count = report.count;
     // The empty scene still runs; the user learns why it is empty, and what a file left out.
     if (report.problem != 0) {
-        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", startup_orbit_file,
-                     scene_file_problem(report.problem));
+        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n",
+                     printable_text(startup_orbit_file).c_str(), scene_file_problem(report.problem));
     } else {
         const std::string notes = scene_file_notes(startup_orbit_file, report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {

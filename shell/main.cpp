@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/printable_text.h"
 #include "shell/shell.h"
 
 namespace {
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
                 std::puts("varnolt " VARNOLT_VERSION);
                 return 0;
             } else {
-                std::fprintf(stderr, "varnolt: unknown option %s (try --help)\n", word);
+                std::fprintf(stderr, "varnolt: unknown option %s (try --help)\n", printable_text(word).c_str());
                 return 2;
             }
             continue;

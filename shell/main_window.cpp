@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "render/context.h"
@@ -63,10 +64,11 @@ void copy_client_rect(HWND window)
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most)
 {
     const char* slash = std::strrchr(path, '/');
-    const std::string file = slash ? slash + 1 : path;
+    const std::string file = printable_text(slash ? slash + 1 : path);
     std::string text;
     if (report.count == 0) text += file + ": no bodies in this file\n";
-    for (std::size_t i = 0; i < report.notes.size() && i < most; ++i) text += file + ": " + report.notes[i] + "\n";
+    for (std::size_t i = 0; i < report.notes.size() && i < most; ++i)
+        text += file + ": " + printable_text(report.notes[i]) + "\n";
     if (report.notes.size() > most)
         text += "... and " + std::to_string(report.notes.size() - most) + " more\n";
     return text;
@@ -82,9 +84,9 @@ void load_chosen_orbit_file(HWND window, const char* path)
     const SceneFileReport report = load_scene_file(path);
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        char text[512];
-        std::snprintf(text, sizeof text, "Cannot read the orbit file %s: %s", path, scene_file_problem(report.problem));
-        MessageBoxA(window, text, orbit_file_error_caption, MB_OK);
+        const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
+                                 scene_file_problem(report.problem);
+        MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
         return;
     }
     // A box of a dozen lines still fits the screen; the rest is counted.

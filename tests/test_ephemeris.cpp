@@ -576,6 +576,7 @@ TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)
          "outside the years 0000 to 9999"},
         {{file, "--speed", "2"}, "unknown option '--speed'"},
         {{file, "--at", "2026\n12-20"}, "'2026?12-20'"},  // quoted back on the one line
+        {{file, "--\xc2\x9b" "31m\xc3\xa9"}, "unknown option '--?31m\xc3\xa9'"},  // U+009B, then é
     };
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
@@ -590,18 +591,23 @@ TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)
 
 TEST_F(EphemerisTest, UnreadableFilesGiveTheSystemsReasonAndStatus1)
 {
+    // Paths come back printable: 0x9B, alone or as U+009B in UTF-8, starts a control sequence
+    // on some terminals as ESC [ does.
+    const std::string folder = dir.path().string();
     struct {
         std::string path;
+        std::string shown;
         const char* reason;
     } cases[] = {
-        {(dir.path() / "missing.txt").string(), "No such file or directory"},
-        {dir.path().string(), "Is a directory"},
+        {folder + "/missing.txt", folder + "/missing.txt", "No such file or directory"},
+        {folder, folder, "Is a directory"},
+        {folder + "/\x9b" "31m\xc2\x9b" "0m\x1b[1m.txt", folder + "/?31m?0m?[1m.txt", "No such file or directory"},
     };
     for (const auto& c : cases) {
         const Outcome r = run({c.path, "--at", "2026-12-20T12:00:00Z"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "varnolt-ephemeris: cannot read '" + c.path + "': " + c.reason + "\n");
+        EXPECT_EQ(r.err, "varnolt-ephemeris: cannot read '" + c.shown + "': " + c.reason + "\n");
     }
 }
 

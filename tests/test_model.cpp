@@ -1,13 +1,15 @@
-// The scene state, the UTC calendar helpers and the number readers.
+// The scene state, the UTC calendar helpers, the number readers and printable outside text.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
 
 #include "model/calendar.h"
 #include "model/number_text.h"
+#include "model/printable_text.h"
 #include "model/scene.h"
 
 namespace {
@@ -223,6 +225,34 @@ TEST(NumberText, IntegersReadLikeAtolWithinThirtyTwoBits)
     EXPECT_EQ(read_integer("x5"), 0);
     EXPECT_EQ(read_integer("99999999999999999999"), 2147483647);
     EXPECT_EQ(read_integer("-99999999999999999999"), -2147483647 - 1);
+}
+
+TEST(PrintableText, KeepsPrintableCharactersAndReplacesEveryControlAndBrokenByte)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"scenes/default.txt", "scenes/default.txt"},
+        {"Ann\xC3\xA9" "e \xE2\x82\xAC \xF0\x9F\x9B\xB0 \xC2\xA0", "Ann\xC3\xA9" "e \xE2\x82\xAC \xF0\x9F\x9B\xB0 \xC2\xA0"},
+        {"\x1B[31mX\x1B[0m.txt", "?[31mX?[0m.txt"},          // colour
+        {"\x1B]0;title\x07", "?]0;title?"},                   // the terminal's title
+        {std::string("a\0b\tc\nd\re\x7F", 10), "a?b?c?d?e?"},
+        {"\x9B" "31m", "?31m"},                               // C1 as a byte
+        {"\xC2\x9B" "31m \xC2\x80\xC2\x9F", "?31m ??"},        // C1 in UTF-8: one '?' each
+        {"caf\xE9", "caf?"},                                  // Latin-1: not UTF-8
+        {"\x80\xBF", "??"},                                   // lone continuation bytes
+        {"\xC0\xAF \xE0\x80\xAF", "?? ???"},                  // overlong slashes
+        {"\xED\xA0\x80", "???"},                              // a surrogate
+        {"\xF4\x90\x80\x80 \xF5", "???? ?"},                  // beyond U+10FFFF
+        {"\xE2\x82", "??"},                                   // cut short
+        {"\xE2\x82" "A", "??A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printable_text(c.in), c.out) << c.in;
+        EXPECT_EQ(printable_text(c.out), c.out) << "twice changes nothing more: " << c.out;
+    }
 }
 
 }  // namespace

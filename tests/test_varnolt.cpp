@@ -409,6 +409,26 @@ TEST_F(ProgramTest, PathsThatAreNotFilesStartTheEmptySceneAndSayWhy)
     }
 }
 
+TEST_F(ProgramTest, FileNamesReachStandardErrorWithoutTheirControlBytes)
+{
+    // Named so that a terminal printing them raw would turn red, or take a new title.
+    const std::string missing = (dir.path() / "\x1b[31mX\x1b[0m.txt").string();
+    const std::string empty = dir.write("\x1b]0;owned\x07.txt", "");
+    struct Case {
+        std::string path;
+        std::string said;
+    };
+    for (const Case& c : {Case{missing, "cannot read the orbit file " + dir.path().string() + "/?[31mX?[0m.txt: No such"},
+                          Case{empty, "?]0;owned?.txt: no bodies in this file"}}) {
+        start("", {c.path});
+        const std::string said = read_text_file(err_path);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << said;
+        testkit::request_close(window);
+        EXPECT_EQ(program->wait_for_exit(30), 1);
+    }
+}
+
 TEST_F(ProgramTest, TheRealTimeClockRunsWithTheWallClock)
 {
     // The program reports the clock it ended on; on the real-time clock at its start speed of 1
@@ -449,10 +469,13 @@ TEST(ProgramWords, HelpVersionAndBadWords)
     };
     for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"}, Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
+                          // a terminal would take the word for a new window title
+                          Case{{"--\x1b]0;owned\x07"}, 2, "unknown option --?]0;owned? (try --help)"},
                           Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"}}) {
         ChildProcess program(VARNOLT_PROGRAM, c.words, dir.path().string(), out, err);
         EXPECT_EQ(program.wait_for_exit(30), c.exit) << c.words[0];
         EXPECT_NE(read_text_file(c.exit == 0 ? out : err).find(c.said), std::string::npos) << c.words[0];
+        EXPECT_EQ(read_text_file(err).find('\x1b'), std::string::npos) << c.words[0];
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
@@ -94,17 +95,6 @@ std::string csv_field(std::string_view text)
         out += c;
     }
     return out + "\"";
-}
-
-// the path as it may appear in an error line: printable bytes only
-std::string printable(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        out += (b >= 32 && b != 127) ? c : '?';
-    }
-    return out;
 }
 
 // the three components with the given decimals, or three empty fields when one is not finite
@@ -213,12 +203,12 @@ std::string body_name(const Body& body)
 
 void print_note(const std::string& path, const std::string& note)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", program, printable(path).c_str(), printable(note).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program, printable_text(path).c_str(), printable_text(note).c_str());
 }
 
 int fail_reading(const std::string& path, int error)
 {
-    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable(path).c_str(),
+    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(path).c_str(),
                  scene_file_problem(error));
     return 1;
 }
@@ -243,7 +233,7 @@ int main(int argc, char** argv)
     const std::int32_t count = report.count;
     if (count < 2)
         std::fprintf(stderr, "%s: '%s' has no body beside the centre; only the header is printed\n",
-                     program, printable(request.path).c_str());
+                     program, printable_text(request.path).c_str());
 
     std::vector<BodyPlan> plans(static_cast<std::size_t>(count > 0 ? count : 0));
     for (int i = 1; i < count; ++i) {

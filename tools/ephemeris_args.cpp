@@ -1,6 +1,6 @@
 // Parsing the command line of varnolt-ephemeris. Every argument is treated as untrusted text:
 // numbers are read digit by digit with range checks, and any argument quoted back in an error
-// is cut short and stripped of unprintable bytes, so that the error stays one readable line.
+// is cut short and made printable, so that the error stays one readable line.
 #include "tools/ephemeris_args.h"
 
 #include <charconv>
@@ -8,20 +8,17 @@
 #include <cstdio>
 
 #include "model/calendar.h"
+#include "model/printable_text.h"
 
 namespace {
 
 constexpr std::int64_t seconds_per_day = 86400;
-constexpr std::size_t longest_quoted = 60;  // characters of an argument shown in an error
+constexpr std::size_t longest_quoted = 60;  // bytes of an argument shown in an error
 
 // 'text' as it may appear inside an error line
 std::string quoted(std::string_view text)
 {
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < longest_quoted; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
-    }
+    std::string out = "'" + printable_text(text.substr(0, longest_quoted));
     if (text.size() > longest_quoted) out += "...";
     return out + "'";
 }
