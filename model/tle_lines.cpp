@@ -203,9 +203,10 @@ bool read_tle_lines(std::string_view line1, std::string_view line2, TleRecord& o
         return refuse_field(why, 1, "epoch year");
     // Day 1.0 is 1 January 00:00; day 366.x exists in leap years, and is let through in others
     // as the first day of the next year rather than refused.
-    if (!read_decimal(field(line1, epoch_day_columns), r.epoch_day) || !(r.epoch_day >= 1.0) ||
-        !(r.epoch_day < 367.0))
+    if (!read_decimal(field(line1, epoch_day_columns), r.epoch_day))
         return refuse_field(why, 1, "epoch day");
+    if (!(r.epoch_day >= 1.0) || !(r.epoch_day < 367.0))
+        return refuse(why, TleFault::FieldOutOfRange, 1, "epoch day out of range");
     if (!read_decimal(field(line1, ndot_columns), r.ndot))
         return refuse_field(why, 1, "first derivative of mean motion");
     if (!read_implied_exponent(field(line1, nddot_columns), r.nddot))

@@ -32,6 +32,7 @@ enum class TleFault : std::int32_t {
     BadChecksum,         // column 69 is not the sum of the digits of columns 1 - 68 mod 10
     CatalogueMismatch,   // the two lines name different catalogue numbers
     UnreadableField,     // a field does not hold a number in its column layout
+    FieldOutOfRange,     // a field holds a number its meaning rules out (an epoch day of 0.5)
 };
 
 // Why a pair of lines was refused. text is a short sentence such as "bad checksum on line 2"
