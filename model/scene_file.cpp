@@ -50,6 +50,8 @@ const char* scene_file_problem(int error)
         return "not a regular file (a device, a pipe or a socket)";
     case scene_file_too_large:
         return "larger than 16 MB, more than any scene holds; reading stopped there";
+    case scene_file_not_text:
+        return "not a text file";
     default:
         return std::strerror(error);
     }
@@ -100,11 +102,38 @@ std::string name_of(const Body& body)
 
 }  // namespace
 
+bool looks_like_text(std::string_view bytes)
+{
+    std::size_t nul = 0;
+    std::size_t control = 0;
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        nul += b == 0;
+        control += (b < 0x20 && (b < '\t' || b > '\r')) || b == 0x7F;
+    }
+    return nul <= std::max<std::size_t>(1, bytes.size() / 4096) &&
+           control <= std::max<std::size_t>(1, bytes.size() / 64);
+}
+
+std::string_view without_byte_order_mark(std::string_view bytes)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, mark.size()) == mark) bytes.remove_prefix(mark.size());
+    return bytes;
+}
+
 SceneFileReport load_scene_file(const char* path)
 {
     SceneFileReport report;
-    std::string text;
-    if (!read_whole_file(path, text, report.problem)) return report;
+    std::string whole;
+    if (!read_whole_file(path, whole, report.problem)) return report;
+    // Either reader would make bodies of a program's bytes, with box glyphs for names.
+    if (!looks_like_text(whole)) {
+        report.problem = scene_file_not_text;
+        return report;
+    }
+    // The orbit file reader passes over the mark by itself, as it does any byte above 126.
+    const std::string_view text = without_byte_order_mark(whole);
 
     if (looks_like_tle_file(text)) {
         report.tle = true;

@@ -2,19 +2,22 @@
 //
 // A scene file must be a regular file of a sane size: a folder, a device or a pipe is refused
 // before a byte is read (a FIFO would block the open, /dev/zero would never end), and reading
-// stops at scene_file_byte_limit. The problems are numbered as errno numbers are, so callers
-// hand on one int and name it with scene_file_problem.
+// stops at scene_file_byte_limit. A file that is not text (a program, an image) is refused
+// once read. The problems are numbered as errno numbers are, so callers hand on one int and
+// name it with scene_file_problem.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/scene.h"
 
 constexpr int scene_file_not_regular = -1;  // a device, a pipe or a socket
 constexpr int scene_file_too_large = -2;    // reading stopped at the limit
+constexpr int scene_file_not_text = -3;     // NUL bytes, or control bytes no text has
 constexpr std::int64_t scene_file_byte_limit = 16 * 1024 * 1024;  // far beyond any scene
 
 // the file at path opened for reading, or null with error set to errno (EISDIR for a folder)
@@ -46,6 +49,17 @@ struct SceneFileReport {
 };
 
 // Reads the file at path as a plain TLE file when it has element lines but no physical line,
-// and as an orbit file otherwise, into body_table and the header values. What it writes on a
-// problem or with no body read is for the caller to keep or put back.
+// and as an orbit file otherwise, into body_table and the header values. A UTF-8 byte-order
+// mark before the text is no part of it. What it writes on a problem or with no body read is
+// for the caller to keep or put back; a file that is not text is refused before either reader
+// writes anything.
 SceneFileReport load_scene_file(const char* path);
+
+// false for what no text file holds: more NUL bytes than a stray one in 4 KiB, or more than
+// one byte in 64 that is a control byte other than the white space of text (tab, line feed,
+// vertical tab, form feed, carriage return). Bytes from 128 on count as text, whatever their
+// encoding (a Latin-1 name, UTF-8).
+bool looks_like_text(std::string_view bytes);
+
+// bytes without the UTF-8 byte-order mark some editors write before the text
+std::string_view without_byte_order_mark(std::string_view bytes);

@@ -602,6 +602,8 @@ TEST_F(EphemerisTest, UnreadableFilesGiveTheSystemsReasonAndStatus1)
         {folder + "/missing.txt", folder + "/missing.txt", "No such file or directory"},
         {folder, folder, "Is a directory"},
         {folder + "/\x9b" "31m\xc2\x9b" "0m\x1b[1m.txt", folder + "/?31m?0m?[1m.txt", "No such file or directory"},
+        // a program gave a stream of junk bodies and notes
+        {EPHEMERIS_PROGRAM, EPHEMERIS_PROGRAM, "not a text file"},
     };
     for (const auto& c : cases) {
         const Outcome r = run({c.path, "--at", "2026-12-20T12:00:00Z"});

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,7 +204,12 @@ TEST_F(ShellTest, AChosenFileThatCannotBeOpenedIsReportedAndChangesNothing)
     // stops: that body must not reach the scene either.
     const std::string huge = dir.write("huge.txt", "0 90000 9\nMoon\n3 0 7e22 1700 1 1 1\n");
     std::filesystem::resize_file(huge, scene_file_byte_limit + 1);
-    const std::string paths[] = {(dir.path() / "gone.txt").string(), dir.path().string(), huge};
+    // A program, whose bytes both readers would make bodies of: this test's own first megabyte.
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    std::string program(1 << 20, '\0');
+    self.read(program.data(), static_cast<std::streamsize>(program.size()));
+    const std::string binary = dir.write("program", program);
+    const std::string paths[] = {(dir.path() / "gone.txt").string(), dir.path().string(), huge, binary};
     for (const std::string& path : paths) {
         const std::string screen = std::string(VARNOLT_BINARY_DIR) + "/test-screens/unreadable-file-" +
                                    std::to_string(&path - paths) + ".png";

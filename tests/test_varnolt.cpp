@@ -398,7 +398,9 @@ TEST_F(ProgramTest, PathsThatAreNotFilesStartTheEmptySceneAndSayWhy)
         const char* reason;
     };
     for (const Case& c : {Case{dir.path().string(), "Is a directory"}, Case{"/dev/zero", "not a regular file"},
-                          Case{fifo, "not a regular file"}}) {
+                          Case{fifo, "not a regular file"},
+                          // the viewer itself once gave 31 bodies with box glyphs for names
+                          Case{VARNOLT_PROGRAM, "not a text file"}}) {
         start("", {c.path});
         const std::string said = read_text_file(err_path);
         EXPECT_NE(said.find(c.path), std::string::npos) << said;

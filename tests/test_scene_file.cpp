@@ -1,0 +1,136 @@
+// What load_scene_file makes of the bytes it is given before either reader sees them: a UTF-8
+// byte-order mark, and files that are not text at all.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "model/orbit_file.h"
+#include "model/scene.h"
+#include "model/scene_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string bom = "\xEF\xBB\xBF";
+const char* const iss_1 = "1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993";
+const char* const iss_2 = "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106";
+const char* const hst_1 = "1 20580U 90037B   13107.72940891  .00001584  00000-0  10118-3 0  2193";
+const char* const hst_2 = "2 20580  28.4702 309.1211 0003456  63.1635  29.3970 15.03482263 60582";
+const char* const orbit_scene =
+    "0 50000 2\n"
+    "Earth\n3 0 5.974e24 6378.1 0.2 0.4 1\n"
+    "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 800 1 1 0\n";
+
+std::string name_of(const Body& body)
+{
+    return std::string(body.name, strnlen(body.name, name_length));
+}
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { restore_start_state(); }
+    void TearDown() override { restore_start_state(); }
+
+    // the table and header after loading text, from a clean scene
+    struct Loaded {
+        SceneFileReport report;
+        Body bodies[body_table_size];
+        double view_distance;
+    };
+    Loaded load(const std::string& name, const std::string& text)
+    {
+        restore_start_state();
+        Loaded out;
+        out.report = load_scene_file(dir.write(name, text).c_str());
+        std::copy(std::begin(body_table), std::end(body_table), out.bodies);
+        out.view_distance = view_distance;
+        return out;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(SceneFileTest, AByteOrderMarkIsNoPartOfTheText)
+{
+    // Written by an editor that marks UTF-8, the first set used to be lost as "line 1: not part
+    // of an element set".
+    const std::string tle = std::string("ISS\n") + iss_1 + "\n" + iss_2 + "\n" + hst_1 + "\n" + hst_2 + "\n";
+    for (const std::string& text : {tle, std::string(orbit_scene)}) {
+        const Loaded plain = load("plain.txt", text);
+        const Loaded marked = load("marked.txt", bom + text);
+        EXPECT_EQ(marked.report.problem, 0);
+        EXPECT_EQ(marked.report.tle, plain.report.tle);
+        EXPECT_EQ(marked.report.notes, plain.report.notes);
+        ASSERT_EQ(marked.report.count, plain.report.count);
+        EXPECT_EQ(marked.view_distance, plain.view_distance);
+        for (int i = 0; i < plain.report.count; ++i) {
+            EXPECT_EQ(name_of(marked.bodies[i]), name_of(plain.bodies[i])) << i;
+            EXPECT_EQ(marked.bodies[i].n, plain.bodies[i].n) << i;
+        }
+    }
+    const Loaded tle_marked = load("marked.tle", bom + tle);
+    ASSERT_EQ(tle_marked.report.count, 3);
+    EXPECT_EQ(name_of(tle_marked.bodies[1]), "ISS");
+}
+
+TEST_F(SceneFileTest, AFileThatIsNotTextIsRefusedBeforeAnythingIsWritten)
+{
+    // A program's first megabyte: this test's own.
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    std::string program(1 << 20, '\0');
+    self.read(program.data(), static_cast<std::streamsize>(program.size()));
+    program.resize(static_cast<std::size_t>(self.gcount()));
+    ASSERT_GT(program.size(), 4096u);
+    // Compressed data has few NUL bytes but control bytes all through it.
+    std::mt19937 random(21);
+    std::string noise(20000, '\0');
+    for (char& c : noise) c = static_cast<char>(random() % 256);
+    for (char& c : noise)
+        if (c == '\0') c = 'x';
+    std::string utf16;
+    for (const char c : std::string(orbit_scene)) utf16 += std::string{c, '\0'};
+
+    for (const std::string& bytes : {program, noise, utf16, std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10)}) {
+        restore_start_state();
+        body_table[1].mass = 42.0;
+        const double distance = view_distance;
+        const SceneFileReport report = load_scene_file(dir.write("not-text", bytes).c_str());
+        EXPECT_STREQ(scene_file_problem(report.problem), "not a text file") << bytes.size() << " bytes";
+        EXPECT_EQ(report.count, 0);
+        EXPECT_EQ(name_of(body_table[0]), "");
+        EXPECT_EQ(body_table[1].mass, 42.0);
+        EXPECT_EQ(view_distance, distance);
+    }
+}
+
+TEST_F(SceneFileTest, AStrayNulOrALatinOneNameStillReadsAsTheOrbitFileReaderReadsIt)
+{
+    const std::string scene = orbit_scene;
+    const std::string nul = std::string("0 50000 2\nEar\0th\n", 17) + scene.substr(16);
+    const std::string latin_1 = scene + "Caf\xE9\n3 0 1000 800 1 0 0\n";
+    // a long file may hold a few more, one in 4 KiB
+    std::string long_file = scene;
+    while (long_file.size() < 3 * 4096) long_file += std::string("filler\0\n", 8) + std::string(4090, ' ') + "\n";
+    for (const std::string& text : {nul, latin_1, long_file}) {
+        const std::string path = dir.write("odd.txt", text);
+        restore_start_state();
+        const std::int32_t by_reader = load_orbit_file(path.c_str());
+        ASSERT_GT(by_reader, 0);
+        Body expected[body_table_size];
+        std::copy(std::begin(body_table), std::end(body_table), expected);
+
+        restore_start_state();
+        const SceneFileReport report = load_scene_file(path.c_str());
+        EXPECT_EQ(report.problem, 0) << scene_file_problem(report.problem);
+        ASSERT_EQ(report.count, by_reader);
+        for (int i = 0; i < by_reader; ++i) EXPECT_EQ(name_of(body_table[i]), name_of(expected[i])) << i;
+    }
+    EXPECT_TRUE(looks_like_text(std::string("a\0b", 3)));
+    EXPECT_FALSE(looks_like_text(std::string("a\0b\0", 4)));
+}
+
+}  // namespace
