@@ -117,6 +117,11 @@ void set_projection(int width, int height)
               ux, uy, uz);
 }
 
+bool view_distance_is_usable(double distance_km)
+{
+    return distance_km > near_plane && distance_km < far_plane;
+}
+
 void render_frame()
 {
     draw_scene();

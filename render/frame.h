@@ -6,6 +6,9 @@
 
 // viewport, 20-degree perspective and the look-at camera from view_eye to view_centre
 void set_projection(int width, int height);
+// true when a camera this far from the centre, km, sees it: beyond the near plane and inside
+// the far plane (never for NaN or an infinity)
+bool view_distance_is_usable(double distance_km);
 // draw_scene, then SwapBuffers on the current device context
 void render_frame();
 // clear, the scene under rotation and scale, then the clock label

@@ -129,13 +129,20 @@ void prepare_start_state()
 {
     reset_trail_tick_count();
 
-    const SceneFileReport report = load_scene_file(startup_orbit_file);
+    // As after File, nothing of a file that cannot be read to its end is kept: a header it
+    // gave before the failure would still place the camera.
+    static SceneFileTargets kept;
+    keep_scene_file_targets(kept);
+    SceneFileReport report = load_scene_file(startup_orbit_file);
     body_count = report.count;
     // The empty scene still runs; the user learns why it is empty, and what a file left out.
     if (report.problem != 0) {
+        restore_scene_file_targets(kept);
         std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n",
                      printable_text(startup_orbit_file).c_str(), scene_file_problem(report.problem));
     } else {
+        // The camera is placed at the view distance below, even when the file gave no body.
+        if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);
         const std::string notes = scene_file_notes(startup_orbit_file, report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);

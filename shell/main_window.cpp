@@ -74,6 +74,17 @@ std::string scene_file_notes(const char* path, const SceneFileReport& report, st
     return text;
 }
 
+std::string replace_unusable_view_distance()
+{
+    if (view_distance_is_usable(view_distance)) return "";
+    char note[160];
+    std::snprintf(note, sizeof note, "the view distance %g km shows nothing; the shipped scene's %g km is used instead",
+                  view_distance, shipped_view_distance);
+    view_distance = shipped_view_distance;
+    scene_scale = shipped_scene_scale;
+    return note;
+}
+
 void load_chosen_orbit_file(HWND window, const char* path)
 {
     // A file that cannot be read, or that gives no body, must not change the scene: a reader
@@ -96,11 +107,13 @@ void load_chosen_orbit_file(HWND window, const char* path)
         MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
         return;
     }
+    SceneFileReport shown = report;
+    if (const std::string note = replace_unusable_view_distance(); !note.empty()) shown.notes.push_back(note);
     body_count = report.count;
     reset_scene();
     select_body_of_new_scene();
-    if (!report.notes.empty())
-        MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
+    if (!shown.notes.empty())
+        MessageBoxA(window, scene_file_notes(path, shown, most_notes).c_str(), orbit_file_error_caption, MB_OK);
 }
 
 void on_resize(HWND window)

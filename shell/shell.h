@@ -50,6 +50,12 @@ void load_chosen_orbit_file(HWND window, const char* path);
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);
 constexpr const char* orbit_file_error_caption = "Orbit file";
+// After a load: a view distance from which the camera would see nothing (not finite, not
+// beyond the near plane, past the far plane) gives way to the shipped scene's, with its scale.
+// Returns the note that tells the user, or "" when the distance was usable.
+std::string replace_unusable_view_distance();
+constexpr double shipped_view_distance = 60000.0;  // km: the header of scenes/default.txt
+constexpr double shipped_scene_scale = 0.375;      // its scale, 60000 km x 6.25e-6
 void on_resize(HWND window);
 void on_gl_setup(HWND window);
 

@@ -280,6 +280,25 @@ TEST_F(ShellTest, ATleFileLoadsWithWhatItLeftOutAndOneWithoutGoodSetsChangesNoth
     }
 }
 
+TEST_F(ShellTest, AFileWhoseViewDistanceShowsNothingIsDrawnAtTheShippedScale)
+{
+    open_window();
+    run_until_tick();
+    testkit::UserThread user([&](testkit::UserThread& me) {
+        const testkit::XWindow box = me.window(orbit_file_error_caption);
+        if (!box) return;
+        testkit::key_in(box, "Return");
+        me.gone(orbit_file_error_caption);
+    }, {orbit_file_error_caption});
+    // 1e300 km would scale every body past the float range of GL's matrices.
+    load_chosen_orbit_file(window, dir.write("far.txt", "0 1e300 1\nMoon\n3 0 7e22 1700 1 1 1\n").c_str());
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+    EXPECT_EQ(body_count, 1);
+    EXPECT_EQ(view_distance, 60000.0);
+    EXPECT_EQ(scene_scale, 0.375);
+    EXPECT_EQ(replace_unusable_view_distance(), "");
+}
+
 // ---- The OrbitElements dialog, through the real template, widgets and modal loop ----
 
 // The test's script runs inside the dialog's modal loop: the dialog posts itself a message on

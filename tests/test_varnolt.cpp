@@ -431,6 +431,25 @@ TEST_F(ProgramTest, FileNamesReachStandardErrorWithoutTheirControlBytes)
     }
 }
 
+TEST_F(ProgramTest, AViewDistanceThatShowsNothingGivesWayToTheShippedOne)
+{
+    // Each of these used to leave the window black, or showed the clock alone; the first three
+    // hid the clock too. 1e400 reads as infinity.
+    const std::string bodies = std::string(still_scene).substr(std::string(still_scene).find('\n') + 1);
+    for (const std::string distance : {"1e39", "1e300", "1e400", "0", "1e7"}) {
+        SCOPED_TRACE("view distance " + distance);
+        start("0 " + distance + " 0\n" + bodies);
+        const Image frame = shot("view-distance-" + distance);
+        EXPECT_GT(count_pixels(frame, 0, 60, frame.width, frame.height, 'b'), 300) << "the Earth is not drawn";
+        const std::string said = read_text_file(err_path);
+        EXPECT_NE(said.find("default.txt: the view distance "), std::string::npos) << said;
+        EXPECT_NE(said.find(" km shows nothing; the shipped scene's 60000 km is used instead"), std::string::npos)
+            << said;
+        testkit::request_close(window);
+        EXPECT_EQ(program->wait_for_exit(30), 1);
+    }
+}
+
 TEST_F(ProgramTest, TheRealTimeClockRunsWithTheWallClock)
 {
     // The program reports the clock it ended on; on the real-time clock at its start speed of 1
