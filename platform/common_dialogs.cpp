@@ -23,7 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int message_font_size = 14;  // pixels
-constexpr int message_text_width = 420;  // pixels; longer lines wrap
+constexpr int message_margin = 20;     // pixels from the box's edges to the text
+constexpr int screen_margin = 40;      // pixels the box leaves free at each edge of the screen
+// FLTK draws a left-aligned label this far inside its widget on either side (pixels); the
+// widget is made that much wider than its text, or lines that fit when measured wrap when drawn.
+constexpr int label_inset = 3;
 
 // One platform pattern as FLTK's chooser takes it. FLTK compares letters without regard to
 // case already, so "*.TXT" lists default.txt as it stands.
@@ -321,16 +325,25 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT)
         std::fprintf(stderr, "%s: %s\n", title, text ? text : "");
         return 0;
     }
-    // the label is made first, to be measured as it will be drawn
+    // The label is made first, to be measured as it will be drawn: each line as it stands,
+    // and wrapped only where the widest would not fit on the screen.
     Fl_Group::current(nullptr);
-    auto* message = new Fl_Box(20, 15, message_text_width, 10);
+    auto* message = new Fl_Box(message_margin, 15, 10, 10);
     message->labelsize(message_font_size);
-    message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
+    message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP);
     set_label(message, text ? text : "", FL_HELVETICA);
-    int text_width = message_text_width;
+    int text_width = 0;
     int text_height = 0;
     message->measure_label(text_width, text_height);
-    const int width = std::max(text_width + 40, 220);
+    const int widest_text = std::max(200, Fl::w() - 2 * screen_margin - 2 * message_margin - 2 * label_inset);
+    if (text_width > widest_text) {
+        message->align(message->align() | FL_ALIGN_WRAP);
+        text_width = widest_text;
+        text_height = 0;
+        message->measure_label(text_width, text_height);
+    }
+    const int label_width = text_width + 2 * label_inset;
+    const int width = std::max(label_width + 2 * message_margin, 220);
     const int height = text_height + 80;
 
     bool closed = false;
@@ -340,7 +353,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT)
                                      width, height);
     box_window->copy_label(title);
     box_window->callback(close, &closed);
-    message->resize(20, 15, width - 40, text_height);
+    message->resize(message_margin, 15, width - 2 * message_margin, text_height);
     box_window->add(message);
     auto* ok = new Fl_Return_Button((width - 90) / 2, height - 45, 90, 28, "OK");
     ok->callback(close, &closed);

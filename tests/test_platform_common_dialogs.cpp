@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -281,6 +282,50 @@ TEST_F(PlatformCommonDialogs, AMessageBoxShowsItsTextUntilClosed)
         EXPECT_EQ(MessageBoxA(nullptr, "ChoosePixelFormat \xE5\xA4\xB1\xE6\x95\x97", "Error", MB_OK), IDOK);
         for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
     }
+}
+
+TEST_F(PlatformCommonDialogs, AMessageBoxOfADozenLongLinesHoldsThemAllAboveItsButton)
+{
+    // What File says of a TLE file with many bad sets: twelve notes, then a count.
+    std::string text;
+    for (int i = 1; i <= 12; ++i)
+        text += "catalogue-of-many-sets.tle: OBJECT " + std::to_string(1000 + i) +
+                " (DEBRIS): bad checksum on line 2; skipped\n";
+    text += "... and 37 more";
+    testkit::Image image;
+    testkit::UserThread user([&](testkit::UserThread& me) {
+        const testkit::XWindow box = me.window("Orbit file");
+        if (!box || !capture(me, box, "test_platform_message_box_notes")) return;
+        testkit::read_window(box, image);
+        testkit::key_in(box, "Return");
+        me.gone("Orbit file");
+    }, {"Orbit file"});
+    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Orbit file", MB_OK), IDOK);
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+    ASSERT_GT(image.width, 0);
+
+    // The button: 90 x 28 pixels, centred, 45 pixels above the bottom. Text is dark on the
+    // box's grey; beside and below the button, and right of the text, there must be none.
+    const int button_left = (image.width - 90) / 2, button_top = image.height - 45;
+    int text_rows = 0, lowest_text = 0, rightmost_text = 0;
+    for (int y = 0; y < image.height; ++y) {
+        bool row_has_text = false;
+        for (int x = 0; x < image.width; ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            const bool in_button = x >= button_left - 2 && x < button_left + 92 && y >= button_top - 2 &&
+                                   y < button_top + 30;
+            if (p.r + p.g + p.b >= 200 || in_button) continue;
+            row_has_text = true;
+            lowest_text = y;
+            rightmost_text = std::max(rightmost_text, x);
+        }
+        text_rows += row_has_text;
+    }
+    EXPECT_LT(lowest_text, button_top - 4) << "the text runs down to the button";
+    EXPECT_LT(rightmost_text, image.width - 10) << "the text runs to the box's right edge";
+    // thirteen lines of 14-pixel text, none of them wrapped
+    EXPECT_GT(text_rows, 13 * 8);
+    EXPECT_LT(lowest_text - 10, 13 * 20) << "more lines than the text holds: some wrapped";
 }
 
 TEST(PlatformCurrentDirectory, ReportsTheFolderOrTheRoomItNeeds)
