@@ -246,10 +246,13 @@ bool fits(const std::string& text, DWORD size)
     return text.size() + 1 <= size;
 }
 
+DWORD last_chooser_error = 0;  // what CommDlgExtendedError reports
+
 }  // namespace
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* request)
 {
+    last_chooser_error = 0;
     if (!request || !request->lpstrFile || request->nMaxFile == 0 || !open_display()) return FALSE;
     int filter_count = 0;
     const std::string filters = filters_for_chooser(request->lpstrFilter, filter_count);
@@ -287,7 +290,15 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
         }
 
         const std::string full = path.string();
-        if (!fits(full, request->nMaxFile)) break;  // the platform fails a path the buffer cannot hold
+        if (!fits(full, request->nMaxFile)) {
+            // the platform fails a path the buffer cannot hold, and says how much it needs
+            last_chooser_error = FNERR_BUFFERTOOSMALL;
+            if (request->nMaxFile >= sizeof(WORD)) {
+                const WORD needed = static_cast<WORD>(std::min<std::size_t>(full.size() + 1, 0xFFFF));
+                std::memcpy(request->lpstrFile, &needed, sizeof needed);
+            }
+            break;
+        }
         std::memcpy(request->lpstrFile, full.c_str(), full.size() + 1);
         const std::string name = path.filename().string();
         request->nFileOffset = static_cast<WORD>(full.size() - name.size());
@@ -304,6 +315,11 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
     }
     reactivate_owner(request->hwndOwner, owner_deactivated);
     return result;
+}
+
+DWORD CommDlgExtendedError()
+{
+    return last_chooser_error;
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer)

@@ -8,6 +8,7 @@
 // our own additions (resource registration, test seams) and have no counterpart there.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 // ---- Basic types ----------------------------------------------------------------------------
@@ -278,6 +279,11 @@ inline const char* const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+// CommDlgExtendedError's code for a chosen path longer than the buffer
+constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+// The longest path the system takes, in bytes, terminating zero included: here the kernel's.
+constexpr DWORD MAX_PATH = PATH_MAX;
 
 // Pixel formats
 constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
@@ -416,9 +422,13 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* text, int size);
 // ---- Common dialogs and message boxes -------------------------------------------------------
 
 // A real file chooser with the record's title, filters (matched without regard to case) and
-// initial folder. FALSE on cancel, or when the path would not fit nFileMax. On success the
-// full path is in lpstrFile and the current directory is the chosen file's folder.
+// initial folder. FALSE on cancel, or when the path would not fit nMaxFile: lpstrFile's first
+// two bytes then hold the size it needs (a WORD, terminating zero included) and
+// CommDlgExtendedError says FNERR_BUFFERTOOSMALL. On success the full path is in lpstrFile
+// and the current directory is the chosen file's folder.
 BOOL GetOpenFileNameA(OPENFILENAMEA* request);
+// why the last GetOpenFileNameA returned FALSE: 0 for a cancel, or FNERR_BUFFERTOOSMALL
+DWORD CommDlgExtendedError();
 // the current directory's length, and the directory itself, when it fits size; otherwise
 // the size it needs, terminating zero included
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer);

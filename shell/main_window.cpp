@@ -34,7 +34,7 @@ void build_menu(HWND window)
 void open_orbit_file(HWND window)
 {
     char initial_directory[512] = {};
-    char path[256] = {};
+    char path[MAX_PATH] = {};
     GetCurrentDirectoryA(sizeof initial_directory, initial_directory);
 
     OPENFILENAMEA request{};
@@ -48,7 +48,10 @@ void open_orbit_file(HWND window)
     request.lpstrTitle = "OPENFILENAME";
     request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     request.lpstrDefExt = "*";
-    if (!GetOpenFileNameA(&request)) return;
+    if (!GetOpenFileNameA(&request)) {
+        tell_why_no_file_was_chosen(window, request);
+        return;
+    }
     load_chosen_orbit_file(window, path);
 }
 
@@ -72,6 +75,19 @@ std::string scene_file_notes(const char* path, const SceneFileReport& report, st
     if (report.notes.size() > most)
         text += "... and " + std::to_string(report.notes.size() - most) + " more\n";
     return text;
+}
+
+void tell_why_no_file_was_chosen(HWND window, const OPENFILENAMEA& request)
+{
+    // A cancel needs no word; a path the buffer cannot hold fails the chooser as quietly.
+    if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return;
+    WORD needed = 0;  // the path's size with its terminating zero, as the chooser leaves it
+    std::memcpy(&needed, request.lpstrFile, sizeof needed);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The chosen file's path is %u bytes long; the viewer can open paths of at most %u bytes.",
+                  needed > 0 ? needed - 1u : 0u, static_cast<unsigned>(request.nMaxFile) - 1);
+    MessageBoxA(window, text, orbit_file_error_caption, MB_OK);
 }
 
 std::string replace_unusable_view_distance()

@@ -46,6 +46,9 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // read or gives no body changes nothing and is reported in a message box with this caption, as
 // are the sets or bodies a loaded file could not use
 void load_chosen_orbit_file(HWND window, const char* path);
+// after GetOpenFileNameA failed for request: tells the user, in a message box with the caption
+// below, when the chosen path was longer than the request's buffer; says nothing after a cancel
+void tell_why_no_file_was_chosen(HWND window, const OPENFILENAMEA& request);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -202,6 +203,7 @@ TEST_F(PlatformChooser, AMissingFileIsRefusedAndCancellingChangesNothing)
     const BOOL chosen = GetOpenFileNameA(&request.record);
     for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
     EXPECT_FALSE(chosen);
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_STREQ(request.file, "");
     EXPECT_EQ(fs::current_path(), before);
 }
@@ -217,7 +219,11 @@ TEST_F(PlatformChooser, APathLongerThanTheBufferFails)
     const fs::path before = fs::current_path();
     EXPECT_FALSE(GetOpenFileNameA(&request.record));
     for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
-    EXPECT_STREQ(request.file, "");
+    // told apart from a cancel, with the room the path needs in the buffer's first two bytes
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    WORD needed = 0;
+    std::memcpy(&needed, request.file, sizeof needed);
+    EXPECT_EQ(needed, scene_.size() + 1);
     EXPECT_EQ(fs::current_path(), before);
 }
 

@@ -280,6 +280,52 @@ TEST_F(ShellTest, ATleFileLoadsWithWhatItLeftOutAndOneWithoutGoodSetsChangesNoth
     }
 }
 
+TEST_F(ShellTest, APathTooLongForTheChoosersBufferIsReportedAndACancelIsNot)
+{
+    open_window();
+    run_until_tick();
+    const std::string scene = (dir.path() / "default.txt").string();
+    char file[16] = "";
+    OPENFILENAMEA request{};
+    request.hwndOwner = window;
+    request.lpstrFile = file;
+    request.nMaxFile = sizeof file;
+    request.lpstrTitle = "OPENFILENAME";
+    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    // The desktop's chooser, its location field opened with Ctrl+L, takes the typed path.
+    testkit::UserThread chooser_user([&](testkit::UserThread& me) {
+        const testkit::XWindow chooser = me.window("OPENFILENAME");
+        if (!chooser) return;
+        me.await([&] { testkit::Image image; return testkit::read_window(chooser, image) && dark_pixels(image) > 20; },
+                 "a drawn chooser");
+        testkit::move_pointer_in(chooser, 40, 40);
+        testkit::key_down("Control_L");
+        testkit::tap_key("l");
+        testkit::key_up("Control_L");
+        testkit::type_text(scene);
+        testkit::tap_key("Return");
+        me.gone("OPENFILENAME");
+    }, {"OPENFILENAME"});
+    ASSERT_FALSE(GetOpenFileNameA(&request));
+    for (const std::string& failure : chooser_user.failures()) ADD_FAILURE() << failure;
+    ASSERT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+
+    bool told = false;
+    testkit::UserThread user([&](testkit::UserThread& me) {
+        const testkit::XWindow box = me.window(orbit_file_error_caption);
+        if (!box) return;
+        told = true;
+        testkit::Image image;
+        testkit::wait_until([&] { return testkit::read_window(box, image) && dark_pixels(image) > 20; });
+        testkit::write_png(image, std::string(VARNOLT_BINARY_DIR) + "/test-screens/path-too-long.png");
+        testkit::key_in(box, "Return");
+        me.gone(orbit_file_error_caption);
+    }, {orbit_file_error_caption});
+    tell_why_no_file_was_chosen(window, request);
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+    EXPECT_TRUE(told);
+}
+
 TEST_F(ShellTest, AFileWhoseViewDistanceShowsNothingIsDrawnAtTheShippedScale)
 {
     open_window();

@@ -265,6 +265,25 @@ TEST_F(ProgramTest, FileLoadsAnotherOrbitFile)
     EXPECT_TRUE(loaded);
 }
 
+TEST_F(ProgramTest, FileOpensAPathLongerThanTwoHundredAndFiftySixBytes)
+{
+    // The chooser's buffer once held 255 bytes and a zero; a longer path did nothing at all.
+    start(still_scene);
+    const std::string folder = std::string(120, 'f') + "/" + std::string(120, 'g');
+    std::filesystem::create_directories(dir.path() / folder);
+    const std::string name = folder + "/red-scene-in-a-deep-folder.txt";
+    dir.write(name, red_scene);
+    ASSERT_GT((dir.path() / name).string().size(), 256u);
+
+    // typed whole: a leading '/' opens the chooser's location field for it
+    ASSERT_NE(choose_file((dir.path() / name).string()), 0u);
+    EXPECT_TRUE(testkit::wait_until([&] {
+        const Image now = shot();
+        return count_pixels(now, 0, 60, now.width, now.height, 'r') > 1000;
+    })) << "the file was not loaded";
+    shot("long-path-file");
+}
+
 TEST_F(ProgramTest, APublishedTleFileOpensFromTheCommandLineAndThroughFile)
 {
     // Forty published sets: the first thirty are shown, and the viewer says so, on standard
