@@ -262,7 +262,7 @@ Sgp4Model sgp4_model(int set)
 
 void propagate_sgp4_set(benchmark::State& state, int set)
 {
-    const Sgp4Model model = sgp4_model(set);
+    Sgp4Model model = sgp4_model(set);
     Vector3 r, v;
     int minute = 0;
     int failures = 0;
@@ -288,6 +288,48 @@ void BM_Sdp4DeepSpace(benchmark::State& state)
     propagate_sgp4_set(state, 1);
 }
 BENCHMARK(BM_Sdp4DeepSpace);
+
+// A twelve-hour orbit (Molniya 3-8, from the verification set) whose resonance is integrated
+// in 720-minute steps: at its epoch, and 30 years on, each call a minute after the last.
+const char* const half_day_set[2] = {
+    "1 09880U 77021A   06176.56157475  .00000421  00000-0  10000-3 0  9814",
+    "2 09880  64.5968 349.3786 7069051 270.0229  16.3320  2.00813614112380",
+};
+constexpr double thirty_years = 30 * 365.25 * 1440.0;  // minutes
+
+void propagate_half_day_from(benchmark::State& state, double first_minute)
+{
+    TleRecord record;
+    TleProblem why;
+    Sgp4Model model{};
+    if (!read_tle_lines(half_day_set[0], half_day_set[1], record, why) || sgp4_init(record, model) != Sgp4Result::Ok) {
+        state.SkipWithError("the twelve-hour set is refused");
+        return;
+    }
+    // the first call out there, as a viewer's first frame makes it, is not timed
+    Vector3 r, v;
+    int failures = sgp4_propagate(model, first_minute, r, v) != Sgp4Result::Ok;
+    int minute = 0;
+    for (auto _ : state) {
+        failures += sgp4_propagate(model, first_minute + minute, r, v) != Sgp4Result::Ok;
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(v);
+        minute = minute + 1 == sgp4_minutes ? 0 : minute + 1;
+    }
+    state.counters["failures"] = failures;
+}
+
+void BM_Sdp4HalfDayAtEpoch(benchmark::State& state)
+{
+    propagate_half_day_from(state, 0.0);
+}
+BENCHMARK(BM_Sdp4HalfDayAtEpoch);
+
+void BM_Sdp4HalfDayThirtyYearsOut(benchmark::State& state)
+{
+    propagate_half_day_from(state, thirty_years);
+}
+BENCHMARK(BM_Sdp4HalfDayThirtyYearsOut);
 
 // Keeps each benchmark's time per iteration for the closing lines: the median when the run is
 // repeated (--benchmark_repetitions), otherwise the one measurement.
@@ -367,7 +409,7 @@ const char* const sgp4_rows[2] = {
 // negative when satellite.js gave no position somewhere.
 double worst_difference(SatelliteJs& js, int set)
 {
-    const Sgp4Model model = sgp4_model(set);
+    Sgp4Model model = sgp4_model(set);
     double worst = 0.0;
     for (int minute = 0; minute < sgp4_minutes; ++minute) {
         Vector3 r, v, theirs;
@@ -381,6 +423,29 @@ double worst_difference(SatelliteJs& js, int set)
                                           (r.z - theirs.z) * (r.z - theirs.z)));
     }
     return worst;
+}
+
+// The two twelve-hour benchmarks in alternate rounds, each round's pair under the same load;
+// the row is the median of the rounds' ratios.
+void run_far_from_epoch_rounds(RatioReporter& reporter)
+{
+    constexpr int rounds = 5;
+    const char* const names[2] = {"BM_Sdp4HalfDayThirtyYearsOut", "BM_Sdp4HalfDayAtEpoch"};
+    std::vector<double> times[2], ratios;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t before = reporter.samples(names[k]).size();
+            benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + names[k] + "$");
+            if (reporter.samples(names[k]).size() > before) times[k].push_back(reporter.samples(names[k]).back());
+        }
+        if (times[0].size() == times[1].size() && !times[0].empty())
+            ratios.push_back(times[0].back() / times[1].back());
+    }
+    if (ratios.empty()) return;
+    std::printf("RESULT sgp4_propagate, twelve-hour resonance (09880) 30 years from its epoch, against at its epoch"
+                " | %.1f ns | %.1f ns | %.2f | ratio at most 3\n",
+                RatioReporter::median_of(times[0]), RatioReporter::median_of(times[1]),
+                RatioReporter::median_of(ratios));
 }
 
 // Ours and satellite.js's in alternate rounds, then one row per set with the medians.
@@ -474,6 +539,7 @@ int main(int argc, char** argv)
                                                  : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity)");
     reporter.print_ratios();
+    run_far_from_epoch_rounds(reporter);
     run_sgp4_rounds(reporter, harness);
     std::fflush(stdout);
     benchmark::Shutdown();

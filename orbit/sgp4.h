@@ -6,8 +6,10 @@
 //
 // Pure arithmetic on plain records: sgp4_init does everything that does not depend on the time
 // once, sgp4_propagate gives the position and velocity at one time. Positions are in the TEME
-// frame (true equator, mean equinox of the epoch), in km and km/s. Nothing allocates, throws
-// or keeps state between calls.
+// frame (true equator, mean equinox of the epoch), in km and km/s. Nothing allocates or throws.
+// The one state kept between calls is a resonant orbit's integrator, in the model itself, so
+// that a call far from the epoch goes on from where the last one stopped: a model is one
+// body's, touched by one thread at a time; copies are independent.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +37,21 @@ enum class Sgp4Result : std::int32_t {
 const char* sgp4_result_text(Sgp4Result result);
 
 // |minutes since the epoch| at most: 100 years. A resonant deep-space orbit is integrated in
-// steps of 720 minutes from its epoch on every call, so the bound also bounds the time of one
-// call: about 73,000 steps, 2 - 5 ms, at the ends. The theory means nothing that far out anyway.
+// steps of 720 minutes from its epoch, so the bound also bounds the time of the first call out
+// there: about 73,000 steps, 2 - 5 ms, at the ends. The theory means nothing that far out anyway.
 constexpr double sgp4_max_minutes = 100.0 * 365.25 * 1440.0;
 
 // the sine and cosine of one angle
 struct Sgp4SinCos {
     double s, c;
+};
+
+// The resonance integrator's state after a whole number of its steps from the epoch.
+struct Sgp4ResonanceState {
+    double atime;               // minutes from the epoch, a multiple of the 720-minute step
+    double xli;                 // resonance angle, radians
+    double xni;                 // mean motion, radians per minute
+    double xldot, xndt, xnddt;  // the rates there: of xli, of xni, and of xndt
 };
 
 // What the lunar-solar and resonance terms of a deep-space orbit need at every call.
@@ -61,12 +71,18 @@ struct Sgp4DeepSpace {
     double xfact;             // rate of the resonance angle less the mean motion, rad / min
     double xlamo;             // resonance angle at the epoch, radians
     Sgp4SinCos phase[5];      // of the resonance terms' constant phases
-    double xndt0, xnddt0;     // the integrator's rates at the epoch, where every call starts
+    Sgp4ResonanceState resonance_epoch;  // where the integration starts
+    // The integration passes through the same states whichever call makes it, so a call goes
+    // on from the last call's state, or from the checkpoint (the latest state at a multiple
+    // of 64 steps it passed) when time has run back before that, and gives the very numbers
+    // of an integration from the epoch. sgp4_propagate moves both.
+    Sgp4ResonanceState resonance_last, resonance_checkpoint;
     double gsto;              // Greenwich sidereal angle at the epoch, radians
 };
 
 // Everything sgp4_propagate reads: the elements in the model's units and every coefficient
-// that does not depend on the time. A plain value: copy it, keep it in a table.
+// that does not depend on the time, and the resonance integrator's state. A plain value: copy
+// it, keep it in a table.
 struct Sgp4Model {
     bool ready;          // sgp4_init accepted the elements; false in a value-initialised model
     double epoch_days_since_1970;
@@ -97,6 +113,7 @@ Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model);
 
 // The position (km) and velocity (km/s) in TEME at minutes_since_epoch. On any result but Ok
 // both outputs are left as they were; no NaN or infinity is ever written. A value-initialised
-// Sgp4Model{} (an empty slot of a table) answers NotInitialised.
-Sgp4Result sgp4_propagate(const Sgp4Model& model, double minutes_since_epoch, Vector3& position_km,
+// Sgp4Model{} (an empty slot of a table) answers NotInitialised. Moves the model's resonance
+// state and nothing else: the answers are those of a fresh copy of the model.
+Sgp4Result sgp4_propagate(Sgp4Model& model, double minutes_since_epoch, Vector3& position_km,
                           Vector3& velocity_km_s);

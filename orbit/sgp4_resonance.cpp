@@ -3,6 +3,7 @@
 // resonance angle and the mean motion from the epoch in steps of 720 minutes. Symbols follow
 // the theory's, so each line can be held beside its equation.
 #include <cmath>
+#include <cstdint>
 
 #include "orbit/sgp4_terms.h"
 
@@ -19,6 +20,7 @@ constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.050
                  g54 = 4.4108898;
 constexpr double integration_step = 720.0;  // minutes
 constexpr double half_step_squared = integration_step * integration_step / 2.0;
+constexpr std::int64_t checkpoint_steps = 64;  // 32 days: the most a run back integrates again
 
 // Resonance coefficients of a half-day orbit (e >= 0.5): the eccentricity functions G of the
 // theory, fitted in e, and the inclination functions F.
@@ -192,31 +194,49 @@ void resonance_init(Sgp4Model& m, double emsq, double cosim, double sinim)
                   d.dnodt - m.no;
     }
     const ResonanceRates at_epoch = resonance_rates(m, d.xlamo, m.no, 0.0);
-    d.xndt0 = at_epoch.xndt;
-    d.xnddt0 = at_epoch.xnddt;
+    d.resonance_epoch = Sgp4ResonanceState{0.0, d.xlamo, m.no, at_epoch.xldot, at_epoch.xndt, at_epoch.xnddt};
+    d.resonance_last = d.resonance_epoch;
+    d.resonance_checkpoint = d.resonance_epoch;
 }
 
-void resonance_secular(const Sgp4Model& m, double t, MeanElements& mean)
+namespace {
+
+// true when the integration from the epoch towards t passes through state s: s lies on the
+// same side of the epoch as t, and no farther from it
+bool on_the_way(const Sgp4ResonanceState& s, double t)
 {
-    const Sgp4DeepSpace& d = m.deep;
-    // Integrate the resonance from the epoch in whole steps towards t, then take the last
-    // part with a second-order step that is not kept. Starting from the epoch on every call
-    // gives the same numbers as carrying the state along, and keeps the model constant.
+    return s.atime == 0.0 || (s.atime > 0.0 ? t >= s.atime : t <= s.atime);
+}
+
+}  // namespace
+
+void resonance_secular(Sgp4Model& m, double t, MeanElements& mean)
+{
+    Sgp4DeepSpace& d = m.deep;
+    // Integrate the resonance in whole steps from the epoch towards t, then take the last
+    // part with a second-order step that is not kept. The whole steps start from the nearest
+    // kept state on the way, which gives the numbers of starting from the epoch itself: each
+    // step is the same arithmetic on the same state, whichever call takes it.
     const double theta = reduced_angle(d.gsto + t * earth_rotation);
     const double step = t > 0.0 ? integration_step : -integration_step;
-    double xli = d.xlamo;
-    double xni = m.no;
-    double atime = 0.0;
-    ResonanceRates r{d.xndt0, xni + d.xfact, d.xnddt0};
-    while (std::fabs(t - atime) >= integration_step) {
-        xli = xli + r.xldot * step + r.xndt * half_step_squared;
-        xni = xni + r.xndt * step + r.xnddt * half_step_squared;
-        atime = atime + step;
-        r = resonance_rates(m, xli, xni, atime);
+    Sgp4ResonanceState s = on_the_way(d.resonance_last, t)         ? d.resonance_last
+                           : on_the_way(d.resonance_checkpoint, t) ? d.resonance_checkpoint
+                                                                   : d.resonance_epoch;
+    std::int64_t steps = std::llround(std::fabs(s.atime) / integration_step);
+    while (std::fabs(t - s.atime) >= integration_step) {
+        s.xli = s.xli + s.xldot * step + s.xndt * half_step_squared;
+        s.xni = s.xni + s.xndt * step + s.xnddt * half_step_squared;
+        s.atime = s.atime + step;
+        const ResonanceRates r = resonance_rates(m, s.xli, s.xni, s.atime);
+        s.xldot = r.xldot;
+        s.xndt = r.xndt;
+        s.xnddt = r.xnddt;
+        if (++steps % checkpoint_steps == 0) d.resonance_checkpoint = s;
     }
-    const double ft = t - atime;
-    const double nm = xni + r.xndt * ft + r.xnddt * ft * ft * 0.5;
-    const double xl = xli + r.xldot * ft + r.xndt * ft * ft * 0.5;
+    d.resonance_last = s;
+    const double ft = t - s.atime;
+    const double nm = s.xni + s.xndt * ft + s.xnddt * ft * ft * 0.5;
+    const double xl = s.xli + s.xldot * ft + s.xndt * ft * ft * 0.5;
     if (d.resonance == 1)
         mean.mm = xl - mean.nodem - mean.argpm + theta;
     else

@@ -197,7 +197,7 @@ Sgp4Model station_model()
 TEST(Sgp4Model, IsAPlainValueThatCopiesWhole)
 {
     static_assert(std::is_trivially_copyable_v<Sgp4Model>);
-    const Sgp4Model original = station_model();
+    Sgp4Model original = station_model();
     Sgp4Model copies[2];
     copies[1] = original;
     Vector3 r1, v1, r2, v2;
@@ -237,8 +237,8 @@ TEST(Sgp4Model, RefusesElementsWithoutAnOrbit)
     inside.mean_motion = 40.0;
     Sgp4Model refused;
     EXPECT_EQ(sgp4_init(inside, refused), Sgp4Result::Decayed);
-    const Sgp4Model empty{};
-    for (const Sgp4Model* model : {static_cast<const Sgp4Model*>(&refused), &empty}) {
+    Sgp4Model empty{};
+    for (Sgp4Model* model : {&refused, &empty}) {
         Vector3 r{1, 2, 3}, v{4, 5, 6};
         EXPECT_EQ(sgp4_propagate(*model, 10.0, r, v), Sgp4Result::NotInitialised);
         EXPECT_EQ(r.z, 3.0);
@@ -248,12 +248,57 @@ TEST(Sgp4Model, RefusesElementsWithoutAnOrbit)
 
 TEST(Sgp4Model, TimesOutOfRangeLeaveTheOutputsAlone)
 {
-    const Sgp4Model model = station_model();
+    Sgp4Model model = station_model();
     for (double t : {nan, inf, -inf, sgp4_max_minutes * 1.01, -sgp4_max_minutes * 1.01}) {
         Vector3 r{1, 2, 3}, v{4, 5, 6};
         EXPECT_EQ(sgp4_propagate(model, t, r, v), Sgp4Result::TimeOutOfRange) << t;
         EXPECT_EQ(r.y, 2.0);
         EXPECT_EQ(v.x, 4.0);
+    }
+}
+
+// A resonant orbit is integrated in 720-minute steps from its epoch. Far from it every call
+// used to integrate the whole way again; it now goes on from the state the last call kept
+// (or from the checkpoint behind it when time runs back), and answers as a fresh copy of the
+// model, which integrates from the epoch, does: to the bit.
+TEST(Sgp4Model, AResonantOrbitGoesOnFromItsLastStateAndAnswersAsOneFromTheEpoch)
+{
+    constexpr double step = 720.0;  // minutes
+    constexpr double thirty_years = 30 * 365.25 * 1440.0;
+    for (const int catalogue : {9880, 28626}) {  // 12-hour and 24-hour resonance
+        SCOPED_TRACE("catalogue number " + std::to_string(catalogue));
+        Sgp4Model model;
+        for (const VerificationSet& set : read_sets()) {
+            if (set.catalogue == catalogue) {
+                ASSERT_EQ(sgp4_init(read_or_fail(set.line1, set.line2), model), Sgp4Result::Ok);
+            }
+        }
+        ASSERT_NE(model.deep.resonance, 0);
+        const Sgp4Model fresh = model;
+        // out, on and back a little (within the checkpoint), back past it, across the epoch,
+        // and out again the other way
+        const double times[] = {thirty_years, thirty_years + 1.5, thirty_years + 3 * step + 7, thirty_years - 2 * step,
+                                thirty_years - 300 * step, thirty_years - 300 * step + 1, 10.0, -10.0,
+                                -thirty_years, -thirty_years - 5 * step, 0.0, thirty_years + 4 * step};
+        for (const double t : times) {
+            Vector3 r, v;
+            const Sgp4Result result = sgp4_propagate(model, t, r, v);
+            Sgp4Model from_epoch = fresh;
+            Vector3 r0, v0;
+            ASSERT_EQ(sgp4_propagate(from_epoch, t, r0, v0), result) << t;
+            EXPECT_EQ(std::memcmp(&r, &r0, sizeof r), 0) << "position at " << t << " min";
+            EXPECT_EQ(std::memcmp(&v, &v0, sizeof v), 0) << "velocity at " << t << " min";
+            // The state kept is the whole step short of t; the checkpoint, at a multiple of 64
+            // steps, is the state the integration from the epoch reaches there.
+            const Sgp4ResonanceState& last = model.deep.resonance_last;
+            EXPECT_EQ(last.atime, std::copysign(std::floor(std::fabs(t) / step) * step, t)) << t;
+            EXPECT_EQ(std::memcmp(&last, &from_epoch.deep.resonance_last, sizeof last), 0) << t;
+            const Sgp4ResonanceState& checkpoint = model.deep.resonance_checkpoint;
+            EXPECT_EQ(std::fmod(checkpoint.atime, 64 * step), 0.0) << t;
+            Sgp4Model to_checkpoint = fresh;
+            sgp4_propagate(to_checkpoint, checkpoint.atime, r0, v0);
+            EXPECT_EQ(std::memcmp(&checkpoint, &to_checkpoint.deep.resonance_last, sizeof checkpoint), 0) << t;
+        }
     }
 }
 
