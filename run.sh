@@ -9,9 +9,9 @@
 #   ./run.sh bench           builds optimised and prints one table of every benchmark (the SGP4
 #                            rows beside satellite.js, which npm installs into build-bench/)
 #   ./run.sh memcheck        runs the viewer under valgrind through a dialog and a file load
-#   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader, the dialog's text conversions, the
-#                            ephemeris tool's command line and the TLE reader with the SGP4
-#                            model, SECONDS each (60)
+#   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the choice of reader before it,
+#                            the program's text conversions, the ephemeris tool's command line
+#                            and the TLE reader with the SGP4 model, SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
 # Without a display, a private Xvfb server is started for the command.
@@ -243,7 +243,7 @@ case "${1:-}" in
     corpus="$top/build-fuzz/corpus"
     mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/tle_file"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
-    cp "$top"/tests/fixtures/*.tle "$corpus/tle_file/"
+    cp "$top"/tests/fixtures/*.tle "$top"/tests/fixtures/sgp4/SGP4-VER.TLE "$corpus/tle_file/"
     printf '79.4731' >"$corpus/text/element"; printf '  -12abc' >"$corpus/text/integer"
     printf 'scene.txt\x00--at\x002026-12-20T12:00:00Z' >"$corpus/ephemeris_args/at"
     printf 'scene.txt\x00--from\x002026-12-20T12:00:00Z\x00--step\x00600\x00--count\x006' >"$corpus/ephemeris_args/series"

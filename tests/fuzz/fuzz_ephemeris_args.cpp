@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/printable_text.h"
 #include "tools/ephemeris_args.h"
 #include "tests/fuzz/require.h"
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case EphemerisAction::Error:
         require(!request.error.empty(), "an error says why");
-        for (const char c : request.error) require(c >= 32 && c <= 126, "the error line is printable");
+        require(printable_text(request.error) == request.error, "the error line is printable, one line");
         break;
     case EphemerisAction::Help:
         break;

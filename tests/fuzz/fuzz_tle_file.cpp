@@ -1,7 +1,8 @@
 // Fuzzes the plain TLE reader and the SGP4 model behind it. Every input must give either no body
 // and an untouched table, or the Earth and up to 30 satellites of the SGP4 kind with printable
 // names and terminated lines; and every set that reads must propagate to a finite place or to
-// one of the model's failures, never to NaN.
+// one of the model's failures, never to NaN. A model that carries its resonance state from call
+// to call, out, back and across its epoch, must answer each time as a fresh copy does.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,12 +53,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Sgp4Model model;
         TleProblem why;
         if (!sgp4_model_from_lines(body, model, why)) continue;
-        for (const double minutes : {0.0, -1440.0, 720.5, 525960.0}) {
+        const Sgp4Model fresh = model;
+        // Fixed times, then times of the input's own choosing within a year of the epoch, each
+        // out, on, back and across it from the last. (A fresh copy integrates from the epoch
+        // every time: farther out, the inputs would crawl.)
+        std::uint32_t state = 2166136261u;
+        for (std::size_t k = 0; k < size; ++k) state = (state ^ data[k]) * 16777619u;
+        const auto chosen = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return (static_cast<double>(state) / 4294967296.0 - 0.5) * 2.0 * 525960.0;
+        };
+        const double first = chosen(), second = chosen();
+        for (const double minutes : {0.0, -1440.0, 720.5, 525960.0, 525960.0 - 2200.0, first, first + 731.0,
+                                     first - 50000.0, second, -second}) {
             Vector3 position{1, 2, 3}, velocity{4, 5, 6};
             const Sgp4Result r = sgp4_propagate(model, minutes, position, velocity);
             require(finite(position) && finite(velocity), "no NaN or infinity is ever written");
             if (r != Sgp4Result::Ok)
                 require(position.x == 1 && velocity.x == 4, "a failure leaves the outputs as they were");
+            Sgp4Model from_epoch = fresh;
+            Vector3 position0{1, 2, 3}, velocity0{4, 5, 6};
+            require(sgp4_propagate(from_epoch, minutes, position0, velocity0) == r &&
+                        std::memcmp(&position, &position0, sizeof position) == 0 &&
+                        std::memcmp(&velocity, &velocity0, sizeof velocity) == 0,
+                    "the kept resonance state answers as the integration from the epoch");
         }
     }
     return 0;
