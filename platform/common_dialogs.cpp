@@ -241,6 +241,44 @@ int run_chooser(Fl_Native_File_Chooser& chooser)
     return shown;
 }
 
+// Sends what GDK holds in its output buffer, and waits until the server has it. The desktop's
+// chooser now and then (about one close in a hundred) comes back with the requests that take
+// its window off the screen still there, behind events GTK has read but not handled: the
+// window then stayed on the screen, deaf to keys and to the close box, until GTK next ran at
+// the next File. Nothing to do where FLTK shows a chooser of its own.
+void flush_desktop_toolkit()
+{
+    static void (*gdk_flush)() = nullptr;
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        look_up(gdk_flush, "gdk_flush");
+    }
+    if (gdk_flush) gdk_flush();
+}
+
+// One chooser, shown and gone: the path chosen, or "" when it was cancelled. filter_index
+// (from 0) is the filter shown first, and becomes the one chosen with the path.
+std::string show_chooser(const char* title, const std::string& filters, int filter_count, int& filter_index,
+                         const std::string& folder)
+{
+    std::string chosen;
+    {
+        Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
+        chooser.title(title);
+        if (filter_count > 0) {
+            chooser.filter(filters.c_str());
+            chooser.filter_value(std::min(filter_index, filter_count - 1));
+        }
+        chooser.directory(folder.c_str());
+        if (run_chooser(chooser) == 0 && chooser.filename()) chosen = chooser.filename();
+        if (!chosen.empty() && filter_count > 0) filter_index = chooser.filter_value();
+    }
+    // after the chooser's end, which destroys its window
+    flush_desktop_toolkit();
+    return chosen;
+}
+
 bool fits(const std::string& text, DWORD size)
 {
     return text.size() + 1 <= size;
@@ -266,16 +304,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
     deactivate_owner(request->hwndOwner, owner_deactivated);
     BOOL result = FALSE;
     for (;;) {
-        Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
-        chooser.title(title);
-        if (filter_count > 0) {
-            chooser.filter(filters.c_str());
-            chooser.filter_value(std::min(filter_index, filter_count - 1));
-        }
-        chooser.directory(folder.c_str());
-        if (run_chooser(chooser) != 0 || !chooser.filename() || !*chooser.filename()) break;  // cancelled
-        const fs::path path = fs::absolute(chooser.filename(), error);
-        if (filter_count > 0) filter_index = chooser.filter_value();
+        const std::string chosen = show_chooser(title, filters, filter_count, filter_index, folder);
+        if (chosen.empty()) break;  // cancelled
+        const fs::path path = fs::absolute(chosen, error);
 
         // a name typed into the chooser need not exist: refuse it and ask again
         const char* refusal = nullptr;
