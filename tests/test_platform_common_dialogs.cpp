@@ -2,6 +2,7 @@
 // thread with real input while GetOpenFileNameA or MessageBoxA waits on this one.
 #include "platform/platform.h"
 #include "platform/testkit.h"
+#include "support/chooser_input.h"
 #include "support/temp_dir.h"
 
 #include <dlfcn.h>
@@ -85,18 +86,6 @@ bool capture(testkit::UserThread& user, testkit::XWindow window, const std::stri
     return drawn;
 }
 
-// types an absolute path into the chooser's location field, which Ctrl+L opens with
-// whatever it held selected
-void type_path(testkit::XWindow chooser, const std::string& path)
-{
-    testkit::move_pointer_in(chooser, 40, 40);
-    testkit::key_down("Control_L");
-    testkit::tap_key("l");
-    testkit::key_up("Control_L");
-    testkit::type_text(path);
-    testkit::tap_key("Return");
-}
-
 // The scripts below play GTK's chooser (its location field, its list of files). Where GTK is
 // missing FLTK shows a chooser of its own, which they do not know how to use.
 bool gtk_present()
@@ -144,7 +133,7 @@ TEST_F(PlatformChooser, ATypedPathIsReturnedWholeAndBecomesTheCurrentFolder)
         const testkit::XWindow chooser = me.window(chooser_title);
         if (!chooser) return;
         capture(me, chooser, "test_platform_chooser");
-        type_path(chooser, scene_);
+        type_chooser_path(chooser, scene_);
         me.gone(chooser_title);
     }, {chooser_title});
     const BOOL chosen = GetOpenFileNameA(&request.record);
@@ -187,7 +176,7 @@ TEST_F(PlatformChooser, AMissingFileIsRefusedAndCancellingChangesNothing)
     testkit::UserThread user([&](testkit::UserThread& me) {
         const testkit::XWindow chooser = me.window(chooser_title);
         if (!chooser || !capture(me, chooser)) return;
-        type_path(chooser, (folder_.path() / "missing.txt").string());
+        type_chooser_path(chooser, (folder_.path() / "missing.txt").string());
         if (!me.await([&] { return !testkit::window_shown(chooser); }, "the chooser to step aside")) return;
         // the refusal comes under the chooser's title; Return closes it and the chooser returns
         const testkit::XWindow refusal = me.window(chooser_title);
@@ -213,7 +202,7 @@ TEST_F(PlatformChooser, APathLongerThanTheBufferFails)
     OpenRequest request(folder_.path().string(), static_cast<DWORD>(scene_.size()));  // no room for the zero
     testkit::UserThread user([&](testkit::UserThread& me) {
         const testkit::XWindow chooser = me.window(chooser_title);
-        if (chooser && capture(me, chooser)) type_path(chooser, scene_);
+        if (chooser && capture(me, chooser)) type_chooser_path(chooser, scene_);
         me.gone(chooser_title);
     }, {chooser_title});
     const fs::path before = fs::current_path();

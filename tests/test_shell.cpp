@@ -23,6 +23,7 @@
 #include "render/frame.h"
 #include "shell/shell.h"
 #include "sim/sim.h"
+#include "support/chooser_input.h"
 #include "support/temp_dir.h"
 #include "view/view.h"
 
@@ -292,18 +293,12 @@ TEST_F(ShellTest, APathTooLongForTheChoosersBufferIsReportedAndACancelIsNot)
     request.nMaxFile = sizeof file;
     request.lpstrTitle = "OPENFILENAME";
     request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    // The desktop's chooser, its location field opened with Ctrl+L, takes the typed path.
     testkit::UserThread chooser_user([&](testkit::UserThread& me) {
         const testkit::XWindow chooser = me.window("OPENFILENAME");
         if (!chooser) return;
         me.await([&] { testkit::Image image; return testkit::read_window(chooser, image) && dark_pixels(image) > 20; },
                  "a drawn chooser");
-        testkit::move_pointer_in(chooser, 40, 40);
-        testkit::key_down("Control_L");
-        testkit::tap_key("l");
-        testkit::key_up("Control_L");
-        testkit::type_text(scene);
-        testkit::tap_key("Return");
+        type_chooser_path(chooser, scene);
         me.gone("OPENFILENAME");
     }, {"OPENFILENAME"});
     ASSERT_FALSE(GetOpenFileNameA(&request));

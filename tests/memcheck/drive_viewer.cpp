@@ -105,13 +105,7 @@ int main(int argc, char** argv)
     if (!testkit::wait_until([&] { return chooser_lists_files(chooser); }, {}, patience))
         return failed("the chooser listed nothing");
     say("the chooser lists the folder");
-    testkit::move_pointer_in(chooser, 40, 40);
-    // Ctrl+L opens the chooser's location field for a whole path.
-    testkit::key_down("Control_L");
-    testkit::tap_key("l");
-    testkit::key_up("Control_L");
-    testkit::type_text(another);
-    testkit::tap_key("Return");
+    type_chooser_path(chooser, another);
     if (!testkit::wait_until([] { return !testkit::window_shown("OPENFILENAME"); }, {}, patience))
         return failed("the chooser did not close");
     say("the chooser is closed");

@@ -1,6 +1,8 @@
 // Reading the desktop's file chooser from outside, for tests that drive the real program.
 #pragma once
 
+#include <string>
+
 #include "platform/testkit.h"
 
 // true once the chooser's list of files shows a name: dark text in the list pane, below its
@@ -18,4 +20,16 @@ inline bool chooser_lists_files(testkit::XWindow chooser)
             if (p.r + p.g + p.b < 200) ++dark;
         }
     return dark > 20;
+}
+
+// types a whole path into the chooser's location field, which Ctrl+L opens with whatever it
+// held selected, and takes it with Return
+inline void type_chooser_path(testkit::XWindow chooser, const std::string& path)
+{
+    testkit::move_pointer_in(chooser, 40, 40);
+    testkit::key_down("Control_L");
+    testkit::tap_key("l");
+    testkit::key_up("Control_L");
+    testkit::type_text(path);
+    testkit::tap_key("Return");
 }
