@@ -603,9 +603,25 @@ TEST_F(ProgramTest, AfterAQuarterTurnNamesAndTrailsKeepTheirShades)
     const int x = frame.width / 2 + steps * 5 / 2;
     const int y = frame.height / 2;
     ASSERT_GT(x - steps * 5, 0) << "the window is too narrow for the drag";
+    // Moves that wait in the queue reach the program as one, as on the desktop, and one move
+    // of many steps turns the scene by less than the steps would: the turn grows as the
+    // arctangent of a move's length. On a loaded machine the whole drag could wait while the
+    // program was not running, and turn the scene by some 55 degrees. After every few steps
+    // the test waits for a new frame, so that the program takes the drag a few steps at a
+    // time, as it takes one from a hand.
+    constexpr int steps_between_frames = 4;
     testkit::move_pointer_in(window, x, y);
     testkit::press_button(1);
-    for (int step = 1; step <= steps; ++step) testkit::move_pointer_in(window, x - step * 5, y);
+    Image seen = shot();
+    for (int step = 1; step <= steps; ++step) {
+        testkit::move_pointer_in(window, x - step * 5, y);
+        if (step % steps_between_frames != 0) continue;
+        if (!frame_changes(seen)) {
+            ADD_FAILURE() << "no new frame after " << step << " steps of the drag";
+            break;
+        }
+        seen = shot();
+    }
     testkit::release_button(1);
 
     // The Earth's name has gone round to start as far left of the centre: the scene has
