@@ -262,7 +262,7 @@ Sgp4Model sgp4_model(int set)
 
 void propagate_sgp4_set(benchmark::State& state, int set)
 {
-    Sgp4Model model = sgp4_model(set);
+    const Sgp4Model model = sgp4_model(set);
     Vector3 r, v;
     int minute = 0;
     int failures = 0;
@@ -409,7 +409,7 @@ const char* const sgp4_rows[2] = {
 // negative when satellite.js gave no position somewhere.
 double worst_difference(SatelliteJs& js, int set)
 {
-    Sgp4Model model = sgp4_model(set);
+    const Sgp4Model model = sgp4_model(set);
     double worst = 0.0;
     for (int minute = 0; minute < sgp4_minutes; ++minute) {
         Vector3 r, v, theirs;

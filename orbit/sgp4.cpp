@@ -201,7 +201,7 @@ Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model)
     return at_epoch;
 }
 
-Sgp4Result sgp4_propagate(Sgp4Model& m, double t, Vector3& position_km, Vector3& velocity_km_s)
+Sgp4Result sgp4_propagate(const Sgp4Model& m, double t, Vector3& position_km, Vector3& velocity_km_s)
 {
     if (!m.ready) return Sgp4Result::NotInitialised;
     if (!(std::fabs(t) <= sgp4_max_minutes)) return Sgp4Result::TimeOutOfRange;

@@ -8,8 +8,9 @@
 // once, sgp4_propagate gives the position and velocity at one time. Positions are in the TEME
 // frame (true equator, mean equinox of the epoch), in km and km/s. Nothing allocates or throws.
 // The one state kept between calls is a resonant orbit's integrator, in the model itself, so
-// that a call far from the epoch goes on from where the last one stopped: a model is one
-// body's, touched by one thread at a time; copies are independent.
+// that a call far from the epoch goes on from where the last one stopped. It changes no answer,
+// only how soon it comes, so sgp4_propagate takes the model as const; but a model, const or
+// not, is one body's and used by one thread at a time. Copies are independent.
 #pragma once
 
 #include <cstdint>
@@ -75,8 +76,9 @@ struct Sgp4DeepSpace {
     // The integration passes through the same states whichever call makes it, so a call goes
     // on from the last call's state, or from the checkpoint (the latest state at a multiple
     // of 64 steps it passed) when time has run back before that, and gives the very numbers
-    // of an integration from the epoch. sgp4_propagate moves both.
-    Sgp4ResonanceState resonance_last, resonance_checkpoint;
+    // of an integration from the epoch. sgp4_propagate moves both: they remember work done,
+    // as a cache does, and are no part of the model's meaning.
+    mutable Sgp4ResonanceState resonance_last, resonance_checkpoint;
     double gsto;              // Greenwich sidereal angle at the epoch, radians
 };
 
@@ -113,7 +115,7 @@ Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model);
 
 // The position (km) and velocity (km/s) in TEME at minutes_since_epoch. On any result but Ok
 // both outputs are left as they were; no NaN or infinity is ever written. A value-initialised
-// Sgp4Model{} (an empty slot of a table) answers NotInitialised. Moves the model's resonance
-// state and nothing else: the answers are those of a fresh copy of the model.
-Sgp4Result sgp4_propagate(Sgp4Model& model, double minutes_since_epoch, Vector3& position_km,
+// Sgp4Model{} (an empty slot of a table) answers NotInitialised. Moves the model's kept
+// resonance state and nothing else: the answers are those of a fresh copy of the model.
+Sgp4Result sgp4_propagate(const Sgp4Model& model, double minutes_since_epoch, Vector3& position_km,
                           Vector3& velocity_km_s);

@@ -241,7 +241,7 @@ void deep_space_init(Sgp4Model& m)
     if (d.resonance != 0) resonance_init(m, emsq, cosim, sinim);
 }
 
-void deep_space_secular(Sgp4Model& m, double t, MeanElements& mean)
+void deep_space_secular(const Sgp4Model& m, double t, MeanElements& mean)
 {
     const Sgp4DeepSpace& d = m.deep;
     mean.em += d.dedt * t;

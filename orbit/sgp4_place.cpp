@@ -21,7 +21,7 @@ double sgp4_minutes_at(const Sgp4Model& model, double seconds)
     return (seconds - model.epoch_days_since_1970 * seconds_per_day) / 60.0;
 }
 
-Sgp4Result place_by_sgp4(Sgp4Model& model, Body& body, double seconds)
+Sgp4Result place_by_sgp4(const Sgp4Model& model, Body& body, double seconds)
 {
     Vector3 position;
     Vector3 velocity;

@@ -16,4 +16,4 @@ double sgp4_minutes_at(const Sgp4Model& model, double seconds);
 // Writes body.position (km, scene frame: TEME turned as the Kepler placement turns the frame of
 // the elements) for the time in seconds since 1970. A time at which the model fails leaves the
 // position as it was; the result says why.
-Sgp4Result place_by_sgp4(Sgp4Model& model, Body& body, double seconds);
+Sgp4Result place_by_sgp4(const Sgp4Model& model, Body& body, double seconds);

@@ -210,9 +210,9 @@ bool on_the_way(const Sgp4ResonanceState& s, double t)
 
 }  // namespace
 
-void resonance_secular(Sgp4Model& m, double t, MeanElements& mean)
+void resonance_secular(const Sgp4Model& m, double t, MeanElements& mean)
 {
-    Sgp4DeepSpace& d = m.deep;
+    const Sgp4DeepSpace& d = m.deep;
     // Integrate the resonance in whole steps from the epoch towards t, then take the last
     // part with a second-order step that is not kept. The whole steps start from the nearest
     // kept state on the way, which gives the numbers of starting from the epoch itself: each

@@ -169,15 +169,15 @@ void deep_space_init(Sgp4Model& model);
 
 // Adds the lunar-solar secular terms and, for a resonant orbit, the integrated resonance
 // terms at t minutes to mean (which holds the near-earth secular elements on entry).
-void deep_space_secular(Sgp4Model& model, double t, MeanElements& mean);
+void deep_space_secular(const Sgp4Model& model, double t, MeanElements& mean);
 
 // The resonance coefficients of model, whose deep.resonance (1 or 2), lunar-solar rates and
 // gsto are set; emsq = ecco^2, cosim and sinim of inclo.
 void resonance_init(Sgp4Model& model, double emsq, double cosim, double sinim);
 
 // The resonance's mean anomaly and mean motion at t minutes, into mean (whose node and perigee
-// already hold their secular values); moves the model's resonance state.
-void resonance_secular(Sgp4Model& model, double t, MeanElements& mean);
+// already hold their secular values); moves the model's kept resonance state.
+void resonance_secular(const Sgp4Model& model, double t, MeanElements& mean);
 
 // Adds the lunar-solar periodic terms at t minutes to p.
 void deep_space_periodic(const Sgp4DeepSpace& deep, double t, PerturbedElements& p);

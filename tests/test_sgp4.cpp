@@ -197,7 +197,7 @@ Sgp4Model station_model()
 TEST(Sgp4Model, IsAPlainValueThatCopiesWhole)
 {
     static_assert(std::is_trivially_copyable_v<Sgp4Model>);
-    Sgp4Model original = station_model();
+    const Sgp4Model original = station_model();
     Sgp4Model copies[2];
     copies[1] = original;
     Vector3 r1, v1, r2, v2;
@@ -237,8 +237,8 @@ TEST(Sgp4Model, RefusesElementsWithoutAnOrbit)
     inside.mean_motion = 40.0;
     Sgp4Model refused;
     EXPECT_EQ(sgp4_init(inside, refused), Sgp4Result::Decayed);
-    Sgp4Model empty{};
-    for (Sgp4Model* model : {&refused, &empty}) {
+    const Sgp4Model empty{};
+    for (const Sgp4Model* model : {static_cast<const Sgp4Model*>(&refused), &empty}) {
         Vector3 r{1, 2, 3}, v{4, 5, 6};
         EXPECT_EQ(sgp4_propagate(*model, 10.0, r, v), Sgp4Result::NotInitialised);
         EXPECT_EQ(r.z, 3.0);
@@ -248,7 +248,7 @@ TEST(Sgp4Model, RefusesElementsWithoutAnOrbit)
 
 TEST(Sgp4Model, TimesOutOfRangeLeaveTheOutputsAlone)
 {
-    Sgp4Model model = station_model();
+    const Sgp4Model model = station_model();
     for (double t : {nan, inf, -inf, sgp4_max_minutes * 1.01, -sgp4_max_minutes * 1.01}) {
         Vector3 r{1, 2, 3}, v{4, 5, 6};
         EXPECT_EQ(sgp4_propagate(model, t, r, v), Sgp4Result::TimeOutOfRange) << t;

@@ -151,7 +151,7 @@ Placement kepler_placement(const Body& body, double t)
 
 // A body of kind 2 at minutes since its model's epoch: TEME is its frame of the elements, and
 // the scene sees it turned as place_by_sgp4 turns it.
-Placement sgp4_placement(Sgp4Model& model, double minutes)
+Placement sgp4_placement(const Sgp4Model& model, double minutes)
 {
     Placement out;
     Vector3 position, velocity;
@@ -268,7 +268,7 @@ int main(int argc, char** argv)
 
         for (int i = 1; i < count; ++i) {
             const Body& body = body_table[i];
-            BodyPlan& plan = plans[static_cast<std::size_t>(i)];
+            const BodyPlan& plan = plans[static_cast<std::size_t>(i)];
             Placement place;
             std::string time = utc_time;
             if (request.since_epoch) {
