@@ -6,9 +6,8 @@
 // The search follows the sine of the elevation. While the body is too far from the observer's
 // sky to rise soon, it skips as far as the orbit's fastest motion allows; near it, it samples
 // the sky a dozen times per crossing, and every rise, set and highest point found between
-// samples is refined by root and maximum finding. Rise and set come out to a few milliseconds,
-// the culmination to a few milliseconds and its elevation to well under 0.001 degree; a pass
-// that reaches the least elevation by less than a few thousandths of a degree may be missed.
+// samples is refined by root and maximum finding. Rise, set and culmination come out to a few
+// milliseconds and the highest elevation to well under 0.001 degree.
 #pragma once
 
 #include <cstddef>

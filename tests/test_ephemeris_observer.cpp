@@ -273,4 +273,122 @@ TEST_F(EphemerisObserverTest, PassTableAgreesWithAnIndependentComputation)
                 "azimuth %.2g degrees\n", worst_rise_set, worst_culmination, worst_elevation, worst_azimuth);
 }
 
+// With an observer, a body with no place has empty look cells as it has empty coordinates; a
+// Kepler body of an orbit file gets its look too; and the rows of --since-epoch turn the Earth
+// by each body's own time, as an --at of that time does.
+TEST_F(EphemerisObserverTest, LookColumnsFollowEveryKindOfRow)
+{
+    const std::string scene = dir.write(
+        "scene.txt", "0 60000 1\nEarth\n3 0 5.974e24 6378.1 1 1 1\n"
+                     "LOW\n1 90001U 26001A   26354.50000000\n2 90001  97.6000  40.0000 0010000  90.0000   0.0000 14.80000000\n3 0 1 1 1 1 1\n"
+                     "NO-MOTION\n2 1 10 20 0001000 30 40 0\n3 0 1 1 1 1 1\n");
+    const Outcome r = run({scene, "--at", "2026-12-20T12:00:00Z", "--observer", "60,25"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::string> low = fields_of(lines[1]);
+    ASSERT_EQ(low.size(), 22u);
+    for (std::size_t i = 15; i < 22; ++i) EXPECT_NE(low[i], "") << lines[1];
+    // 14.8 revolutions a day: some 640 km up, and seen from at least that far
+    EXPECT_NEAR(number(low[17]), 640.0, 30.0);
+    EXPECT_GE(number(low[20]), number(low[17]));
+    EXPECT_EQ(lines[2], "2026-12-20T12:00:00Z,2,NO-MOTION" + std::string(19, ','));
+
+    const std::string tle = dir.write("set.tle", tle_of({"25544 18184.80969102"}));
+    const Outcome since = run({tle, "--since-epoch", "100", "--observer", "-33.87,151.21,58"});
+    ASSERT_EQ(since.status, 0) << since.err;
+    const std::vector<std::string> own = fields_of(lines_of(since.out).at(1));
+    const Outcome at = run({tle, "--at", own[0], "--observer", "-33.87,151.21,58"});
+    ASSERT_EQ(at.status, 0) << at.err;
+    const std::vector<std::string> same = fields_of(lines_of(at.out).at(1));
+    for (std::size_t i = 15; i < 22; ++i) EXPECT_NEAR(number(own[i]), number(same[i]), 1e-5) << i;
+}
+
+// The pass table of an orbit file: Kepler bodies pass as SGP4 ones do, and the rows hold
+// together: in order, each event where its pass says, each pass as high as the least elevation.
+TEST_F(EphemerisObserverTest, PassTableOfAnOrbitFileHoldsTogether)
+{
+    const std::string from = "2026-12-20T12:00:00Z";
+    const Outcome r = run({VARNOLT_SOURCE_DIR "/scenes/default.txt", "--passes", "--observer", "60,25,100",
+                           "--from", from, "--days", "0.5", "--min-elevation", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 4u);
+    const double start = seconds_of(from), end = start + 43200.0;
+    bool polar = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = fields_of(lines[i]);
+        ASSERT_EQ(f.size(), 10u) << lines[i];
+        polar = polar || f[1] == "LOW-POLAR";
+        const double rise = f[2].empty() ? start : seconds_of(f[2]);
+        const double culmination = seconds_of(f[4]);
+        const double set = f[6].empty() ? end : seconds_of(f[6]);
+        EXPECT_EQ(f[2].empty(), f[3].empty()) << lines[i];
+        EXPECT_EQ(f[6].empty(), f[7].empty()) << lines[i];
+        EXPECT_TRUE(start <= rise && rise <= culmination && culmination <= set && set <= end) << lines[i];
+        EXPECT_GE(number(f[5]), 5.0) << lines[i];
+        EXPECT_TRUE(f[8] == "true" || f[8] == "false") << lines[i];
+        EXPECT_TRUE(f[9] == "true" || f[9] == "false") << lines[i];
+        // times to the millisecond
+        EXPECT_EQ(f[4].size(), std::string("2026-12-20T12:00:00.000Z").size()) << lines[i];
+    }
+    EXPECT_TRUE(polar) << "a 97.6 degree orbit 640 km up passes over 60 degrees north twice in half a day";
+}
+
+TEST_F(EphemerisObserverTest, BadObserverAndPassOptionsGiveOneErrorLineAndStatus2)
+{
+    const std::string file = dir.write("set.tle", tle_of({"25544 18184.80969102"}));
+    const std::string at = "2018-07-04T00:00:00Z";
+    struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{file, "--at", at, "--observer", "91,0"}, "--observer '91,0': the latitude must lie from -90 to 90"},
+        {{file, "--at", at, "--observer", "0,-180.5"}, "the longitude must lie from -180 to 180"},
+        {{file, "--at", at, "--observer", "0,0,-2000"}, "the height must lie from -1000 to 100000 metres"},
+        {{file, "--at", at, "--observer", "52.37"}, "expected LAT,LON or LAT,LON,HEIGHT_M"},
+        {{file, "--at", at, "--observer=52.37;4.9"}, "expected LAT,LON"},
+        {{file, "--at", at, "--observer", "1,2", "--observer", "1,2"}, "--observer given more than once"},
+        {{file, "--passes", "--from", at, "--days", "1"}, "needs all of --observer, --from and --days"},
+        {{file, "--passes", "--observer", "1,2", "--days", "1"}, "needs all of --observer, --from and --days"},
+        {{file, "--passes", "--observer", "1,2", "--from", at}, "needs all of --observer, --from and --days"},
+        {{file, "--passes", "--observer", "1,2", "--at", at, "--days", "1"}, "--passes cannot be combined"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--step", "60"},
+         "--passes cannot be combined"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "0"}, "a number of days above 0"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "366.5"}, "at most 366"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1e2"}, "a number of days"},
+        {{file, "--passes", "--observer", "1,2", "--from", "9999-12-31T00:00:00Z", "--days", "2"},
+         "outside the years 0000 to 9999"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--min-elevation", "90"},
+         "from 0 up to, but not including, 90"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--min-elevation", "-1"},
+         "from 0 up to"},
+        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04", "--days", "1"}, "expected a UTC time"},
+        {{file, "--passes=yes", "--observer", "1,2", "--from", at, "--days", "1"}, "--passes takes no value"},
+        {{file, "--passes", "--passes"}, "--passes given more than once"},
+        {{file, "--at", at, "--days", "1"}, "--days belongs to --passes"},
+        {{file, "--at", at, "--min-elevation", "10"}, "--min-elevation belongs to --passes"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.out, "") << c.says;
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind("varnolt-ephemeris: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(EphemerisObserverTest, HelpExplainsTheObserverThePassTableAndTheirLimits)
+{
+    const Outcome r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* words : {"--observer LAT,LON[,HEIGHT_M]", "--passes --observer", "--min-elevation DEG",
+                              "latitude_deg", "range_rate_km_s", "rise_azimuth_deg", "observer_dark",
+                              "one the eye can see", "no refraction", "cylinder", "UT1"})
+        EXPECT_NE(r.out.find(words), std::string::npos) << words;
+}
+
 }  // namespace

@@ -179,7 +179,7 @@ TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
 {
     restore_start_state();
     ASSERT_GE(load_orbit_file(VARNOLT_SOURCE_DIR "/scenes/default.txt"), 2);
-    const Body polar = body_table[1];  // 97.6 degrees, 420 km
+    const Body polar = body_table[1];  // 97.6 degrees, some 640 km up
     const PassBody body = pass_body_of_kepler(polar);
     const Observer o = observer_at(GeodeticPoint{60.0 * degree, 25.0 * degree, 0.0});
     const double least = 10.0 * degree;
