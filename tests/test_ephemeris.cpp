@@ -501,13 +501,8 @@ TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)
         {{file, "--at", "2026\n12-20"}, "'2026?12-20'"},  // quoted back on the one line
     };
     for (const auto& c : cases) {
-        const Outcome r = run(c.args);
-        EXPECT_EQ(r.status, 2) << c.says;
-        EXPECT_EQ(r.out, "") << c.says;
-        const std::vector<std::string> lines = lines_of(r.err);
-        ASSERT_EQ(lines.size(), 1u) << r.err;
-        EXPECT_EQ(lines[0].rfind("varnolt-ephemeris: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        SCOPED_TRACE(c.says);
+        expect_usage_error(run(c.args), c.says);
     }
 }
 

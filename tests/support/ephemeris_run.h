@@ -91,3 +91,14 @@ inline Outcome run_ephemeris(const TempDir& dir, const std::vector<std::string>&
     result.err = read_all(err);
     return result;
 }
+
+// what bad usage must give: exit value 2, no output, and one error line that says `says`
+inline void expect_usage_error(const Outcome& r, const std::string& says)
+{
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0].rfind("varnolt-ephemeris: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(says), std::string::npos) << lines[0];
+}
