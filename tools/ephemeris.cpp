@@ -291,8 +291,8 @@ int fail_reading(const std::string& path, int error)
 }
 
 constexpr double degree = 3.141592653589793 / 180.0;  // radians
-constexpr int angle_decimals = 6;       // degrees to 0.1 m of the ground, as the kilometres
-constexpr int event_angle_decimals = 3;  // the pass table's degrees: finer than its events are
+constexpr int angle_decimals = 6;        // degrees to 0.1 m on the ground
+constexpr int event_angle_decimals = 3;  // the pass table's degrees, to the 0.001 its events hold
 
 std::string number_text(double value, int decimals)
 {
