@@ -20,7 +20,7 @@ constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.050
                  g54 = 4.4108898;
 constexpr double integration_step = 720.0;  // minutes
 constexpr double half_step_squared = integration_step * integration_step / 2.0;
-constexpr std::int64_t checkpoint_steps = 64;  // 32 days: the most a run back integrates again
+constexpr std::int64_t checkpoint_steps = 64;  // 32 days between the states that time run back starts from
 
 // Resonance coefficients of a half-day orbit (e >= 0.5): the eccentricity functions G of the
 // theory, fitted in e, and the inclination functions F.
