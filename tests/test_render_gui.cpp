@@ -24,6 +24,7 @@
 #include "render/context.h"
 #include "support/gl_window.h"
 #include "render/frame.h"
+#include "render/labels.h"
 #include "render/resources.h"
 
 namespace {
@@ -702,6 +703,14 @@ Pixel viewer_lit(const Vector3& colour)
     return {channel(colour.x), channel(colour.y), channel(colour.z)};
 }
 
+Pixel readable(const Vector3& colour)
+{
+    float rgb[3];
+    label_colour(colour, rgb);
+    return {static_cast<int>(std::lround(255 * rgb[0])), static_cast<int>(std::lround(255 * rgb[1])),
+            static_cast<int>(std::lround(255 * rgb[2]))};
+}
+
 bool near_colour(Pixel p, Pixel q)
 {
     return std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3;
@@ -787,8 +796,8 @@ TEST_F(ShadeTest, NamesTrailsAndClockKeepTheirShadeAtEveryViewAngle)
         std::replace(file.begin(), file.end(), ' ', '-');
         const Frame frame = draw_and_read(file);
 
-        const Pixel names[] = {viewer_lit({0, 0, 1}), viewer_lit({0, 1, 0}), viewer_lit({1, 0, 1}),
-                               viewer_lit({0, 1, 1})};
+        // names are drawn in their readable colour: the lit shade, raised where it is too dark
+        const Pixel names[] = {readable({0, 0, 1}), readable({0, 1, 0}), readable({1, 0, 1}), readable({0, 1, 1})};
         const Pixel trail = viewer_lit({1, 1, 0});
         const Pixel clock = viewer_lit({1, 0, 0});
         int name_pixels[4] = {};

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/testkit.h"
+#include "render/labels.h"
 #include "shell/shell.h"
 #include "support/child_process.h"
 #include "support/chooser_input.h"
@@ -35,7 +36,8 @@ const char* const still_scene =
     "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 800 1 1 0\n"
     "HIGH\n1 2U 26002A 26354.5\n2 2 55 150 0020000 0 270 3\n3 0 1000 900 0 1 1\n";
 
-// One huge red body at the centre, to see that a loaded file replaced the scene.
+// One huge red body at the centre, to see that a loaded file replaced the scene (drawn in its
+// own colour with --plain-earth, not as the Earth's map).
 const char* const red_scene =
     "0 60000 0\n"
     "Mars\n3 0 6.4e23 15000 1 0 0\n";
@@ -245,7 +247,7 @@ TEST_F(ProgramTest, ASpeedTypedIntoTheDialogChangesHowFastTheClockRuns)
 
 TEST_F(ProgramTest, FileLoadsAnotherOrbitFile)
 {
-    start(still_scene);
+    start(still_scene, {"--plain-earth"});
     dir.write("red.txt", red_scene);
     const Image before = shot("before-file");
     EXPECT_LT(count_pixels(before, 0, 60, before.width, before.height, 'r'), 50);
@@ -335,7 +337,8 @@ TEST_F(ProgramTest, ALeftDragTurnsTheScene)
 
 TEST_F(ProgramTest, ADragOutOfTheWindowZoomsOnlyByItsPartInside)
 {
-    start(still_scene);
+    // the plain Earth is blue all over, whatever the time of day
+    start(still_scene, {"--plain-earth"});
     const Image still = shot("drag-out-before");
     const int earth_before = count_pixels(still, 0, 25, still.width, still.height, 'b');
     ASSERT_GT(earth_before, 300) << "the Earth is not drawn";
@@ -432,7 +435,7 @@ TEST_F(ProgramTest, TheRealTimeClockRunsWithTheWallClock)
 TEST_F(ProgramTest, AFileNamedOnTheCommandLineIsReadInsteadOfDefaultTxt)
 {
     const std::string red = dir.write("red.txt", red_scene);
-    start("", {red});
+    start("", {"--plain-earth", red});
     const Image image = shot("command-line-file");
     EXPECT_GT(count_pixels(image, 0, 60, image.width, image.height, 'r'), 1000);
 }
@@ -474,6 +477,15 @@ testkit::Pixel viewer_shade(double r, double g, double b)
     return {channel(r), channel(g), channel(b)};
 }
 
+// the shade a name is drawn in: its lit shade, made brighter where it would be hard to read
+testkit::Pixel readable_shade(double r, double g, double b)
+{
+    float rgb[3];
+    label_colour({r, g, b}, rgb);
+    auto channel = [](float c) { return static_cast<std::uint8_t>(std::lround(255 * c)); };
+    return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
+}
+
 bool close_to(testkit::Pixel p, testkit::Pixel q)
 {
     return std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3;
@@ -495,9 +507,13 @@ struct LabelCensus {
 
     explicit LabelCensus(const Image& frame)
     {
-        const testkit::Pixel shades[] = {viewer_shade(0, 0, 1), viewer_shade(0, 1, 0), viewer_shade(1, 0, 1),
-                                         viewer_shade(1, 1, 0), viewer_shade(1, 0, 0)};
-        int* counts[] = {&earth, &green, &magenta, &trail, &clock};
+        // Names are their readable shade; MAGENTA is the selected body (the last of the file),
+        // whose track, footprint and first line of facts share its name's shade, and the
+        // other lines of facts are grey.
+        const testkit::Pixel shades[] = {readable_shade(0, 0, 1), readable_shade(0, 1, 0), readable_shade(1, 0, 1),
+                                         viewer_shade(1, 1, 0), viewer_shade(1, 0, 0), {204, 204, 204}};
+        int facts = 0;
+        int* counts[] = {&earth, &green, &magenta, &trail, &clock, &facts};
         const int centre_x = frame.width / 2;
         const int centre_y = 25 + (frame.height - 25) / 2;
         int earth_first = frame.width;
@@ -508,11 +524,12 @@ struct LabelCensus {
                 // the Earth's own cube, a pixel or two across
                 if (std::abs(x - centre_x) <= 8 && std::abs(y - centre_y) <= 8) continue;
                 bool known = false;
-                for (int i = 0; i < 5; ++i)
+                for (int i = 0; i < 6; ++i)
                     if (close_to(p, shades[i])) ++*counts[i], known = true;
                 const bool blue = p.b > p.r + 40 && p.b > p.g + 40;
                 const bool grey = std::abs(p.r - p.g) < 6 && std::abs(p.g - p.b) < 6;
-                if (blue || grey) earth_first = std::min(earth_first, x);
+                // below the clock and the facts under it
+                if ((blue || grey) && y > 25 + 100) earth_first = std::min(earth_first, x);
                 if (p.r > p.b + 40 && p.g > p.b + 40 && std::abs(p.r - p.g) < 20) ++yellowish;
                 if (!known && stray++ == 0) first_stray = p;
             }
