@@ -212,8 +212,18 @@ bool earth_image_ready()
 
 void forget_earth_images()
 {
-    day_texture = 0;
-    night_texture = 0;
+    use_earth_textures(EarthTextures{});
+}
+
+EarthTextures earth_textures()
+{
+    return EarthTextures{day_texture, night_texture};
+}
+
+void use_earth_textures(const EarthTextures& textures)
+{
+    day_texture = textures.day;
+    night_texture = textures.night;
 }
 
 bool earth_drawn_textured()

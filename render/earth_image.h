@@ -60,6 +60,15 @@ bool earth_image_ready();
 // the textures died with their rendering context: body 0 is the one-colour sphere again
 void forget_earth_images();
 
+// The texture names the drawing uses, 0 for none: a program with more than one rendering
+// context (the frame benchmark) keeps each context's own and hands them over with the context.
+struct EarthTextures {
+    unsigned day = 0;
+    unsigned night = 0;
+};
+EarthTextures earth_textures();
+void use_earth_textures(const EarthTextures& textures);
+
 // whether body 0, as the frame draws it now, is the textured ellipsoid
 bool earth_drawn_textured();
 // the point of the drawn Earth's surface (km, Earth-fixed, about body 0's centre) in the

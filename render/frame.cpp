@@ -307,28 +307,15 @@ void draw_bodies()
         } else {
             glCallList(static_cast<GLuint>(i + 1));
         }
-        // the same normal serves the trail, drawn under the scene's frame without the translation
-        glNormal3fv(label_normal);
-        const int r = whole_kilometres(body.radius);
-        if (shown[i]) {
-            // a name of the full 32 bytes has no terminating zero in the record
-            char name[name_length + 1];
-            std::memcpy(name, body.name, name_length);
-            name[name_length] = '\0';
-            GLfloat colour[3];
-            label_colour(body.colour, colour);
-            glDisable(GL_LIGHTING);
-            glColor3fv(colour);
-            glRasterPos3i(r, r, r);
-            draw_text(font_list_base, name);
-            glEnable(GL_LIGHTING);
-        }
         glPopMatrix();
+        const int r = whole_kilometres(body.radius);
         if (centre_seen[i])
             note_drawn_body(i, centres[i].x, centres[i].y,
                             std::fabs(r * scene_frame_scale(scene_frame)) * pixels_per_unit_at_unit_w / centres[i].w,
                             candidates[i].distance, shown[i], candidates[i].box);
 
+        // the trail is lit under a normal that faces the viewer, in the scene's frame
+        glNormal3fv(label_normal);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, trail_yellow);
         // The head is the oldest sample, so the strip runs from it round to the newest.
         const int head = ((body.trail_head % trail_length) + trail_length) % trail_length;
@@ -343,6 +330,31 @@ void draw_bodies()
         glEnd();
         if (i + 1 == early_flush_after) glFlush();
     }
+
+    // The names come last and over everything: where one is drawn was decided above, so no
+    // sphere or trail drawn later may cut it, and none behind the Earth is drawn at all.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    for (int i = 0; i < count; ++i) {
+        if (!shown[i]) continue;
+        const Body& body = body_table[i];
+        glPushMatrix();
+        glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
+                     static_cast<GLfloat>(body.position.z));
+        // a name of the full 32 bytes has no terminating zero in the record
+        char name[name_length + 1];
+        std::memcpy(name, body.name, name_length);
+        name[name_length] = '\0';
+        GLfloat colour[3];
+        label_colour(body.colour, colour);
+        glColor3fv(colour);
+        const int r = whole_kilometres(body.radius);
+        glRasterPos3i(r, r, r);
+        draw_text(font_list_base, name);
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
 }
 
 void format_clock_text(const CalendarRecord& calendar, char* out)

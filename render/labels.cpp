@@ -169,3 +169,10 @@ int body_at_client_point(int x, int y_from_top)
     }
     return best;
 }
+
+bool last_frame_showed_name(int index)
+{
+    for (int k = 0; k < drawn_count; ++k)
+        if (drawn_bodies[k].index == index) return drawn_bodies[k].name_shown;
+    return false;
+}

@@ -54,3 +54,5 @@ void note_drawn_body(int index, double x, double y, double radius_px, double dis
 // bodies whose sphere or shown name lies within a few pixels of it; -1 for none. Body 0, the
 // centre, is not a satellite and is never picked.
 int body_at_client_point(int x, int y_from_top);
+// whether the last frame drew the name of body index
+bool last_frame_showed_name(int index);
