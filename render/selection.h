@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "model/scene.h"
 
@@ -15,7 +16,7 @@ struct SelectedSatellite {
     char why_unplaced[48] = {};       // "decayed", or the model's reason, when not placed
     Vector3 position;                 // scene frame, km
     Vector3 velocity;                 // scene frame, km/s
-    double epoch_seconds = 0.0;       // of its element set, seconds since 1970 (NaN: none)
+    double epoch_seconds = std::numeric_limits<double>::quiet_NaN();  // of its element set, s since 1970; NaN: none
     double period_seconds = 0.0;      // of one revolution; 0 when it has none (no track)
     // Places the satellite at another time: its scene position in km, false where the model
     // gives none. key is handed back as it is.
