@@ -71,10 +71,33 @@ TextureLevel resampled(const DecodedImage& image, int width, int height)
     return level;
 }
 
-TextureLevel halved(const TextureLevel& from)
+// Each texel the rounded mean of the 2 x 2 (or, along a side of one pixel, 2 x 1) pixels it
+// covers: what resampled gives for half the size, in a tenth of its time.
+TextureLevel halved(int width, int height, const unsigned char* rgb)
 {
-    DecodedImage image{from.width, from.height, from.rgb};
-    return resampled(image, std::max(1, from.width / 2), std::max(1, from.height / 2));
+    const int w = std::max(1, width / 2);
+    const int h = std::max(1, height / 2);
+    const int dx = width > 1 ? 1 : 0;
+    const int dy = height > 1 ? 1 : 0;
+    const unsigned count = static_cast<unsigned>((1 + dx) * (1 + dy));
+    TextureLevel level{w, h, std::vector<unsigned char>(static_cast<std::size_t>(w) * h * 3)};
+    unsigned char* out = level.rgb.data();
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* top = rgb + static_cast<std::size_t>(y * (1 + dy)) * row;
+        const unsigned char* bottom = top + static_cast<std::size_t>(dy) * row;
+        for (int x = 0; x < w; ++x) {
+            const std::size_t left = static_cast<std::size_t>(x * (1 + dx)) * 3;
+            const std::size_t right = left + static_cast<std::size_t>(dx) * 3;
+            for (int c = 0; c < 3; ++c) {
+                unsigned sum = top[left + c];
+                if (dx) sum += top[right + c];
+                if (dy) sum += dx ? bottom[left + c] + bottom[right + c] : bottom[left + c];
+                *out++ = static_cast<unsigned char>((sum + count / 2) / count);
+            }
+        }
+    }
+    return level;
 }
 
 GLuint upload_texture(const DecodedImage& image)
@@ -120,8 +143,16 @@ std::vector<TextureLevel> earth_texture_levels(const DecodedImage& image)
     if (image.width < 1 || image.height < 1 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         return levels;
-    levels.push_back(resampled(image, earth_texture_width, earth_texture_height));
-    while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(halved(levels.back()));
+    // xplanet-images' pictures are twice the size: a plain halving
+    if (image.width == 2 * earth_texture_width && image.height == 2 * earth_texture_height)
+        levels.push_back(halved(image.width, image.height, image.rgb.data()));
+    else
+        levels.push_back(resampled(image, earth_texture_width, earth_texture_height));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const TextureLevel& last = levels.back();
+        TextureLevel next = halved(last.width, last.height, last.rgb.data());
+        levels.push_back(std::move(next));
+    }
     return levels;
 }
 

@@ -137,6 +137,8 @@ LoopPass run_loop_pass()
 void prepare_start_state()
 {
     reset_trail_tick_count();
+    // decoded while the file is read and the window is made
+    start_reading_earth_images();
 
     SceneFileReport report = load_scene_file(startup_orbit_file);
     body_count = report.count;

@@ -70,9 +70,12 @@ std::vector<std::string> clock_time_notes();
 // where earth.jpg and night.jpg are read: the folder VARNOLT_EARTH_IMAGES names, or the one
 // Debian's xplanet-images installs
 std::string earth_image_folder();
-// reads the pictures and uploads them in the current rendering context (nothing with the
-// plain Earth chosen); a picture that cannot be read is named on standard error, and the Earth
-// is then the plain sphere (without the day picture) or dark at night (without the night one)
+// starts decoding the pictures, each on a thread of its own (nothing with the plain Earth)
+void start_reading_earth_images();
+// waits for the pictures (starting them first when they were not) and uploads them in the
+// current rendering context, then frees them; a picture that cannot be read is named on
+// standard error, and the Earth is then the plain sphere (without the day picture) or dark at
+// night (without the night one). Nothing with the plain Earth chosen.
 void load_earth_images();
 
 // ---- OrbitElements dialog (elements_dialog.cpp) ----

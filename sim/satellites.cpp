@@ -29,6 +29,16 @@ std::string name_of(const Body& body)
     return name;
 }
 
+// The failures by which the model says an orbit has come down: its drag terms carried the mean
+// motion below zero, the mean eccentricity or the semi-latus rectum out of range, or the body
+// below the surface. The others (lunar-solar terms out of range, a time too far, elements it
+// never took) are no decay.
+bool has_decayed(Sgp4Result result)
+{
+    return result == Sgp4Result::Decayed || result == Sgp4Result::MeanEccentricity ||
+           result == Sgp4Result::NegativeMeanMotion || result == Sgp4Result::NegativeSemiLatusRectum;
+}
+
 // The scene frame's velocity of a Kepler body, from its places either side of the time.
 bool kepler_velocity(const Body& body, double seconds, Vector3& out)
 {
@@ -97,7 +107,7 @@ bool describe_selected_body(SelectedSatellite& out)
     out.placed = !body_unplaced[index];
     const Sgp4Result why = placement_result_of(index);
     std::snprintf(out.why_unplaced, sizeof out.why_unplaced, "%s",
-                  why == Sgp4Result::Decayed ? "decayed" : sgp4_result_text(why));
+                  has_decayed(why) ? "decayed" : sgp4_result_text(why));
     out.position = body.position;
     out.velocity = body.velocity;
     out.epoch_seconds = NAN;
@@ -137,7 +147,7 @@ PlacementCensus placement_census()
         ++census.satellites;
         const Body& body = body_table[i];
         if (body_unplaced[i]) {
-            (placement_result_of(i) == Sgp4Result::Decayed ? census.decayed : census.unplaced).push_back(name_of(body));
+            (has_decayed(placement_result_of(i)) ? census.decayed : census.unplaced).push_back(name_of(body));
         }
         const Sgp4Model* model = body.motion == Sgp4 ? sgp4_model_of(i) : nullptr;
         if (!model) continue;

@@ -21,7 +21,7 @@ std::string catalogue_text(const char* line1);
 
 struct PlacementCensus {
     int satellites = 0;                  // the bodies from index 1 on
-    std::vector<std::string> decayed;    // names of those the model has decayed by the clock's time
+    std::vector<std::string> decayed;    // names of those whose orbit has come down by the clock's time
     std::vector<std::string> unplaced;   // names of the others that have no place then
     int element_sets = 0;                // of SGP4 bodies whose lines give a model
     int old_sets = 0;                    // of those, the sets more than old_set_days from the clock
