@@ -339,14 +339,21 @@ TEST(LabelColour, KeepsTheLitShadeWhereItReadsAndRaisesItWhereItDoesNot)
             lit[i] = 0.16 + 0.5 * std::sqrt(0.5) * (std::isfinite(wanted[i]) ? std::clamp(wanted[i], 0.0, 1.0) : 0.0);
         EXPECT_GE(contrast_on_black(rgb), 3.0) << c.colour.x << " " << c.colour.y << " " << c.colour.z;
         for (int i = 0; i < 3; ++i) {
-            if (c.kept) EXPECT_NEAR(rgb[i], lit[i], 1e-6);
-            else EXPECT_GE(rgb[i], lit[i] - 1e-6);  // only ever brighter
+            if (c.kept) {
+                EXPECT_NEAR(rgb[i], lit[i], 1e-6);
+            } else {
+                EXPECT_GE(rgb[i], lit[i] - 1e-6);  // only ever brighter
+            }
             // the hue stays: channels keep their order
             for (int j = 0; j < 3; ++j)
-                if (lit[i] > lit[j] + 1e-9) EXPECT_GT(rgb[i], rgb[j]);
+                if (lit[i] > lit[j] + 1e-9) {
+                    EXPECT_GT(rgb[i], rgb[j]);
+                }
         }
         // and no brighter than it needs to be
-        if (!c.kept) EXPECT_LT(contrast_on_black(rgb), 3.01);
+        if (!c.kept) {
+            EXPECT_LT(contrast_on_black(rgb), 3.01);
+        }
     }
 }
 

@@ -595,4 +595,148 @@ TEST_F(ProgramTest, AtAHighSpeedTheClockKeepsUpWithTheBodies)
     shot("speed-100000-2");
 }
 
+// ---- Selection, the Earth's pictures and what a load says about the clock's time ----
+
+// the centre of the densest patch of pixels that pass `is`, below the facts under the clock
+bool densest_patch(const Image& image, bool (*is)(testkit::Pixel), int& cx, int& cy)
+{
+    int best = 0;
+    for (int y = 130; y + 12 < image.height; y += 3)
+        for (int x = 0; x + 12 < image.width; x += 3) {
+            int n = 0;
+            for (int dy = 0; dy < 12; ++dy)
+                for (int dx = 0; dx < 12; ++dx) n += is(image.at(x + dx, y + dy));
+            if (n > best) {
+                best = n;
+                cx = x + 6;
+                cy = y + 6;
+            }
+        }
+    return best > 60;
+}
+
+bool lit_yellow(testkit::Pixel p)
+{
+    return p.r > 90 && p.g > 90 && p.b < p.r / 2 && std::abs(p.r - p.g) < 40;
+}
+
+bool lit_cyan(testkit::Pixel p)
+{
+    return p.g > 90 && p.b > 90 && p.r < p.g / 2 && std::abs(p.g - p.b) < 40;
+}
+
+// pixels of the first line of facts (the selected satellite's name) near a shade
+int facts_name_pixels(const Image& image, testkit::Pixel shade)
+{
+    int n = 0;
+    for (int y = 25 + 24; y < 25 + 38; ++y)
+        for (int x = 0; x < 320; ++x) n += close_to(image.at(x, y), shade);
+    return n;
+}
+
+TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
+{
+    // at this moment LOW stands in front of the Earth and HIGH to the right of it
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z"});
+    const testkit::Pixel low = readable_shade(1, 1, 0);
+    const testkit::Pixel high = readable_shade(0, 1, 1);
+    // the last body of the file is selected at the start: its name heads the facts
+    ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
+    const Image before = shot("select-before");
+    EXPECT_EQ(facts_name_pixels(before, low), 0);
+    int x = 0, y = 0;
+    ASSERT_TRUE(densest_patch(before, lit_yellow, x, y)) << "LOW's sphere is not to be seen";
+
+    click_menu(command_edit_elements);
+    const XWindow dialog = testkit::find_window("OrbitElements");
+    ASSERT_NE(dialog, 0u);
+    Image dialog_before;
+    ASSERT_TRUE(testkit::read_window(dialog, dialog_before));
+
+    testkit::click(window, x, y);
+    EXPECT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), low) > 40; })) << "the click selected nothing";
+    shot("select-after-click");
+    Image dialog_after;
+    EXPECT_TRUE(testkit::wait_until([&] {
+        return testkit::read_window(dialog, dialog_after) && !same_pixels(dialog_after, dialog_before);
+    })) << "the dialog does not show the body clicked";
+    testkit::write_png(dialog_after, (screens / "select-dialog-follows.png").string());
+    testkit::key_in(dialog, "Escape");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
+
+    // a drag that starts on HIGH turns the scene and selects nothing
+    ASSERT_TRUE(wait_for_clock());
+    const Image selected = shot();
+    ASSERT_TRUE(densest_patch(selected, lit_cyan, x, y)) << "HIGH's sphere is not to be seen";
+    testkit::move_pointer_in(window, x, y);
+    testkit::press_button(1);
+    for (int step = 1; step <= 8; ++step) testkit::move_pointer_in(window, x + step * 5, y);
+    testkit::release_button(1);
+    ASSERT_TRUE(frame_changes(selected)) << "the drag did not turn the scene";
+    const Image dragged = shot("select-after-drag");
+    EXPECT_GT(facts_name_pixels(dragged, low), 40) << "the drag changed the selection";
+    EXPECT_EQ(facts_name_pixels(dragged, high), 0);
+}
+
+TEST_F(ProgramTest, WithoutThePicturesTheEarthIsThePlainSphereAndTheUserIsTold)
+{
+    // The same moment twice, on a clock that stands and with no body moved by gravity: the
+    // frames can be compared pixel for pixel.
+    const std::string at = "2026-12-20T12:00:00Z";
+    std::string still = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt");
+    still = "0 60000 0" + still.substr(still.find('\n'));
+    for (std::size_t k = still.find("\n3 1 "); k != std::string::npos; k = still.find("\n3 1 ")) still[k + 3] = '0';
+    start(still, {"--plain-earth", "--start", at});
+    const Image plain = shot("earth-plain");
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+    EXPECT_EQ(read_text_file(err_path), "");
+
+    setenv("VARNOLT_EARTH_IMAGES", dir.path().c_str(), 1);
+    start(still, {"--start=" + at});
+    unsetenv("VARNOLT_EARTH_IMAGES");
+    const Image missing = shot("earth-pictures-missing");
+    const std::string said = read_text_file(err_path);
+    EXPECT_NE(said.find((dir.path() / "earth.jpg").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("plain sphere"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(same_pixels(missing, plain)) << "the Earth without its pictures is not the plain sphere";
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+
+    // with them, the map and the night: the same moment looks otherwise
+    start(still, {"--start", at});
+    EXPECT_FALSE(same_pixels(shot("earth-pictures"), plain));
+    EXPECT_EQ(read_text_file(err_path), "");
+}
+
+TEST_F(ProgramTest, ALoadSaysWhichSatellitesHaveDecayedAndHowOldTheSetsAreAtTheClocksTime)
+{
+    const std::string forty = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/forty.tle");
+    const std::string path = dir.write("forty.tle", forty);
+    start("", {"--start", "2026-12-20T12:00:00Z", path});
+    std::string said = read_text_file(err_path);
+    EXPECT_NE(said.find("forty.tle: 14 of 30 satellites have decayed by the clock's time: DELTA 1 DEB, "),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("forty.tle: element sets 7,482 to 16,926 days from the clock's time; positions this far "
+                        "from the epoch are far off"),
+              std::string::npos) << said;
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+
+    // near their epochs, with the real-time clock, fewer are gone and fewer sets are old
+    start("", {"--real-time", "--start", "2006-06-25T12:00:00Z", path});
+    said = read_text_file(err_path);
+    EXPECT_NE(said.find("forty.tle: 6 of 30 satellites have decayed"), std::string::npos) << said;
+    EXPECT_NE(said.find("forty.tle: 12 of 30 element sets are 70 to 9,443 days"), std::string::npos) << said;
+    ASSERT_TRUE(clock_changes(shot(), 30.0)) << "the clock does not run from the time given";
+
+    // a bad time is refused before anything starts
+    TempDir other;
+    ChildProcess bad(VARNOLT_PROGRAM, {"--start", "2006-06-31T12:00:00Z"}, other.path().string(),
+                     (other.path() / "out").string(), (other.path() / "err").string());
+    EXPECT_EQ(bad.wait_for_exit(30), 2);
+    EXPECT_NE(read_text_file((other.path() / "err").string()).find("varnolt: --start: no such date"), std::string::npos);
+}
+
 }  // namespace
