@@ -14,6 +14,7 @@ constexpr const char* usage =
     "\n"
     "Without FILE it reads default.txt in the current directory.\n"
     "\n"
+    "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
     "  Right drag    roll (sideways) or zoom (up and down)\n"
     "  File          load another orbit or TLE file\n"
