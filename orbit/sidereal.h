@@ -9,6 +9,10 @@
 
 #include "model/types.h"
 
+// The rate of the sidereal angle below, radians per second: 1.00273790935 turns a day. Its
+// change over a century (a part in 10^9) is below anything that uses it.
+constexpr double earth_turn_rate = 7.292115855306592e-5;
+
 // Greenwich mean sidereal angle, radians 0 - 2 pi, at days since 1970-01-01 00:00 UTC
 double greenwich_sidereal(double days_since_1970);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "orbit/geodetic.h"
+
 namespace {
 
 constexpr double pi = 3.141592653589793;
@@ -36,4 +38,15 @@ double sun_distance(double days_since_1970)
 {
     const double g = mean_anomaly(days_since_1970 - j2000_days_since_1970);
     return (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2.0 * g)) * astronomical_unit;
+}
+
+bool in_sunlight(const Vector3& position, double days_since_1970)
+{
+    const Vector3 sun = sun_direction(days_since_1970);
+    const double toward_sun = position.x * sun.x + position.y * sun.y + position.z * sun.z;  // km
+    if (toward_sun >= 0.0) return true;
+    const Vector3 across{position.x - toward_sun * sun.x, position.y - toward_sun * sun.y,
+                         position.z - toward_sun * sun.z};
+    return across.x * across.x + across.y * across.y + across.z * across.z >
+           wgs84_equatorial_radius * wgs84_equatorial_radius;
 }

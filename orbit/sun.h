@@ -14,3 +14,10 @@ constexpr double astronomical_unit = 149597870.7;  // km
 Vector3 sun_direction(double days_since_1970);
 // the Sun's distance from the Earth's centre, km, at days since 1970
 double sun_distance(double days_since_1970);
+
+// Whether a body at position (km, model frame) is in sunlight at days since 1970: outside the
+// Earth's shadow, taken as a cylinder of the Earth's equatorial radius behind the Earth, away
+// from the Sun. The true shadow narrows to a point 1.4 million km out and has a half-lit
+// fringe; at the heights of low orbits the cylinder puts its edge up to some 30 km wrong,
+// a few seconds of a pass.
+bool in_sunlight(const Vector3& position, double days_since_1970);
