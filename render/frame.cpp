@@ -231,11 +231,12 @@ void draw_scene()
               static_cast<GLfloat>(rotation_axis.z));
     const auto scale = static_cast<GLfloat>(scene_scale);
     glScalef(scale, scale, scale);
-    draw_bodies();
+    // the track and footprint before the bodies, whose names are drawn last, over everything
     if (have_selected) {
         draw_ground_track(selected, static_cast<double>(sim_time));
         draw_footprint(selected, static_cast<double>(sim_time));
     }
+    draw_bodies();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();
 
