@@ -267,7 +267,10 @@ void draw_bodies()
     Vector3 eye;
     const bool eye_known = eye_in_scene(scene_frame, eye);
     const Body& centre = body_table[0];
-    const double centre_radius = count > 0 && !body_unplaced[0] ? whole_kilometres(centre.radius) : 0.0;
+    // what of the centre is drawn hides what lies behind it: its sphere, or its small cube
+    double centre_radius = 0.0;
+    if (count > 0 && !body_unplaced[0])
+        centre_radius = centre.motion == Integrated ? cube_half_size : whole_kilometres(centre.radius);
     LabelCandidate candidates[body_table_size];
     WindowPoint centres[body_table_size];
     bool centre_seen[body_table_size] = {};

@@ -462,12 +462,15 @@ TEST(ProgramWords, HelpVersionAndBadWords)
 // Names and trails only, so that every lit pixel is one: bodies of radius 0.9 have spheres of
 // radius 0. The Earth is a cube of 128 km whose radius of 3000 km puts its name up and to the
 // right of the centre, where a turn of the scene moves it. Each name has a colour of its own,
-// apart from the trails' yellow and the clock's red.
+// apart from the trails' yellow and the clock's red. A name is drawn only where it covers no
+// other, so the two orbits (of 16000 and 20000 km) lie in planes whose normals are the
+// scene's (1, -1, 0) and (1, 1, 0): seen from in front and from the side they keep 11000 km
+// from the centre, clear of the Earth's name, and their names meet only near the vertical axis.
 const char* const labels_scene =
     "0 60000 2\n"
     "Earth\n3 1 5.974e24 3000 0 0 1\n"
-    "GREEN\n1 1U 26001A 26354.5\n2 1 30 300 0005000 30 180 14\n3 0 1000 0.9 0 1 0\n"
-    "MAGENTA\n1 2U 26002A 26354.5\n2 2 70 150 0020000 0 270 8\n3 0 1000 0.9 1 0 1\n";
+    "GREEN\n1 1U 26001A 26354.5\n2 1 106.3 132.6 0005000 30 180 3.07\n3 0 1000 0.9 0 1 0\n"
+    "MAGENTA\n1 2U 26002A 26354.5\n2 2 73.7 47.4 0005000 0 270 4.3\n3 0 1000 0.9 1 0 1\n";
 
 // The lit shade of a colour under a unit normal facing the viewer: the global ambient 0.8
 // times the default material ambient 0.2, plus light 1 (diffuse 0.5) at 45 degrees to it.
