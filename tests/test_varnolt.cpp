@@ -270,7 +270,7 @@ TEST_F(ProgramTest, FileLoadsAnotherOrbitFile)
 TEST_F(ProgramTest, FileOpensAPathLongerThanTwoHundredAndFiftySixBytes)
 {
     // The chooser's buffer once held 255 bytes and a zero; a longer path did nothing at all.
-    start(still_scene);
+    start(still_scene, {"--plain-earth"});
     const std::string folder = std::string(120, 'f') + "/" + std::string(120, 'g');
     std::filesystem::create_directories(dir.path() / folder);
     const std::string name = folder + "/red-scene-in-a-deep-folder.txt";
@@ -460,7 +460,7 @@ TEST_F(ProgramTest, AViewDistanceThatShowsNothingGivesWayToTheShippedOne)
     const std::string bodies = std::string(still_scene).substr(std::string(still_scene).find('\n') + 1);
     for (const std::string distance : {"1e39", "1e300", "1e400", "0", "1e7"}) {
         SCOPED_TRACE("view distance " + distance);
-        start("0 " + distance + " 0\n" + bodies);
+        start("0 " + distance + " 0\n" + bodies, {"--plain-earth"});
         const Image frame = shot("view-distance-" + distance);
         EXPECT_GT(count_pixels(frame, 0, 60, frame.width, frame.height, 'b'), 300) << "the Earth is not drawn";
         const std::string said = read_text_file(err_path);
