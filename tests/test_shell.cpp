@@ -281,7 +281,7 @@ TEST_F(ShellTest, ATleFileLoadsWithWhatItLeftOutAndOneWithoutGoodSetsChangesNoth
     }
 }
 
-TEST_F(ShellTest, APathTooLongForTheChoosersBufferIsReportedAndACancelIsNot)
+TEST_F(ShellTest, APathTooLongForTheChoosersBufferIsReported)
 {
     open_window();
     run_until_tick();
