@@ -652,9 +652,18 @@ TEST_F(ProgramTest, AfterAQuarterTurnNamesAndTrailsKeepTheirShades)
         const LabelCensus now(last);
         return now.earth_from_centre < -20;
     });
-    testkit::write_png(last, (screens / "quarter-turn-after.png").string());
+    if (!turned) testkit::write_png(last, (screens / "quarter-turn-after.png").string());
     ASSERT_TRUE(turned) << "the drag did not turn the scene";
+    // A name that would cover another is left out while the two meet, and the bodies move on:
+    // the shades are counted on the first frame after the turn that shows every name.
+    testkit::wait_until([&] {
+        last = shot();
+        const LabelCensus now(last);
+        return now.earth > 60 && now.green > 60 && now.magenta > 60;
+    });
+    testkit::write_png(last, (screens / "quarter-turn-after.png").string());
     const LabelCensus after(last);
+    EXPECT_LT(after.earth_from_centre, -20) << "the scene has turned back";
     EXPECT_EQ(after.stray, 0) << "lit in no name's, trail's or clock's shade, the first (" << int{after.first_stray.r}
                               << ", " << int{after.first_stray.g} << ", " << int{after.first_stray.b} << ")";
     EXPECT_GT(after.earth, 60);
