@@ -139,7 +139,7 @@ void select_body_of_new_scene()
         if (IsWindow(open_dialogs[i])) fill_element_fields(open_dialogs[i]);
 }
 
-INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG) {
         fill_element_fields(dialog);
