@@ -296,11 +296,19 @@ case "${1:-}" in
     { wineboot -i && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
       >"$windows_build/wine-prefix.log" 2>&1 &
     prefix_pid=$!
-    build_in "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # The three builds run side by side, while the prefix is made. The Linux one gives the
+    # viewer whose frame the Windows one's is compared with, and the check itself.
+    build_in "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+    builds=($!)
     build_in "$top/build-windows-i686" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    # the Linux viewer, whose frame the Windows one's is compared with, and the check itself
-    build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- varnolt varnolt-ephemeris check_under_wine
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+    builds+=($!)
+    build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- varnolt varnolt-ephemeris check_under_wine &
+    builds+=($!)
+    built=true
+    for job in "${builds[@]}"; do wait "$job" || built=false; done
+    "$built" || exit 1
     if ! wait "$prefix_pid"; then
       cat "$windows_build/wine-prefix.log" >&2
       echo "The Wine prefix could not be made" >&2

@@ -178,13 +178,13 @@ bool earth_blue(const testkit::Pixel& p) { return p.b > 150 && p.b > p.r + 60; }
 bool body_green(const testkit::Pixel& p) { return p.g > 150 && p.r + 60 < p.g && p.b + 60 < p.g; }
 bool body_magenta(const testkit::Pixel& p) { return p.r > 150 && p.b > 150 && p.g < 100; }
 
-// a frame the view shows twice in a row: nothing is half drawn or drawn over any more
-Image settled_frame(XWindow view)
+// what a window shows twice in a row: nothing is half drawn or drawn over any more
+Image settled_frame(XWindow window)
 {
     Image settled;
     testkit::wait_until([&] {
-        const Image first = shot(view);
-        settled = shot(view);
+        const Image first = shot(window);
+        settled = shot(window);
         return !settled.rgb.empty() && first.rgb == settled.rgb;
     });
     return settled;
@@ -459,7 +459,12 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     testkit::tap_key("Return");
     const XWindow box = testkit::find_window(orbit_file_error_caption);
     ASSERT_NE(box, 0u) << "no message box about the bad set";
-    const Image box_image = shot(box);
+    Image box_image;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        box_image = settled_frame(box);
+        return count_pixels(box_image, [](const testkit::Pixel& p) { return p.r + p.g + p.b > 450; }) * 2 >
+               box_image.width * box_image.height;
+    })) << "the message box is not drawn";
     Geometry box_place, view_place;
     ASSERT_TRUE(testkit::window_geometry(box, box_place) && testkit::window_geometry(view, view_place));
     save(box_image, "wine-message-box");
