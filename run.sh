@@ -290,7 +290,7 @@ case "${1:-}" in
     # or Gecko installers, and Wine's own title bars on this server without a window manager,
     # which make a closing window go at once instead of after two seconds.
     export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$windows_build/wine-screens"
     mkdir -p "$windows_build"
     wine_prefix=$WINEPREFIX
     { wineboot -i && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \

@@ -437,8 +437,12 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const XWindow dialog = testkit::find_window("OrbitElements");
     ASSERT_NE(dialog, 0u) << "Edit... opened no dialog";
     DialogUnits units;
-    const bool measured = testkit::wait_until([&] { return measure_dialog_units(shot(dialog), units); });
-    save(shot(dialog), "wine-elements-dialog");
+    Image dialog_image;
+    const bool measured = testkit::wait_until([&] {
+        dialog_image = settled_frame(dialog);
+        return measure_dialog_units(dialog_image, units);
+    });
+    save(dialog_image, "wine-elements-dialog");
     ASSERT_TRUE(measured) << "the dialog does not show the template's edit fields where it places them";
     for (const TypedField& field : stopped_clock_fields) retype_wine_field(dialog, units, field.id, field.text);
     click_wine_dialog_control(dialog, units, id_ok);
@@ -550,7 +554,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
         return apart == 0;
     });
     save(linux_frame, "linux-frame");
-    save(apart_image, "frames-apart");
+    if (apart != 0) save(apart_image, "frames-apart");
     EXPECT_EQ(apart, 0) << "pixels drawn in one build's frame and not in the other's (frames-apart.png)";
     EXPECT_GT(drawn, 5000) << "the frames show next to nothing";
     std::printf("Both builds' frames (%d x %d): the same %d pixels drawn, %d of them in another shade "
