@@ -25,9 +25,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # libgtk2.0-0 gives the file chooser the desktop's own look (FLTK finds it at run time);
 # libxtst-dev lets the GUI tests type and click as a user does; libfontconfig-dev lets a label
-# borrow a face for the characters the usual one lacks (the build leaves that out without it).
+# borrow a face for the characters the usual one lacks (the build leaves that out without it);
+# xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
+# the header that decodes them.
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
-          libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+          libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
+          xplanet-images libstb-dev)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -271,6 +274,8 @@ case "${1:-}" in
     printf '79.4731' >"$corpus/text/element"; printf '  -12abc' >"$corpus/text/integer"
     printf 'scene.txt\x00--at\x002026-12-20T12:00:00Z' >"$corpus/ephemeris_args/at"
     printf 'scene.txt\x00--from\x002026-12-20T12:00:00Z\x00--step\x00600\x00--count\x006' >"$corpus/ephemeris_args/series"
+    printf 'scene.txt\x00--passes\x00--observer\x0052.37,4.9,-2\x00--from\x002026-12-20T12:00:00Z\x00--days\x001.5\x00--min-elevation\x0010' \
+      >"$corpus/ephemeris_args/passes"
     for target in orbit_file text ephemeris_args tle_file; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \

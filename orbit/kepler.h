@@ -20,12 +20,14 @@ inline double placement_days(double seconds)
 
 // Writes body.position (km) for the time t in days since 1970-01-01 00:00 UTC. Nothing else
 // changes, whatever the motion kind. Elements with no finite position (n <= 0, e >= 1, any
-// element or t not finite) leave the position as it was.
-void propagate_kepler(Body& body, double t);
+// element or t not finite) leave the position as it was, and the result is false.
+bool propagate_kepler(Body& body, double t);
 
 // a vector of the elements' equatorial frame in the scene's frame: the turn about x by the
 // obliquity that every placement ends with
 Vector3 turned_by_obliquity(const Vector3& v);
+// the inverse turn: a vector of the scene in the elements' equatorial frame
+Vector3 turned_back_by_obliquity(const Vector3& v);
 
 // the position in the frame of the elements, before the final turn by the obliquity; false
 // (and out untouched) for elements with no finite position

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/calendar.h"
+#include "model/number_text.h"
 
 namespace {
 
@@ -29,18 +29,6 @@ std::string quoted(std::string_view text)
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// exactly `width` decimal digits at text[at]
-bool fixed_digits(std::string_view text, std::size_t at, std::size_t width, int& value)
-{
-    if (at + width > text.size()) return false;
-    value = 0;
-    for (std::size_t i = at; i < at + width; ++i) {
-        if (!is_digit(text[i])) return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
 }
 
 // A decimal number as the whole text: an optional sign, digits, and optionally a point with
@@ -102,18 +90,11 @@ bool whole_number(std::string_view text, std::int64_t limit, std::int64_t& value
     return true;
 }
 
-// A decimal number of minutes, any number of digits after the point, of at most `limit` in
-// size. The digits are checked here; the conversion is the standard, correctly rounded one.
-bool minutes_of(std::string_view text, double limit, double& value)
+// A plain decimal number, any number of digits after the point, of at most `limit` in size.
+bool decimal_within(std::string_view text, double limit, double& value)
 {
-    DecimalText d;
-    if (!split_decimal(text, d)) return false;
-    // from_chars takes no '+'; the sign was checked above.
-    const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
     double parsed = 0.0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return false;
-    if (!(std::fabs(parsed) <= limit)) return false;
+    if (!read_plain_decimal(text, parsed) || !(std::fabs(parsed) <= limit)) return false;
     value = parsed;
     return true;
 }
@@ -130,81 +111,45 @@ bool series_stays_within(std::int64_t first, std::int64_t step, std::int64_t cou
     return last >= lo && last <= hi;
 }
 
-bool leap_year(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month)
-{
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap_year(year) ? 29 : days[month - 1];
-}
-
 struct Option {
     const char* name;
     std::string_view value;
     bool given = false;
 };
 
+// The rest of a request for the pass table, once --passes was seen and the observer read;
+// series tells whether an option of the other forms was given too.
+EphemerisRequest parse_pass_request(EphemerisRequest request, const Option& observer, const Option& from,
+                                    const Option& days, const Option& min_elevation, bool series)
+{
+    auto fail = [&request](std::string why) {
+        request.action = EphemerisAction::Error;
+        request.error = std::move(why);
+        return request;
+    };
+    if (series) return fail("--passes cannot be combined with --at, --step, --count or --since-epoch");
+    if (!observer.given || !from.given || !days.given)
+        return fail("the pass table needs all of --observer, --from and --days");
+    if (const char* why = parse_utc_time(from.value, request.start))
+        return fail("--from " + quoted(from.value) + ": " + why);
+    double span_days = 0.0;
+    if (!decimal_within(days.value, max_pass_days, span_days) || !(span_days > 0.0))
+        return fail("--days " + quoted(days.value) + ": expected a number of days above 0, at most 366");
+    request.pass_span = std::llround(span_days * seconds_per_day * 1e6);
+    if (request.pass_span < 1) return fail("--days " + quoted(days.value) + ": shorter than a microsecond");
+    if (!series_stays_within(request.start, request.pass_span, 2, earliest_ephemeris_time, latest_ephemeris_time))
+        return fail("the pass table would end at a time outside the years 0000 to 9999");
+    if (min_elevation.given &&
+        (!decimal_within(min_elevation.value, 90.0, request.min_elevation_deg) ||
+         !(request.min_elevation_deg >= 0.0 && request.min_elevation_deg < 90.0)))
+        return fail("--min-elevation " + quoted(min_elevation.value) +
+                    ": expected degrees from 0 up to, but not including, 90");
+    request.passes = true;
+    request.action = EphemerisAction::Run;
+    return request;
+}
+
 }  // namespace
-
-const char* parse_utc_time(std::string_view text, std::int64_t& microseconds)
-{
-    static const char* const form = "expected a UTC time like 2026-12-20T12:00:00Z";
-    //                 0123456789012345678 9
-    // the layout:     YYYY-MM-DDTHH:MM:SS[.ffffff]Z
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() < 20 || !fixed_digits(text, 0, 4, year) || text[4] != '-' ||
-        !fixed_digits(text, 5, 2, month) || text[7] != '-' || !fixed_digits(text, 8, 2, day) ||
-        (text[10] != 'T' && text[10] != 't') || !fixed_digits(text, 11, 2, hour) ||
-        text[13] != ':' || !fixed_digits(text, 14, 2, minute) || text[16] != ':' ||
-        !fixed_digits(text, 17, 2, second) || (text.back() != 'Z' && text.back() != 'z'))
-        return form;
-    int fraction = 0;
-    if (text.size() > 20) {
-        const std::size_t digits = text.size() - 21;
-        if (text[19] != '.' || digits < 1) return form;
-        for (std::size_t i = 20; i < 20 + digits; ++i)
-            if (!is_digit(text[i])) return form;
-        // counted before they are read, so that a long fraction cannot overflow the sum
-        if (digits > static_cast<std::size_t>(max_fraction_digits))
-            return "at most 6 digits after the seconds' point (microseconds)";
-        fixed_digits(text, 20, digits, fraction);
-        for (std::size_t k = digits; k < static_cast<std::size_t>(max_fraction_digits); ++k) fraction *= 10;
-    }
-    if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
-        return "no such date";
-    // no leap seconds: the clock counts 86400 seconds to every day
-    if (hour > 23 || minute > 59 || second > 59) return "no such time of day";
-
-    const std::int64_t seconds =
-        days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
-    microseconds = seconds * microseconds_per_second + fraction;
-    return nullptr;
-}
-
-std::string format_utc_time(std::int64_t microseconds)
-{
-    // floor division: a time before 1970 with a fraction lies in the second before its count
-    std::int64_t seconds = microseconds / microseconds_per_second;
-    std::int64_t fraction = microseconds % microseconds_per_second;
-    if (fraction < 0) {
-        fraction += microseconds_per_second;
-        --seconds;
-    }
-    const CalendarRecord c = utc_calendar(seconds);
-    char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.tm_year + 1900,
-                               c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
-    std::string out(text, static_cast<std::size_t>(length));
-    if (fraction != 0) {
-        length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
-        while (text[length - 1] == '0') --length;
-        out.append(text, static_cast<std::size_t>(length));
-    }
-    return out + "Z";
-}
 
 EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 {
@@ -216,8 +161,10 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
     };
 
     Option at{"--at", {}}, from{"--from", {}}, step{"--step", {}}, count{"--count", {}},
-        since{"--since-epoch", {}};
-    Option* const options[] = {&at, &from, &step, &count, &since};
+        since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
+        min_elevation{"--min-elevation", {}};
+    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation};
+    bool passes = false;  // the one option without a value
     bool have_path = false;
     bool options_ended = false;
 
@@ -243,6 +190,12 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
+        if (name == "--passes") {
+            if (equals != std::string_view::npos) return fail("--passes takes no value");
+            if (passes) return fail("--passes given more than once");
+            passes = true;
+            continue;
+        }
         Option* option = nullptr;
         for (Option* candidate : options)
             if (name == candidate->name) option = candidate;
@@ -259,6 +212,15 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (!have_path) return fail("no orbit file given");
     if (request.path.empty()) return fail("the orbit file name is empty");
+    if (observer.given) {
+        if (const char* why = parse_observer_place(observer.value, request.observer))
+            return fail("--observer " + quoted(observer.value) + ": " + why);
+        request.has_observer = true;
+    }
+    if (passes) return parse_pass_request(request, observer, from, days, min_elevation,
+                                          at.given || step.given || count.given || since.given);
+    if (days.given || min_elevation.given)
+        return fail(std::string(days.given ? "--days" : "--min-elevation") + " belongs to --passes");
     if (since.given && (at.given || from.given))
         return fail("--since-epoch cannot be combined with --at or --from");
     if (at.given && (from.given || step.given || count.given))
@@ -273,7 +235,7 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (since.given) {
         request.since_epoch = true;
-        if (!minutes_of(since.value, max_since_epoch_minutes, request.since_epoch_minutes))
+        if (!decimal_within(since.value, max_since_epoch_minutes, request.since_epoch_minutes))
             return fail("--since-epoch " + quoted(since.value) +
                         ": expected a number of minutes, at most 10000 years either way");
     } else {

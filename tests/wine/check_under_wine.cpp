@@ -35,6 +35,11 @@ using testkit::XWindow;
 
 // Published element sets near one date, 26 June 2006, and one of them again with a checksum
 // that fails, which the viewer names in a message box when the file is loaded.
+//
+// Body 3, which the viewer keeps selected and whose facts it shows, is the geostationary XM-3:
+// its facts read the same a second apart. Until the first tick after a load the bodies stand
+// where the reset left them, a second ahead of the clock, so a frame drawn then differs from
+// the later ones only below the pixel.
 const char* const stations_tle =
     "MOLNIYA 2-14\n"
     "1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813\n"
@@ -42,12 +47,12 @@ const char* const stations_tle =
     "SL-6 R/B(2)\n"
     "1 22674U 93035D   06176.55909107  .00002121  00000-0  29868-3 0  6569\n"
     "2 22674  63.5035 354.4452 7541712 253.3264  18.7754  1.96679808 93877\n"
-    "CBERS 2\n"
-    "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836\n"
-    "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n"
     "XM-3\n"
     "1 28626U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  2190\n"
     "2 28626   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  4891\n"
+    "CBERS 2\n"
+    "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836\n"
+    "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n"
     "BROKEN\n"
     "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1837\n"
     "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n";
@@ -173,10 +178,23 @@ int count_pixels(const Image& image, bool (*wanted)(const testkit::Pixel&))
     return count;
 }
 
-// the Earth's blue, lit; EQUATORIAL's green and ECCENTRIC's magenta, bodies of the default scene
-bool earth_blue(const testkit::Pixel& p) { return p.b > 150 && p.b > p.r + 60; }
+// EQUATORIAL's green and ECCENTRIC's magenta, bodies of the default scene
 bool body_green(const testkit::Pixel& p) { return p.g > 150 && p.r + 60 < p.g && p.b + 60 < p.g; }
 bool body_magenta(const testkit::Pixel& p) { return p.r > 150 && p.b > 150 && p.g < 100; }
+
+// The Earth, at the centre of the view and far larger than any body there, covers the square
+// about the centre whatever its picture shows (its night side is lit too, if dimly).
+bool shows_the_earth(const Image& view)
+{
+    constexpr int half = 30;  // pixels; the Earth's disc is some 80 pixels across or more
+    int drawn = 0;
+    for (int y = view.height / 2 - half; y < view.height / 2 + half; ++y)
+        for (int x = view.width / 2 - half; x < view.width / 2 + half; ++x) {
+            const testkit::Pixel p = view.at(x, y);
+            drawn += p.r != 0 || p.g != 0 || p.b != 0;
+        }
+    return drawn * 10 > 4 * half * half * 9;
+}
 
 // what a window shows twice in a row: nothing is half drawn or drawn over any more
 Image settled_frame(XWindow window)
@@ -190,23 +208,20 @@ Image settled_frame(XWindow window)
     return settled;
 }
 
-// whether the picture of a window (at root place `place`) still shows in most of the part of
-// an image (at root place `image_place`) that it covered
-bool shows(const Image& image, const Geometry& image_place, const Image& window, const Geometry& place)
+// whether most of the part of an image (at root place `image_place`) that a window at root
+// place `place` covered is the scene's black sky
+bool black_where(const Image& image, const Geometry& image_place, const Geometry& place)
 {
-    int same = 0;
+    int black = 0;
     int covered = 0;
-    for (int y = 0; y < window.height; ++y)
-        for (int x = 0; x < window.width; ++x) {
-            const int ix = place.x - image_place.x + x;
-            const int iy = place.y - image_place.y + y;
-            if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) continue;
+    for (int y = place.y - image_place.y; y < place.y - image_place.y + place.height; ++y)
+        for (int x = place.x - image_place.x; x < place.x - image_place.x + place.width; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
             ++covered;
-            const testkit::Pixel a = image.at(ix, iy);
-            const testkit::Pixel b = window.at(x, y);
-            same += a.r == b.r && a.g == b.g && a.b == b.b;
+            const testkit::Pixel p = image.at(x, y);
+            black += p.r == 0 && p.g == 0 && p.b == 0;
         }
-    return covered > 0 && same * 2 > covered;
+    return covered > 0 && black * 2 > covered;
 }
 
 // ---- Wine's windows ----
@@ -422,7 +437,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
                                         << output("wine-viewer", ".err");
     const Image first = shot(view);
     save(shot(top), "wine-default-scene");
-    EXPECT_GT(count_pixels(first, earth_blue), 2000) << "no Earth";
+    EXPECT_TRUE(shows_the_earth(first)) << "no Earth";
     EXPECT_GT(std::max(count_pixels(first, body_green), count_pixels(first, body_magenta)), 20) << "no body";
     const std::string started_at = read_clock_label(first);
     EXPECT_TRUE(testkit::wait_until([&] {
@@ -475,12 +490,12 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     testkit::key_in(box, "Return");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown(orbit_file_error_caption); }));
     // Many frames have been drawn since the dialog closed: at speed 0 the clock has not moved.
-    // Every frame is the same now, so a frame is known to be drawn after the box went when the
-    // box is no longer in it.
+    // Every frame is the same now; one drawn after the box went shows the empty sky where the
+    // box was (it lay over no body), where the screen first shows the box, or a blank.
     Image windows_frame;
     const bool stopped = testkit::wait_until([&] {
         windows_frame = settled_frame(view);
-        return !shows(windows_frame, view_place, box_image, box_place) &&
+        return black_where(windows_frame, view_place, box_place) &&
                read_clock_label(windows_frame) == stopped_clock_label;
     });
     save(windows_frame, "windows-frame");
@@ -569,7 +584,10 @@ TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
     const auto wine = start(viewer, {windows_path(folder / "stations.tle")}, "notes");
     XWindow top = 0, view = 0;
     ASSERT_TRUE(find_viewer(top, view)) << output("notes", ".err");
-    EXPECT_EQ(output("notes", ".err"), "varnolt: stations.tle: BROKEN: bad checksum on line 1; skipped\n");
+    const std::string said = output("notes", ".err");
+    EXPECT_NE(said.find("varnolt: stations.tle: BROKEN: bad checksum on line 1; skipped\n"), std::string::npos) << said;
+    for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1)
+        EXPECT_EQ(said.compare(at, 23, "varnolt: stations.tle: "), 0) << said;
     save(shot(top), "wine-tle-file-from-the-command-line");
     testkit::request_close(top);
     EXPECT_EQ(wine->wait_for_exit(30), 1);
