@@ -334,6 +334,25 @@ bool measure_dialog_units(const Image& dialog, DialogUnits& units)
     return true;
 }
 
+// Every label of the template shows its text: dark pixels in its place. Wine puts what a dialog
+// draws on the screen some moments later, and not all at once.
+bool labels_drawn(const Image& dialog, const DialogUnits& units)
+{
+    const DialogTemplate& t = elements_dialog_template;
+    for (int i = 0; i < t.control_count; ++i) {
+        const DialogControl& c = t.controls[i];
+        if (std::string(c.class_name) != "static") continue;
+        int dark = 0;
+        for (int y = units.y(c.y); y < units.y(c.y + c.height); ++y)
+            for (int x = units.x(c.x); x < units.x(c.x + c.width); ++x) {
+                const testkit::Pixel p = dialog.at(x, y);
+                dark += p.r + p.g + p.b < 300;
+            }
+        if (dark < 5) return false;
+    }
+    return true;
+}
+
 void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id)
 {
     const DialogTemplate& t = elements_dialog_template;
@@ -455,10 +474,10 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     Image dialog_image;
     const bool measured = testkit::wait_until([&] {
         dialog_image = settled_frame(dialog);
-        return measure_dialog_units(dialog_image, units);
+        return measure_dialog_units(dialog_image, units) && labels_drawn(dialog_image, units);
     });
     save(dialog_image, "wine-elements-dialog");
-    ASSERT_TRUE(measured) << "the dialog does not show the template's edit fields where it places them";
+    ASSERT_TRUE(measured) << "the dialog does not show the template's fields and labels where it places them";
     for (const TypedField& field : stopped_clock_fields) retype_wine_field(dialog, units, field.id, field.text);
     click_wine_dialog_control(dialog, units, id_ok);
     testkit::key_in(dialog, "Escape");
