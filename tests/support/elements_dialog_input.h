@@ -1,5 +1,5 @@
-// Clicks a control of the OrbitElements dialog where its template places it, for tests that
-// drive the real program from outside.
+// Driving the viewer's menu strip and its OrbitElements dialog from outside, for tests that
+// drive the real program (the Linux build's windows).
 #pragma once
 
 #include <string>
