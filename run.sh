@@ -122,9 +122,10 @@ xvfb_pid=""
 desktop=""
 wine_prefix=""
 finish() {
+  # (wineserver -k fails when the server has already gone, which is no failure here)
   if [ -n "$wine_prefix" ]; then
-    WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null
-    WINEPREFIX="$wine_prefix" timeout 30 wineserver -w
+    WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$wine_prefix" timeout 30 wineserver -w || true
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$desktop" ] && rm -rf "$desktop"
