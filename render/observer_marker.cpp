@@ -1,9 +1,8 @@
 // The viewer's observer and its marker on the Earth.
 //
-// The marker is a cap of the drawn surface, not a sprite: it lies on the ground, so the Earth's
-// depth hides it past the limb and it narrows toward the limb as the ground does. Its angular
-// size is worked out every frame from the distance to it, so that it keeps its size on the
-// screen however far the view is zoomed.
+// The marker is a cap of the drawn surface, not a sprite: it lies on the ground, so it narrows
+// toward the limb as the ground does. Its angular size is worked out every frame from the
+// distance to it, so that it keeps its size on the screen however far the view is zoomed.
 #include "render/observer_marker.h"
 
 #include <GL/gl.h>

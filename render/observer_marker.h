@@ -1,7 +1,8 @@
 // The observer on the ground that the viewer shows, and its marker: a small white disc in a
 // black ring lying on the Earth's surface at the observer's place, turning with the Earth. It
-// is drawn unlit, so it reads alike on the day and the night side, and against the depth of
-// the drawn Earth, so that it hides behind the limb as the ground it lies on does.
+// is drawn unlit, so it reads alike on the day and the night side; it is left out where its
+// ground faces away from the eye, so it hides behind the limb as the ground it lies on does,
+// and a body in front of it hides it by depth.
 #pragma once
 
 #include "orbit/geodetic.h"

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: varnolt [--real-time] [--start TIME] [--observer LAT,LON[,HEIGHT_M]] [--plain-earth]\n"
-    "               [FILE]\n"
+    "Usage: varnolt [--real-time] [--start TIME] [--observer LAT,LON[,HEIGHT_M]]\n"
+    "               [--plain-earth] [FILE]\n"
     "Animates the bodies of an orbit file, or the satellites of a plain TLE file, about the\n"
     "Earth in 3-D.\n"
     "\n"
