@@ -1149,6 +1149,7 @@ class EarthImageTest : public RenderWindowTest {
 protected:
     void TearDown() override
     {
+        set_viewer_observer(nullptr);
         forget_earth_images();
         RenderWindowTest::TearDown();
     }
@@ -1254,9 +1255,6 @@ TEST_F(EarthImageTest, TheObserversMarkerLiesOnItsPlaceTurnsWithTheEarthAndHides
     }
     EXPECT_GE(near_side, 2);
     EXPECT_GE(far_side, 2);
-
-    set_viewer_observer(nullptr);
-    EXPECT_EQ(viewer_observer(), nullptr);
 }
 
 // A satellite on a circular polar orbit 1000 km up, described to the frame as selected.
