@@ -12,6 +12,7 @@
 #include "model/calendar.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
@@ -104,6 +105,13 @@ void set_start_time(double seconds)
 {
     start_time_given = true;
     start_time = seconds;
+}
+
+void set_observer(const ObserverPlace& place)
+{
+    constexpr double degree = 3.141592653589793 / 180.0;  // radians
+    const GeodeticPoint point{place.latitude_deg * degree, place.longitude_deg * degree, place.height_m / 1000.0};
+    set_viewer_observer(&point);
 }
 
 HWND create_main_window(HINSTANCE instance, int show_command)
