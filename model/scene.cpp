@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "model/catalogue.h"
+
 Body body_table[body_table_size];
 std::int32_t body_count = 0;
 std::int32_t selected_body = 3;
@@ -51,4 +53,5 @@ void restore_start_state()
     font_list_base = 0;
     view_eye = Vector3{};
     view_centre = Vector3{};
+    replace_catalogue({});
 }
