@@ -13,6 +13,7 @@
 
 #include "model/scene.h"
 #include "platform/platform.h"
+#include "render/catalogue_points.h"
 #include "render/resources.h"
 
 namespace {
@@ -134,6 +135,7 @@ void draw_scene()
     const auto scale = static_cast<GLfloat>(scene_scale);
     glScalef(scale, scale, scale);
     draw_bodies();
+    draw_catalogue_points();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();
 
@@ -144,6 +146,7 @@ void draw_scene()
         ++clock_refresh_count;
     }
     draw_clock_label();
+    draw_catalogue_overlay();
     glFlush();
 }
 

@@ -128,7 +128,7 @@ void prepare_start_state()
 {
     reset_trail_tick_count();
 
-    const SceneFileReport report = load_scene_file(startup_orbit_file);
+    const SceneFileReport report = load_scene_file_with_progress(startup_orbit_file);
     body_count = report.count;
     // The empty scene still runs; the user learns why it is empty, and what a file left out.
     if (report.problem != 0) {

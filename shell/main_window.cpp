@@ -1,9 +1,11 @@
 // The main window's procedure: menu, rendering context, projection, painting, mouse input,
-// palette messages, and the two menu commands.
+// palette messages, and the menu commands.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "model/load_progress.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "render/context.h"
@@ -27,6 +29,7 @@ void build_menu(HWND window)
     HMENU menu = CreateMenu();
     AppendMenuA(menu, MF_STRING, command_open_file, "File");
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
+    AppendMenuA(menu, MF_STRING, command_find, "Find");
     SetMenu(window, menu);
 }
 
@@ -51,6 +54,13 @@ void open_orbit_file(HWND window)
     load_chosen_orbit_file(window, path);
 }
 
+// the file's own name, as messages give it
+std::string file_name_of(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 void copy_client_rect(HWND window)
 {
     RECT rect{};
@@ -60,15 +70,27 @@ void copy_client_rect(HWND window)
 
 }  // namespace
 
+SceneFileReport load_scene_file_with_progress(const char* path)
+{
+    ProgressLine progress;
+    progress.program = "varnolt";
+    progress.file = file_name_of(path);
+    const SceneFileReport report = load_scene_file(path, [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
+        note_progress(progress, read, total, sets);
+    });
+    finish_progress(progress, report.satellites);
+    return report;
+}
+
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most)
 {
-    const char* slash = std::strrchr(path, '/');
-    const std::string file = slash ? slash + 1 : path;
+    const std::string file = file_name_of(path);
     std::string text;
     if (report.count == 0) text += file + ": no bodies in this file\n";
     for (std::size_t i = 0; i < report.notes.size() && i < most; ++i) text += file + ": " + report.notes[i] + "\n";
-    if (report.notes.size() > most)
-        text += "... and " + std::to_string(report.notes.size() - most) + " more\n";
+    const std::int64_t more = static_cast<std::int64_t>(report.notes.size() - std::min(report.notes.size(), most)) +
+                              report.notes_left_out;
+    if (more > 0) text += "... and " + std::to_string(more) + " more\n";
     return text;
 }
 
@@ -79,7 +101,7 @@ void load_chosen_orbit_file(HWND window, const char* path)
     // may write is kept first and put back, and the user is told why.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
-    const SceneFileReport report = load_scene_file(path);
+    const SceneFileReport report = load_scene_file_with_progress(path);
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         char text[512];
@@ -155,12 +177,21 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             DialogBoxParamA(instance_handle, "DIALOG1", nullptr, elements_dialog_proc, 0);
             return 0;
         }
+        if (wParam == command_find) {
+            DialogBoxParamA(instance_handle, "DIALOG2", nullptr, find_dialog_proc, reinterpret_cast<LPARAM>(window));
+            return 0;
+        }
         return 1;
     case WM_MOUSEMOVE:
+        note_pointer_move(wParam, lParam);
         on_mouse_move(window, wParam, lParam);
         return 1;
     case WM_LBUTTONDOWN:
         on_left_button_down(wParam, lParam);
+        note_left_press(lParam);
+        return 1;
+    case WM_LBUTTONUP:
+        on_left_button_up(window, lParam);
         return 1;
     case WM_RBUTTONDOWN:
         on_right_button_down(wParam, lParam);

@@ -40,12 +40,15 @@ LoopPass run_loop_pass();
 
 constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
+constexpr int command_find = 301;
 
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
 // read or gives no body changes nothing and is reported in a message box with this caption, as
 // are the sets or bodies a loaded file could not use
 void load_chosen_orbit_file(HWND window, const char* path);
+// load_scene_file, with a progress line on standard error when it takes longer than a second
+SceneFileReport load_scene_file_with_progress(const char* path);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);
@@ -71,8 +74,27 @@ void fill_element_fields(HWND dialog);
 // that OK never writes an earlier file's elements into the new scene
 void select_body_of_new_scene();
 
+// ---- Find and the chosen satellite (selection.cpp) ----
+
+constexpr int id_find_text = 302;    // the name or number typed
+constexpr int id_find_result = 303;  // what it found
+
+// The Find dialog: each change to the text chooses the first satellite it names (the catalogue
+// of a TLE file), or the first body whose name begins with it or holds it (an orbit file).
+// init_param is the main window, repainted to show the choice.
+INT_PTR find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Chooses a satellite of the catalogue (-1: none): one that is also a body becomes
+// selected_body, shown by every open elements dialog; the window is repainted.
+void choose_catalogue_satellite(HWND window, int index);
+// A left press and release at one place, with no drag between them, is a click: it chooses the
+// satellite whose point is under it, or none. The main window hands on its mouse messages.
+void note_left_press(LPARAM position);
+void note_pointer_move(WPARAM flags, LPARAM position);
+void on_left_button_up(HWND window, LPARAM position);
+
 // ---- Resources (resources.cpp) ----
 
 extern const DialogTemplate elements_dialog_template;  // "DIALOG1"
+extern const DialogTemplate find_dialog_template;      // "DIALOG2"
 // makes the program's dialog templates known to the platform for this instance
 void register_resources(HINSTANCE instance);
