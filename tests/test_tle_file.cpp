@@ -156,7 +156,8 @@ TEST_F(TleFileTest, AHundredThousandSetsLoadWholeWithMemoryForTheSetsAlone)
     // moment), a block and a few lines; not the file's 15 MB of text.
     const long long held = allocation_count::peak.load() - before;
     const long long satellites = static_cast<long long>(sizeof(CatalogueSatellite)) * 100000;
-    EXPECT_LT(held, 3 * satellites + (1 << 20)) << "held " << held << " bytes; the satellites take " << satellites;
+    if (allocation_count::counting)
+        EXPECT_LT(held, 3 * satellites + (1 << 20)) << "held " << held << " bytes; the satellites take " << satellites;
 }
 
 TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
@@ -181,8 +182,10 @@ TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
         EXPECT_EQ(report.notes[9], "the set at line 19: line 1 is too short; skipped");
         EXPECT_EQ(report.notes_left_out, 2796202 - 10);
     }
-    EXPECT_LT(allocation_count::peak.load() - before, 1 << 20) << "the load held this much at most";
-    EXPECT_EQ(allocation_count::live.load(), before) << "the load left this much held";
+    if (allocation_count::counting) {
+        EXPECT_LT(allocation_count::peak.load() - before, 1 << 20) << "the load held this much at most";
+        EXPECT_EQ(allocation_count::live.load(), before) << "the load left this much held";
+    }
     EXPECT_EQ(catalogue.size(), 50u);
 
     // Past the limit the file is refused whole, and the catalogue stays.

@@ -1,13 +1,25 @@
 // Counts what operator new holds, so that a test can see how much memory a piece of code keeps
 // while it runs and after it is done. Replaces the global allocation functions: include it in
 // exactly one source file of a test program.
+//
+// Not in a sanitizer's build: the sanitizer brings allocation functions of its own, and blocks
+// of the libraries it does not see (the GL driver's compiler) would come to ours to be freed.
+// There `counting` is false and the counts stay 0.
 #pragma once
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VARNOLT_COUNT_ALLOCATIONS 0
+#else
+#define VARNOLT_COUNT_ALLOCATIONS 1
+#endif
+
 namespace allocation_count {
+
+constexpr bool counting = VARNOLT_COUNT_ALLOCATIONS;
 
 inline std::atomic<long long> live{0};  // bytes held now
 inline std::atomic<long long> peak{0};  // the most held since the last start_peak
@@ -43,6 +55,7 @@ inline void give_back(void* p)
 
 }  // namespace allocation_count
 
+#if VARNOLT_COUNT_ALLOCATIONS
 void* operator new(std::size_t size)
 {
     return allocation_count::take(size);
@@ -67,3 +80,4 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     allocation_count::give_back(p);
 }
+#endif
