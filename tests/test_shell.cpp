@@ -315,8 +315,9 @@ TEST_F(ShellTest, ATleFileLoadsWholeAndOneWithoutGoodSetsChangesNothing)
     const long long held = allocation_count::live.load();
     load_with_box(empty_sets_file, "no-bodies-message");
     testkit::pump_messages();
-    if (allocation_count::counting)
+    if (allocation_count::counting) {
         EXPECT_LT(allocation_count::live.load() - held, 64 * 1024) << "bytes still held after the box";
+    }
 }
 
 // ---- Choosing a satellite of the catalogue ----

@@ -156,8 +156,9 @@ TEST_F(TleFileTest, AHundredThousandSetsLoadWholeWithMemoryForTheSetsAlone)
     // moment), a block and a few lines; not the file's 15 MB of text.
     const long long held = allocation_count::peak.load() - before;
     const long long satellites = static_cast<long long>(sizeof(CatalogueSatellite)) * 100000;
-    if (allocation_count::counting)
+    if (allocation_count::counting) {
         EXPECT_LT(held, 3 * satellites + (1 << 20)) << "held " << held << " bytes; the satellites take " << satellites;
+    }
 }
 
 TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
