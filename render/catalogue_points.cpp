@@ -11,6 +11,7 @@
 
 #include "model/catalogue.h"
 #include "model/scene.h"
+#include "render/frame.h"
 #include "render/resources.h"
 
 namespace {
@@ -45,32 +46,6 @@ DrawnFrame last_frame;
 void transform(const GLdouble m[16], const double in[4], double out[4])
 {
     for (int r = 0; r < 4; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
-}
-
-// Lighting off, the current colour as given: raster positions and points then take it as is.
-// Text and swatches are placed in client pixels under a projection that maps straight onto
-// them; the caller puts the matrices back with end_client_pixels.
-void begin_client_pixels(int width, int height)
-{
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void end_client_pixels()
-{
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
 }
 
 // text with its baseline's left end at client pixel (x, height - below_top), half a pixel in so
@@ -165,10 +140,16 @@ void draw_catalogue_overlay()
     const int width = client_rect.right - client_rect.left;
     const int height = client_rect.bottom - client_rect.top;
     if (catalogue.empty() || width <= 0 || height <= 0) return;
+    // Lighting off, the current colour as given: raster positions and points then take it as
+    // it is. Text and swatches are placed in client pixels.
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
     begin_client_pixels(width, height);
     draw_legend(height);
     draw_chosen_line(height);
     end_client_pixels();
+    glPopAttrib();
 }
 
 int catalogue_point_at(int x, int y)

@@ -65,6 +65,19 @@ void draw_clock_label()
     const int height = client_rect.bottom - client_rect.top;
     if (width <= 0 || height <= 0) return;
 
+    begin_client_pixels(width, height);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    // half a pixel in, so rounding cannot move the cell by one
+    glRasterPos2d(clock_left + 0.5, height - clock_baseline_below_top + 0.5);
+    end_client_pixels();
+
+    draw_text(font_list_base, clock_text);
+}
+
+}  // namespace
+
+void begin_client_pixels(int width, int height)
+{
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -72,18 +85,15 @@ void draw_clock_label()
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    // half a pixel in, so rounding cannot move the cell by one
-    glRasterPos2d(clock_left + 0.5, height - clock_baseline_below_top + 0.5);
+}
+
+void end_client_pixels()
+{
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-
-    draw_text(font_list_base, clock_text);
 }
-
-}  // namespace
 
 void set_projection(int width, int height)
 {
