@@ -308,8 +308,11 @@ TEST_F(ShellTest, ATleFileLoadsWholeAndOneWithoutGoodSetsChangesNothing)
         EXPECT_EQ(std::string(body_table[1].name), "00005") << path;
         EXPECT_EQ(catalogue.size(), 40u) << path;
     }
-    // (a load that kept a note for every set took some 500 MB, and the process kept it)
-    EXPECT_LT(resident_kb() - resident_before, 32 * 1024) << "kB more resident after the loads";
+    // (a load that kept a note for every set took some 500 MB, and the process kept it; a
+    // sanitizer's build keeps what is freed for a while, so there only the plain build counts)
+    if (allocation_count::counting) {
+        EXPECT_LT(resident_kb() - resident_before, 32 * 1024) << "kB more resident after the loads";
+    }
     // Another such load holds nothing of its own after its box is closed: what the toolkit
     // keeps of a box it has shown (its glyphs, its event buffers) comes to a few kB.
     const long long held = allocation_count::live.load();
