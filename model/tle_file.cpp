@@ -181,6 +181,7 @@ void TleFileReader::step()
     const std::string_view line = window_[0].text;
     int used = 1;
     if (trimmed(line).empty()) {
+        // a blank line belongs to no set, and says nothing
     } else if (is_line1(line) && pending_ >= 2 && is_line2(window_[1].text)) {
         take("", line, window_[1].text);
         used = 2;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "model/catalogue.h"
@@ -35,40 +36,39 @@ int y_of(LPARAM position)
     return HIWORD(static_cast<std::uintptr_t>(position));
 }
 
-// Chooses what the dialog's text names and says what that was.
+// Chooses what the text names; what it was, for the dialog to say.
+std::string choose_named(std::string_view typed)
+{
+    char said[96] = {};
+    if (!catalogue.empty()) {
+        const std::int32_t found = find_catalogue_satellite(typed);
+        if (found < 0) return "no satellite by that name or number";
+        // The text on its way to a name may have named one of the bodies first: that choice
+        // was only on the way, and the elements dialog goes back to its own body.
+        if (found >= catalogue_bodies && selected_body != body_when_opened) {
+            selected_body = body_when_opened;
+            select_body_of_new_scene();
+        }
+        choose_catalogue_satellite(find_owner, found);
+        const CatalogueSatellite& satellite = catalogue[static_cast<std::size_t>(found)];
+        std::snprintf(said, sizeof said, "%s  %s", satellite.name, satellite.elements.catalogue_text);
+        return said;
+    }
+    const std::int32_t body = find_body_by_name(typed);
+    if (body < 0) return "no body by that name";
+    selected_body = body;
+    select_body_of_new_scene();
+    if (find_owner) InvalidateRect(find_owner, nullptr, FALSE);
+    std::snprintf(said, sizeof said, "%.*s, body %d", name_length, body_table[body].name, static_cast<int>(body));
+    return said;
+}
+
 void find_and_choose(HWND dialog)
 {
     char text[field_buffer_size] = {};
     GetDlgItemTextA(dialog, id_find_text, text, sizeof text);
-    std::string_view typed = text;
-    while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
-    while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
-    char said[96] = {};
-    if (typed.empty()) {
-    } else if (!catalogue.empty()) {
-        const std::int32_t found = find_catalogue_satellite(typed);
-        if (found >= 0) {
-            // The text on its way to a name may have named one of the bodies first: that
-            // choice was only on the way, and the elements dialog goes back to its own body.
-            if (found >= catalogue_bodies && selected_body != body_when_opened) {
-                selected_body = body_when_opened;
-                select_body_of_new_scene();
-            }
-            choose_catalogue_satellite(find_owner, found);
-            const CatalogueSatellite& satellite = catalogue[static_cast<std::size_t>(found)];
-            std::snprintf(said, sizeof said, "%s  %s", satellite.name, satellite.elements.catalogue_text);
-        } else {
-            std::snprintf(said, sizeof said, "no satellite by that name or number");
-        }
-    } else if (const int body = find_body_by_name(typed); body >= 0) {
-        selected_body = body;
-        select_body_of_new_scene();
-        std::snprintf(said, sizeof said, "%.*s, body %d", name_length, body_table[body].name, body);
-        if (find_owner) InvalidateRect(find_owner, nullptr, FALSE);
-    } else {
-        std::snprintf(said, sizeof said, "no body by that name");
-    }
-    SetDlgItemTextA(dialog, id_find_result, said);
+    const bool blank = std::strspn(text, " ") == std::strlen(text);
+    SetDlgItemTextA(dialog, id_find_result, blank ? "" : choose_named(text).c_str());
 }
 
 }  // namespace
