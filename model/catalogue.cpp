@@ -7,6 +7,7 @@ std::vector<CatalogueSatellite> catalogue;
 std::vector<CataloguePoint> catalogue_points;
 std::int32_t orbit_class_counts[orbit_class_count] = {};
 std::int32_t catalogue_selection = -1;
+std::int32_t catalogue_selection_body = 0;
 
 namespace {
 
@@ -76,12 +77,17 @@ const char* orbit_class_name(OrbitClass orbit_class)
     return "";
 }
 
+void choose_catalogue_index(std::int32_t index)
+{
+    catalogue_selection = index >= 0 && index < static_cast<std::int32_t>(catalogue.size()) ? index : -1;
+    catalogue_selection_body = selected_body;
+}
+
 std::int32_t selected_catalogue_index()
 {
     const std::int32_t chosen = catalogue_selection;
     if (chosen < 0 || chosen >= static_cast<std::int32_t>(catalogue.size())) return -1;
-    if (chosen < catalogue_bodies && selected_body != chosen + 1) return -1;
-    return chosen;
+    return selected_body == catalogue_selection_body ? chosen : -1;
 }
 
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)

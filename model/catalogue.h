@@ -49,11 +49,15 @@ static_assert(sizeof(CataloguePoint) == 16);
 extern std::vector<CatalogueSatellite> catalogue;    // in file order; empty for an orbit file
 extern std::vector<CataloguePoint> catalogue_points; // empty, or one per satellite, by the simulation
 extern std::int32_t orbit_class_counts[orbit_class_count];  // satellites of each class
-// The satellite a click or Find chose: its index in the catalogue, or -1. One of the first
-// catalogue_bodies is body index + 1 too, and is chosen only while selected_body says so:
-// stepping to another body in the elements dialog leaves no catalogue choice behind.
+// The satellite a click or Find chose: its index in the catalogue, or -1, and selected_body
+// when it was chosen (one of the first catalogue_bodies is body index + 1 too). The choice
+// stands while selected_body does: selecting another body (the elements dialog's UP and DOWN,
+// a click on a body) leaves no catalogue choice behind.
 extern std::int32_t catalogue_selection;
+extern std::int32_t catalogue_selection_body;
 
+// chooses satellite index of the catalogue (-1: none) as the choice of the selected body now
+void choose_catalogue_index(std::int32_t index);
 // the chosen satellite's index in the catalogue, or -1 when none is chosen (see above)
 std::int32_t selected_catalogue_index();
 

@@ -1,6 +1,6 @@
-// The catalogue's points, drawn from client arrays in one call, and what the window says about
-// them. Points are not lit: each shows its class's colour whatever the view, and the alpha test
-// leaves out the satellites the model gave no place (their alpha is 0).
+// The catalogue's points, drawn from client arrays in one call, and their legend. Points are not
+// lit: each shows its class's colour whatever the view, and the alpha test leaves out the
+// satellites the model gave no place (their alpha is 0).
 #include "render/catalogue_points.h"
 
 #include <GL/gl.h>
@@ -12,6 +12,7 @@
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "render/frame.h"
+#include "render/labels.h"
 #include "render/resources.h"
 
 namespace {
@@ -21,14 +22,12 @@ constexpr GLfloat chosen_point_size = 7.0f;
 constexpr GLfloat swatch_size = 7.0f;
 constexpr double pick_radius = 6.0;          // pixels
 
-// client pixels: the legend's lines from the bottom left, the chosen satellite's line under
-// the clock (whose baseline is 20 pixels below the top)
+// client pixels: the legend's lines from the bottom left
 constexpr int legend_left = 8;
 constexpr int legend_bottom_baseline = 8;
 constexpr int legend_line_height = 14;
 constexpr int legend_text_left = legend_left + 12;
-constexpr int chosen_left = 8;
-constexpr int chosen_baseline_below_top = 38;
+constexpr int legend_characters = 24;  // "highly eccentric 100000"
 
 const GLfloat legend_text_grey[] = {0.8f, 0.8f, 0.8f};
 const GLfloat chosen_white[] = {1.0f, 1.0f, 1.0f};
@@ -48,16 +47,16 @@ void transform(const GLdouble m[16], const double in[4], double out[4])
     for (int r = 0; r < 4; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
 }
 
-// text with its baseline's left end at client pixel (x, height - below_top), half a pixel in so
+// text with its baseline's left end at client pixel (x, y from the bottom), half a pixel in so
 // that rounding cannot move it
-void text_at(int x, int height, int below_top, const GLfloat colour[3], const char* text)
+void text_at(int x, int y, const GLfloat colour[3], const char* text)
 {
     glColor3fv(colour);
-    glRasterPos2d(x + 0.5, height - below_top + 0.5);
+    glRasterPos2d(x + 0.5, y + 0.5);
     draw_text(font_list_base, text);
 }
 
-void draw_legend(int height)
+void draw_legend()
 {
     for (int k = 0; k < orbit_class_count; ++k) {
         // the first class on top
@@ -71,36 +70,8 @@ void draw_legend(int height)
         char line[64];
         std::snprintf(line, sizeof line, "%s %d", orbit_class_name(static_cast<OrbitClass>(k)),
                       static_cast<int>(orbit_class_counts[k]));
-        text_at(legend_text_left, height, height - baseline_from_bottom, legend_text_grey, line);
+        text_at(legend_text_left, baseline_from_bottom, legend_text_grey, line);
     }
-}
-
-void draw_chosen_line(int height)
-{
-    const std::int32_t chosen = selected_catalogue_index();
-    if (chosen < 0) return;
-    const CatalogueSatellite& satellite = catalogue[static_cast<std::size_t>(chosen)];
-    char line[96];
-    // a set without a name line goes by its number already
-    if (std::strcmp(satellite.name, satellite.elements.catalogue_text) == 0)
-        std::snprintf(line, sizeof line, "%s  %s", satellite.name, orbit_class_name(satellite.orbit_class));
-    else
-        std::snprintf(line, sizeof line, "%s  %s  %s", satellite.name, satellite.elements.catalogue_text,
-                      orbit_class_name(satellite.orbit_class));
-    text_at(chosen_left, height, chosen_baseline_below_top, chosen_white, line);
-}
-
-// whether the segment from the eye (the origin of eye space) to p passes through the Earth,
-// a sphere about c of radius r, all in eye space
-bool hidden_by_earth(const double p[3], const double c[3], double r)
-{
-    const double pp = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
-    const double pc = p[0] * c[0] + p[1] * c[1] + p[2] * c[2];
-    const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-    const double disc = pc * pc - pp * (cc - r * r);
-    if (!(pp > 0.0) || disc <= 0.0) return false;
-    const double entry = (pc - std::sqrt(disc)) / pp;  // the fraction of the way where it enters
-    return entry > 0.0 && entry < 1.0;
 }
 
 }  // namespace
@@ -135,6 +106,14 @@ void draw_catalogue_points()
     glPopAttrib();
 }
 
+bool catalogue_legend_box(ScreenBox& out)
+{
+    if (catalogue.empty()) return false;
+    out = text_box(legend_left, legend_bottom_baseline, legend_characters);
+    out.top = legend_bottom_baseline + (orbit_class_count - 1) * legend_line_height + 11;
+    return true;
+}
+
 void draw_catalogue_overlay()
 {
     const int width = client_rect.right - client_rect.left;
@@ -146,8 +125,7 @@ void draw_catalogue_overlay()
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     begin_client_pixels(width, height);
-    draw_legend(height);
-    draw_chosen_line(height);
+    draw_legend();
     end_client_pixels();
     glPopAttrib();
 }
@@ -183,7 +161,9 @@ int catalogue_point_at(int x, int y)
         const double d = (px - wx) * (px - wx) + (py - wy) * (py - wy);
         const double depth = clip[2] / clip[3];
         if (d > best_distance || (d == best_distance && best >= 0 && depth >= best_depth)) continue;
-        if (hidden_by_earth(eye, earth, earth_radius)) continue;
+        if (hidden_behind_sphere(Vector3{}, Vector3{eye[0], eye[1], eye[2]}, Vector3{earth[0], earth[1], earth[2]},
+                                 earth_radius))
+            continue;
         best = static_cast<int>(i);
         best_distance = d;
         best_depth = depth;

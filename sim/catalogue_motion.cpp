@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "model/catalogue.h"
@@ -28,7 +29,6 @@ struct CatalogueMotion {
     std::vector<CataloguePoint> prepared;     // the workers' buffer
     double prepared_seconds = 0.0;            // the time the prepared places are for
     bool in_hand = false;                     // the workers are at it, or done and not yet taken
-    double drawn_seconds = 0.0;               // the time of catalogue_points
     std::size_t ready = 0;                    // models the theory accepted
 };
 CatalogueMotion motion;
@@ -37,8 +37,28 @@ CatalogueMotion motion;
 struct SelectionModel {
     std::int32_t index = -1;
     Sgp4Model model{};
+    std::uint64_t revision = 1;  // counts the models started here
 };
 SelectionModel selection;
+
+// the program's thread's model of satellite index, started anew when another is asked for
+const Sgp4Model& own_model(std::int32_t index)
+{
+    if (selection.index != index) {
+        selection.index = index;
+        ++selection.revision;
+        if (sgp4_init(catalogue[static_cast<std::size_t>(index)].elements, selection.model) != Sgp4Result::Ok)
+            selection.model = Sgp4Model{};
+    }
+    return selection.model;
+}
+
+// a new catalogue: the model kept belongs to none of it
+void forget_own_model()
+{
+    selection.index = -1;
+    ++selection.revision;
+}
 
 // What a job reads: filled by the program's thread before the job is handed out.
 struct PlacingJob {
@@ -126,7 +146,7 @@ void free_all()
 void start_catalogue_motion(double seconds)
 {
     take_prepared(seconds);
-    selection = SelectionModel{};
+    forget_own_model();
     const std::size_t count = catalogue.size();
     if (count == 0) {
         free_all();
@@ -158,26 +178,40 @@ void place_catalogue(double seconds, double next_seconds)
         pool->run(motion.prepared.size(), place_slice, &placing);
     }
     catalogue_points.swap(motion.prepared);
-    motion.drawn_seconds = seconds;
     put_points_on_bodies();
     hand_out_placing(next_seconds);
 }
 
-CatalogueFix selected_catalogue_fix()
+CatalogueFix selected_catalogue_fix(double seconds)
 {
     CatalogueFix fix;
     fix.index = selected_catalogue_index();
+    fix.seconds = seconds;
     if (fix.index < 0) return fix;
-    if (selection.index != fix.index) {
-        selection.index = fix.index;
-        if (sgp4_init(catalogue[static_cast<std::size_t>(fix.index)].elements, selection.model) != Sgp4Result::Ok)
-            selection.model = Sgp4Model{};
+    const Sgp4Model& model = own_model(fix.index);
+    fix.epoch_seconds = model.epoch_days_since_1970 * seconds_per_day;
+    if (model.ready && model.no_kozai > 0.0) fix.period_seconds = 2.0 * std::numbers::pi / model.no_kozai * 60.0;
+    fix.result = sgp4_propagate(model, sgp4_minutes_at(model, seconds), fix.teme_km, fix.teme_km_s);
+    if (fix.result == Sgp4Result::Ok) {
+        fix.scene_km = turned_by_obliquity(fix.teme_km);
+        fix.scene_km_s = turned_by_obliquity(fix.teme_km_s);
     }
-    fix.seconds = motion.drawn_seconds;
-    fix.placed = sgp4_propagate(selection.model, sgp4_minutes_at(selection.model, fix.seconds), fix.teme_km,
-                                fix.teme_km_s) == Sgp4Result::Ok;
-    if (fix.placed) fix.scene_km = turned_by_obliquity(fix.teme_km);
     return fix;
+}
+
+bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& scene_km)
+{
+    if (index < 0 || index >= static_cast<std::int64_t>(catalogue.size())) return false;
+    const Sgp4Model& model = own_model(static_cast<std::int32_t>(index));
+    Vector3 position, velocity;
+    if (sgp4_propagate(model, sgp4_minutes_at(model, seconds), position, velocity) != Sgp4Result::Ok) return false;
+    scene_km = turned_by_obliquity(position);
+    return true;
+}
+
+std::uint64_t catalogue_choice_revision()
+{
+    return selection.revision;
 }
 
 WorkerPool* catalogue_pool()
@@ -188,9 +222,8 @@ WorkerPool* catalogue_pool()
 void stop_catalogue_motion()
 {
     take_prepared(0.0);
-    selection = SelectionModel{};
+    forget_own_model();
     free_all();
-    motion.drawn_seconds = 0.0;
 }
 
 std::size_t catalogue_models_ready()

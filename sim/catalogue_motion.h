@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "model/types.h"
+#include "orbit/sgp4.h"
 
 // How far, in simulated seconds, the prepared places may lie from the tick's time and still be
 // drawn: a low satellite moves about 8 km in that time, a tenth of a pixel at the shipped
@@ -31,15 +32,23 @@ void place_catalogue(double seconds, double next_seconds);
 // The satellite a click or Find chose among the catalogue, and where it is.
 struct CatalogueFix {
     std::int32_t index = -1;  // in the catalogue; -1 when none is chosen
-    bool placed = false;      // the model gives a place at that time
+    Sgp4Result result = Sgp4Result::NotInitialised;  // the model's answer at that time
     double seconds = 0.0;     // the time of the place, seconds since 1970
-    Vector3 scene_km;         // the place in the scene's frame
+    Vector3 scene_km;         // the place in the scene's frame, when result is Ok
+    Vector3 scene_km_s;       // its velocity there
     Vector3 teme_km;          // the model's own position and velocity, in its frame (TEME)
     Vector3 teme_km_s;
+    double epoch_seconds = 0.0;   // of its element set, seconds since 1970
+    double period_seconds = 0.0;  // of one revolution; 0 when the model has none
 };
-// where the chosen satellite is at the time of the places drawn last, from a model of the
-// program's thread's own
-CatalogueFix selected_catalogue_fix();
+// where the chosen satellite is at seconds since 1970, from a model of the program's thread's
+// own (the workers' copies are theirs)
+CatalogueFix selected_catalogue_fix(double seconds);
+// where satellite `index` of the catalogue stands at seconds since 1970 (scene frame, km), by a
+// model of the program's thread; false where the model gives no place
+bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& scene_km);
+// changes whenever the chosen satellite or the catalogue does
+std::uint64_t catalogue_choice_revision();
 
 // the workers' pool, started on the first catalogue and kept for the life of the program; null
 // until then

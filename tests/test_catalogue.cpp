@@ -242,14 +242,13 @@ TEST_F(CatalogueMotionTest, TheChosenSatelliteSaysWhereItIs)
 {
     load(200);
     start_catalogue_motion(epoch_seconds);
-    EXPECT_EQ(selected_catalogue_fix().index, -1);
+    EXPECT_EQ(selected_catalogue_fix(epoch_seconds).index, -1);
 
-    catalogue_selection = 150;
+    choose_catalogue_index(150);
     place_catalogue(epoch_seconds + 60.0, epoch_seconds + 76.0);
-    const CatalogueFix fix = selected_catalogue_fix();
+    const CatalogueFix fix = selected_catalogue_fix(epoch_seconds + 60.0);
     EXPECT_EQ(fix.index, 150);
-    ASSERT_TRUE(fix.placed);
-    EXPECT_EQ(fix.seconds, epoch_seconds + 60.0);
+    ASSERT_EQ(fix.result, Sgp4Result::Ok);
     const CataloguePoint& point = catalogue_points[150];
     EXPECT_NEAR(fix.scene_km.x, point.position[0], 0.01);
     EXPECT_NEAR(fix.scene_km.y, point.position[1], 0.01);
@@ -257,15 +256,24 @@ TEST_F(CatalogueMotionTest, TheChosenSatelliteSaysWhereItIs)
     const double speed = std::hypot(fix.teme_km_s.x, fix.teme_km_s.y, fix.teme_km_s.z);
     EXPECT_GT(speed, 1.0);
     EXPECT_LT(speed, 11.0);
+    EXPECT_EQ(fix.epoch_seconds, epoch_seconds);
+    // GEN-L-00150 goes round 13.045 times a day
+    EXPECT_NEAR(fix.period_seconds, 86400.0 / 13.045, 0.01);
+    // elsewhere on its orbit, as the model puts it
+    Vector3 later;
+    ASSERT_TRUE(place_catalogue_satellite_at(150, epoch_seconds + 3600.0, later));
+    float want[3];
+    ASSERT_TRUE(expected_point(150, epoch_seconds + 3600.0, want));
+    EXPECT_NEAR(later.x, want[0], 0.01);
 
-    // One of the first 30 is chosen only while it is also the selected body.
-    catalogue_selection = 4;
-    selected_body = 5;
-    EXPECT_EQ(selected_catalogue_fix().index, 4);
+    // The choice stands while the selected body does; one of the first thirty is its body.
+    const std::uint64_t revision = catalogue_choice_revision();
     selected_body = 6;
-    EXPECT_EQ(selected_catalogue_fix().index, -1);
+    EXPECT_EQ(selected_catalogue_fix(epoch_seconds).index, -1);
+    choose_catalogue_index(5);
+    EXPECT_EQ(selected_catalogue_fix(epoch_seconds).index, 5);
+    EXPECT_NE(catalogue_choice_revision(), revision);
     // a new catalogue drops the choice
-    catalogue_selection = 150;
     load(10);
     EXPECT_EQ(catalogue_selection, -1);
 }

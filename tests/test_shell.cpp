@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "platform/testkit.h"
 #include "render/frame.h"
 #include "shell/shell.h"
+#include "sim/satellites.h"
 #include "sim/sim.h"
 #include "support/allocation_count.h"
 #include "support/temp_dir.h"
@@ -267,14 +269,12 @@ TEST_F(ShellTest, ATleFileLoadsWholeAndOneWithoutGoodSetsChangesNothing)
         for (const std::string& failure : user.failures()) ADD_FAILURE() << path << ": " << failure;
     };
 
-    // Forty published sets load whole, with nothing to say: no box.
+    // Forty published sets load whole, with nothing to say of the file (the box tells of the
+    // clock's time: many of their orbits have come down by now).
     const std::string forty = VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle";
     const SceneFileReport report = load_scene_file(forty.c_str());
     EXPECT_EQ(scene_file_notes(forty.c_str(), report, 12), "");
-    {
-        testkit::UserThread guard([](testkit::UserThread&) {}, {orbit_file_error_caption});
-        load_chosen_orbit_file(window, forty.c_str());
-    }
+    load_with_box(forty, "tle-forty-message");
     EXPECT_EQ(body_count, 31);
     EXPECT_EQ(std::string(body_table[1].name), "00005");
     EXPECT_EQ(body_table[1].motion, Sgp4);
@@ -324,6 +324,20 @@ TEST_F(ShellTest, ATleFileLoadsWholeAndOneWithoutGoodSetsChangesNothing)
 }
 
 // ---- Choosing a satellite of the catalogue ----
+
+// Loads a file through File's path that must have nothing to say: a message box would be a
+// failure (and is closed, so that the load comes back).
+void load_without_box(HWND window, const std::string& path)
+{
+    std::atomic<bool> loaded{false};
+    testkit::UserThread user([&](testkit::UserThread& me) {
+        testkit::wait_until([&] { return loaded.load() || testkit::window_shown(orbit_file_error_caption); });
+        if (!loaded.load()) me.fail("a message box came");
+    }, {orbit_file_error_caption});
+    load_chosen_orbit_file(window, path.c_str());
+    loaded = true;
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << path << ": " << failure;
+}
 
 // A generated catalogue whose epoch is today, so that every satellite has a place at the clock.
 std::string catalogue_of_today(int count)
@@ -383,10 +397,7 @@ TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
 {
     const std::string file = dir.write("ten-thousand.tle", catalogue_of_today(10000));
     open_window();
-    {
-        testkit::UserThread guard([](testkit::UserThread&) {}, {orbit_file_error_caption});
-        load_chosen_orbit_file(window, file.c_str());
-    }
+    load_without_box(window, file);
     ASSERT_EQ(catalogue.size(), 10000u);
     speed = 0;  // so that the points stand still under the pointer
     run_until_tick();
@@ -403,19 +414,25 @@ TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
     int x = 0, y = 0;
     OrbitClass seen_class = OrbitClass::Low;
     ASSERT_TRUE(lone_point(frame, x, y, seen_class)) << "no point stands alone";
-    EXPECT_EQ(count_white(frame, 0, 24, 400, 42), 0) << "a name under the clock before any choice";
 
     const auto passes = [] { run_loop_pass(); };
     testkit::click(client, x, y);
     ASSERT_TRUE(testkit::wait_until([] { return catalogue_selection >= 0; }, passes)) << "the click chose nothing";
     const std::int32_t chosen = catalogue_selection;
+    EXPECT_EQ(selected_catalogue_index(), chosen);
     EXPECT_EQ(catalogue[static_cast<std::size_t>(chosen)].orbit_class, seen_class);
-    // drawn larger and in white, and named under the clock
+    // the frame's selected satellite, for its facts, track and footprint
+    SelectedSatellite described;
+    ASSERT_TRUE(describe_selected_satellite(described));
+    EXPECT_STREQ(described.name, catalogue[static_cast<std::size_t>(chosen)].name);
+    EXPECT_STREQ(described.catalogue, catalogue[static_cast<std::size_t>(chosen)].elements.catalogue_text);
+    EXPECT_TRUE(described.placed);
+    EXPECT_GT(described.period_seconds, 0.0);
+    // drawn larger and in white
     testkit::Image shown;
     EXPECT_TRUE(testkit::wait_until([&] {
-        return testkit::read_window(client, shown) && count_white(shown, x - 5, y - 5, x + 6, y + 6) >= 36 &&
-               count_white(shown, 0, 24, 400, 42) > 40;
-    }, passes)) << "the chosen point or its name is not shown";
+        return testkit::read_window(client, shown) && count_white(shown, x - 5, y - 5, x + 6, y + 6) >= 36;
+    }, passes)) << "the chosen point is not shown";
     testkit::write_png(shown, std::string(VARNOLT_BINARY_DIR) + "/test-screens/catalogue-clicked.png");
 
     // A press that drags is a turn of the view, not a click: the choice stays.
@@ -425,13 +442,19 @@ TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
     testkit::release_button(1);
     ASSERT_TRUE(testkit::wait_until([&] {
         testkit::Image now;
-        return testkit::read_window(client, now) && now.rgb != shown.rgb && count_white(now, 0, 24, 400, 42) > 40;
+        return testkit::read_window(client, now) && now.rgb != shown.rgb;
     }, passes)) << "the drag did not turn the view";
-    EXPECT_EQ(catalogue_selection, chosen);
+    EXPECT_EQ(selected_catalogue_index(), chosen);
 
-    // A click on the black sky chooses nothing.
+    // A click on the black sky changes nothing.
+    seen.clear();
+    set_message_observer(record);
     testkit::click(client, frame.width - 3, frame.height - 3);
-    EXPECT_TRUE(testkit::wait_until([] { return catalogue_selection == -1; }, passes));
+    EXPECT_TRUE(testkit::wait_until([&] {
+        return std::any_of(seen.begin(), seen.end(), [&](const Seen& m) { return m.message == WM_LBUTTONUP; });
+    }, passes)) << "the click did not come";
+    set_message_observer(nullptr);
+    EXPECT_EQ(selected_catalogue_index(), chosen);
 }
 
 // dark pixels (text) in the rows from `from_row` on of a dialog drawn on its light ground; -1
@@ -475,10 +498,7 @@ TEST_F(ShellTest, FindChoosesTheFirstSatelliteItsTextNames)
 {
     const std::string file = dir.write("hundred.tle", catalogue_of_today(100));
     open_window();
-    {
-        testkit::UserThread guard([](testkit::UserThread&) {}, {orbit_file_error_caption});
-        load_chosen_orbit_file(window, file.c_str());
-    }
+    load_without_box(window, file);
     run_until_tick();
     const std::int32_t body_before = selected_body;
     struct Case {
@@ -496,10 +516,7 @@ TEST_F(ShellTest, FindChoosesTheFirstSatelliteItsTextNames)
     EXPECT_EQ(edit_elements.iota, body_table[6].iota);
 
     // In an orbit file's scene Find looks for a body by its name.
-    {
-        testkit::UserThread guard([](testkit::UserThread&) {}, {orbit_file_error_caption});
-        load_chosen_orbit_file(window, (dir.path() / "default.txt").c_str());
-    }
+    load_without_box(window, (dir.path() / "default.txt").string());
     EXPECT_TRUE(catalogue.empty());
     for (const std::string& failure : find_by_typing(window, "hi", "find-dialog-bodies")) ADD_FAILURE() << failure;
     EXPECT_EQ(selected_body, 2);
