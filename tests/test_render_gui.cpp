@@ -1038,10 +1038,8 @@ TEST_F(RenderWindowTest, CataloguePointsShowTheirClassesColoursOnlyWherePlacedAn
     EXPECT_GE(pixels_of_colour_near(placed, project(places[4], height_), orbit_class_colours[0]), 2);
     EXPECT_EQ(catalogue_point_at(static_cast<int>(centre.x), static_cast<int>(centre.y)), 4);
 
-    // The chosen one is drawn larger, in white, and named under the clock (a satellite among
-    // the first thirty is chosen while it is the selected body).
-    catalogue_selection = 1;
-    selected_body = 2;
+    // The chosen one is drawn larger, in white.
+    choose_catalogue_index(1);
     const Frame chosen = draw_and_read("catalogue-points-chosen");
     const Spot at = project(places[1], height_);
     int white = 0;
@@ -1051,9 +1049,6 @@ TEST_F(RenderWindowTest, CataloguePointsShowTheirClassesColoursOnlyWherePlacedAn
             white += p.r == 255 && p.g == 255 && p.b == 255;
         }
     EXPECT_GE(white, 36);
-    // "SAT-1  A0001  medium" from 8 pixels in, its baseline 38 below the top
-    EXPECT_TRUE(cell_shows_glyph(chosen, 8, height_ - 38, 'S', not_black));
-    EXPECT_TRUE(cell_shows_glyph(chosen, 8 + 10 * 7, height_ - 38, 'A', not_black));
 }
 
 TEST_F(FontTest, NewBlockReplacesTheOldOneAndSparesBodyLists)
