@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "model/catalogue.h"
 #include "model/orbit_file.h"
@@ -84,8 +86,8 @@ int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress
     int problem = 0;
     std::FILE* file = open_scene_file(path, problem);
     if (!file) return problem;
-    struct stat status {};
-    const std::int64_t size = ::fstat(::fileno(file), &status) == 0 ? status.st_size : 0;
+    std::error_code unknown;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, unknown));  // for the progress only
     std::vector<char> block(block_size);
     LineSplitter splitter;
     const auto each_line = [&reader](std::string_view line) {
