@@ -3,8 +3,6 @@
 // The loop never waits: every pass polls the arrow keys, then handles one waiting message or,
 // when none is waiting, runs one simulation tick, so the animation runs as fast as the machine
 // draws and stands still while a modal dialog runs its own loop.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +12,19 @@
 #include "model/calendar.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
 #include "sim/sim.h"
 #include "view/view.h"
+
+// the process's memory counters; on Windows after the platform's own header
+#ifdef _WIN32
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -43,6 +49,20 @@ std::int64_t monotonic_ns()
     return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
+// the most memory the process has held in RAM so far, kilobytes
+long peak_resident_kb()
+{
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
+
 }  // namespace
 
 void start_run_stats()
@@ -64,13 +84,11 @@ void report_run_stats()
 {
     if (!stats.on) return;
     const std::int64_t now = monotonic_ns();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     const double seconds = stats.first_tick_ns ? (now - stats.first_tick_ns) * 1e-9 : 0.0;
     std::fprintf(stderr, "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld clock=%lld\n",
                  static_cast<long long>(stats.ticks), seconds,
                  stats.first_frame_ns ? (stats.first_frame_ns - stats.start_ns) * 1e-6 : -1.0,
-                 usage.ru_maxrss, static_cast<long long>(sim_time));
+                 peak_resident_kb(), static_cast<long long>(sim_time));
 }
 
 void set_startup_orbit_file(const char* path)
@@ -87,6 +105,13 @@ void set_start_time(double seconds)
 {
     start_time_given = true;
     start_time = seconds;
+}
+
+void set_observer(const ObserverPlace& place)
+{
+    constexpr double degree = 3.141592653589793 / 180.0;  // radians
+    const GeodeticPoint point{place.latitude_deg * degree, place.longitude_deg * degree, place.height_m / 1000.0};
+    set_viewer_observer(&point);
 }
 
 HWND create_main_window(HINSTANCE instance, int show_command)
@@ -175,7 +200,7 @@ void prepare_start_state()
     init_view_control();
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
 {
     prepare_start_state();
     if (previous_instance) return 0;

@@ -69,7 +69,9 @@ void open_orbit_file(HWND window)
     GetCurrentDirectoryA(sizeof initial_directory, initial_directory);
 
     OPENFILENAMEA request{};
-    request.lStructSize = 76;
+    // The record's own size: the 76 bytes of its oldest 32-bit form are refused by 64-bit
+    // Windows, where the chooser would then fail and File do nothing.
+    request.lStructSize = sizeof request;
     request.hwndOwner = window;
     request.lpstrFilter = orbit_file_filter;
     request.nFilterIndex = 1;
@@ -83,11 +85,21 @@ void open_orbit_file(HWND window)
     load_chosen_orbit_file(window, path);
 }
 
-// the file's own name, as messages give it
-std::string file_name_of(const char* path)
+// The separators of a path's folders: on Windows a backslash is one too, on Linux it may be
+// part of a name.
+#ifdef _WIN32
+constexpr char folder_separators[] = "/\\";
+#else
+constexpr char folder_separators[] = "/";
+#endif
+
+// the file's own name: what follows the path's last folder separator
+const char* file_name_of(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    const char* name = path;
+    for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
+        name = p + 1;
+    return name;
 }
 
 void copy_client_rect(HWND window)
@@ -222,7 +234,7 @@ void on_gl_setup(HWND window)
     rotation_axis = Vector3{0.0, 0.0, 0.0};
 }
 
-LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:

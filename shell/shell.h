@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "model/observer_text.h"
 #include "model/scene_file.h"
 
 #include "platform/platform.h"
 
 // ---- Entry and message loop (entry.cpp) ----
 
-int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* command_line, int show_command);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* command_line, int show_command);
 // registers the window class and creates, sets up and shows the main window; null on failure
 HWND create_main_window(HINSTANCE instance, int show_command);
 
@@ -22,6 +23,9 @@ void set_startup_orbit_file(const char* path);
 void use_real_time_clock();
 // starts the clock at this UTC time, seconds since 1970, instead of the system's time
 void set_start_time(double seconds);
+// shows an observer on the ground: its marker on the Earth, and the selected satellite's look
+// from it and next pass over it in the facts text
+void set_observer(const ObserverPlace& place);
 // draws the Earth as the sphere of its file's colour, without reading its images
 void use_plain_earth();
 // the start-up steps before any window: the trail count, the orbit file, the speed, the clock
@@ -47,7 +51,7 @@ constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
 constexpr int command_find = 301;
 
-LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
 // read or gives no body changes nothing and is reported in a message box with this caption, as
 // are the sets or bodies a loaded file could not use
@@ -93,7 +97,7 @@ constexpr int id_down = 218;
 constexpr int id_body_index = 219;
 constexpr int field_buffer_size = 100;  // bytes each field is read through
 
-INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void fill_element_fields(HWND dialog);
 // after a file is loaded: holds selected_body inside the new bodies (0 when there are none),
 // reloads edit_elements from it and shows it in every OrbitElements dialog that is open, so

@@ -136,41 +136,16 @@ protected:
         return testkit::wait_until([&] { return !same_pixels(clock_of(shot()), before); }, {}, timeout);
     }
 
-    void click_menu(int item)
-    {
-        // FLTK's menu bar puts "File", "Edit..." and "Find" side by side from the left edge of
-        // the strip, in its 14-pixel default font: these points fall inside the labels.
-        const int x = item == command_open_file ? 18 : item == command_edit_elements ? 62 : 118;
-        testkit::click(window, x, 12);
-    }
+    void click_menu(int item) { click_main_menu(window, item); }
 
     // Chooses the file of that name in the program's folder through "File" and the desktop's
-    // chooser, as a user types it; the chooser's window, or 0 when a step did not come.
+    // chooser (which opens in the program's folder, so the file's own name is enough); the
+    // chooser's window, or 0 when a step did not come.
     XWindow choose_file(const std::string& name)
     {
         click_menu(command_open_file);
         const XWindow chooser = testkit::find_window("OPENFILENAME");
-        if (!chooser) return 0;
-        // The desktop's chooser: once it has drawn its list of files, Ctrl+L opens its location
-        // field for a path.
-        if (!testkit::wait_until([&] { return chooser_lists_files(chooser); })) return 0;
-        // Ctrl+L opens the location field, which redraws the chooser; the chooser opens in the
-        // program's folder, so the file's own name is enough. The field completes names as they
-        // are typed, leaving the completion selected: Delete takes away any that came late.
-        Image listed;
-        testkit::read_window(chooser, listed);
-        testkit::move_pointer_in(chooser, 40, 40);
-        testkit::key_down("Control_L");
-        testkit::tap_key("l");
-        testkit::key_up("Control_L");
-        if (!testkit::wait_until([&] {
-            Image now;
-            return testkit::read_window(chooser, now) && !same_pixels(now, listed);
-        }))
-            return 0;  // no location field
-        testkit::type_text(name);
-        testkit::tap_key("Delete");
-        testkit::tap_key("Return");
+        if (!chooser || !type_name_into_chooser(chooser, name)) return 0;
         return chooser;
     }
 
@@ -187,16 +162,7 @@ protected:
         return testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); });
     }
 
-    // replaces the text of a field of the dialog, as a user selecting it all and typing would
-    void retype(XWindow dialog, int id, const std::string& text)
-    {
-        click_elements_dialog_control(dialog, id);
-        testkit::key_down("Control_L");
-        testkit::tap_key("a");
-        testkit::key_up("Control_L");
-        testkit::tap_key("BackSpace");
-        testkit::type_text(text);
-    }
+    void retype(XWindow dialog, int id, const std::string& text) { retype_elements_dialog_field(dialog, id, text); }
 
     TempDir dir;
     std::filesystem::path screens;
@@ -597,7 +563,13 @@ TEST(ProgramWords, HelpVersionAndBadWords)
     };
     for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"}, Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
-                          Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"}}) {
+                          Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"},
+                          Case{{"--observer"}, 2, "varnolt: --observer needs a place"},
+                          Case{{"--observer", "91,0"}, 2, "varnolt: --observer: the latitude must lie from -90 to 90"},
+                          Case{{"--observer=45,181"}, 2, "varnolt: --observer: the longitude must lie from -180 to 180"},
+                          Case{{"--observer", "45,10,200000"}, 2, "varnolt: --observer: the height must lie"},
+                          Case{{"--observer", "Montreal"}, 2, "varnolt: --observer: expected LAT,LON or LAT,LON,HEIGHT_M"},
+                          Case{{"--observer", "45,10,0,1"}, 2, "varnolt: --observer: expected LAT,LON"}}) {
         ChildProcess program(VARNOLT_PROGRAM, c.words, dir.path().string(), out, err);
         EXPECT_EQ(program.wait_for_exit(30), c.exit) << c.words[0];
         EXPECT_NE(read_text_file(c.exit == 0 ? out : err).find(c.said), std::string::npos) << c.words[0];
@@ -824,6 +796,50 @@ TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
     const Image dragged = shot("select-after-drag");
     EXPECT_GT(facts_name_pixels(dragged, low), 40) << "the drag changed the selection";
     EXPECT_EQ(facts_name_pixels(dragged, high), 0);
+}
+
+TEST_F(ProgramTest, WithAnObserverTheEarthCarriesItsMarkerAndTheFactsSayWhereToLookAndTheNextPass)
+{
+    // The same still moment with and without an observer in India, which then faces the camera:
+    // the frames differ only in the marker on the Earth and in the facts' added lines.
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z"});
+    const testkit::Pixel high = readable_shade(0, 1, 1);
+    ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
+    const Image without = shot("observer-without");
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z", "--observer", "20.5,80,300"});
+    ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
+    const Image with = shot("observer-with");
+    EXPECT_EQ(read_text_file(err_path), "");
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+
+    // HIGH's four lines, then the observer's three: baselines 16 pixels apart from 36 below
+    // the client area's top, which lies under the 25-pixel menu strip
+    const int added_top = 25 + 36 + 16 * 4 - 11;
+    const int added_bottom = 25 + 36 + 16 * 6 + 2;
+    int text_changed = 0, left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1, white = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const testkit::Pixel a = without.at(x, y), b = with.at(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            if (y >= added_top && y <= added_bottom) {
+                ++text_changed;
+                continue;
+            }
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            white += b.r > 240 && b.g > 240 && b.b > 240;
+        }
+    EXPECT_GT(text_changed, 300) << "no lines added to the facts";
+    ASSERT_GE(right, 0) << "no marker";
+    EXPECT_LE(right - left, 14) << "more than a marker changed";
+    EXPECT_LE(bottom - top, 14) << "more than a marker changed";
+    EXPECT_GE(white, 12) << "the marker has no white disc";
+    // on the Earth: the middle of the window, away from the facts
+    EXPECT_NEAR((left + right) / 2.0, with.width / 2.0, with.height / 4.0);
+    EXPECT_GT(top, added_bottom);
 }
 
 TEST_F(ProgramTest, WithoutThePicturesTheEarthIsThePlainSphereAndTheUserIsTold)
