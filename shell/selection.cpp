@@ -55,7 +55,7 @@ void choose_catalogue_satellite(HWND window, int index)
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
-INT_PTR find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         find_owner = reinterpret_cast<HWND>(lParam);

@@ -115,7 +115,7 @@ constexpr int id_find_result = 303;  // what it found
 // The Find dialog: each change to the text chooses the first satellite it names (the catalogue
 // of a TLE file), or the first body whose name begins with it or holds it (an orbit file).
 // init_param is the main window, repainted to show the choice.
-INT_PTR find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Chooses a satellite of the catalogue (-1: none): one that is also a body becomes
 // selected_body, shown by every open elements dialog; the window is repainted.
 void choose_catalogue_satellite(HWND window, int index);
