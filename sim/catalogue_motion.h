@@ -2,10 +2,11 @@
 //
 // The places are computed one tick ahead: while the program's thread draws a frame, the workers
 // compute the next tick's places into a buffer of their own; at the next tick the program's
-// thread swaps it in as catalogue_points. Places prepared for another time than the tick's
-// (the dialog moved the clock, the real-time clock ran faster or slower than guessed) are not
-// used: the tick then waits for the places at its own time. The workers touch only the
-// models, colours and buffer of this part; nothing of the scene.
+// thread swaps it in as catalogue_points. Places prepared for a time further than
+// catalogue_time_tolerance from the tick's (the dialog moved the clock, the real-time clock ran
+// faster or slower than guessed) are not used: the tick then waits for the places at its own
+// time. The workers touch only the models, colours and buffer of this part; nothing of the
+// scene.
 #pragma once
 
 #include <cstddef>
