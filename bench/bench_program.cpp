@@ -1,7 +1,9 @@
 // The whole program, measured: the real varnolt under the X server at an 800 x 600 client area,
 // with the empty scene, the shipped default scene and a full scene of 31 bodies. For each run
 // it reports ticks per second, the time from start to the first frame presented and the peak
-// resident memory, and each beside the empty scene's figure from the same run, as a ratio.
+// resident memory, and each beside the empty scene's figure from the same run, as a ratio. For
+// the record, the same for a generated TLE file of 10,000 satellites (with today's epoch, as a
+// current catalogue has it) beside the 31 bodies.
 //
 // usage: bench_program VARNOLT [SECONDS]   (needs DISPLAY)
 #include <time.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/testkit.h"
 #include "../tests/support/child_process.h"
 #include "../tests/support/temp_dir.h"
+#include "../tests/support/tle_generator.h"
 
 namespace {
 
@@ -46,6 +50,14 @@ std::string full_scene()
               << (i % 4) * 0.25 + 0.2 << " " << (i % 2) * 0.6 + 0.3 << "\n";
     }
     return scene.str();
+}
+
+std::string catalogue_of_today(int count)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return tle_generator::file_of(count, utc.tm_year % 100, utc.tm_yday + 1.0);
 }
 
 std::int64_t monotonic_ns()
@@ -130,5 +142,18 @@ int main(int argc, char** argv)
         std::printf("RESULT varnolt peak memory, %s | %.1f MB | empty %.1f MB | %.2f | under 40 MB\n", row.name,
                     f.peak_mb, base.peak_mb, f.peak_mb / base.peak_mb);
     }
+
+    const Figures bodies = rows[2].figures;
+    const Figures many = run(program, catalogue_of_today(10000), seconds);
+    if (!many.ok || !bodies.ok) {
+        std::printf("RESULT varnolt, 10000 catalogue satellites | no figures\n");
+        return 0;
+    }
+    std::printf("RESULT varnolt ticks/s, 10000 catalogue satellites | %.0f | 31 bodies %.0f | %.2f | none, for the record\n",
+                many.ticks_per_second, bodies.ticks_per_second, many.ticks_per_second / bodies.ticks_per_second);
+    std::printf("RESULT varnolt first frame, 10000 catalogue satellites | %.0f ms | 31 bodies %.0f ms | %.2f | none, for the record\n",
+                many.first_frame_ms, bodies.first_frame_ms, many.first_frame_ms / bodies.first_frame_ms);
+    std::printf("RESULT varnolt peak memory, 10000 catalogue satellites | %.1f MB | 31 bodies %.1f MB | %.2f | none, for the record\n",
+                many.peak_mb, bodies.peak_mb, many.peak_mb / bodies.peak_mb);
     return 0;
 }

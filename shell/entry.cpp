@@ -170,7 +170,7 @@ void prepare_start_state()
     // gave before the failure would still place the camera.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
-    SceneFileReport report = load_scene_file(startup_orbit_file);
+    SceneFileReport report = load_scene_file_with_progress(startup_orbit_file);
     body_count = report.count;
 
     // On the real-time clock the speed is a factor of the wall clock's pace, and the clock
@@ -202,8 +202,8 @@ void prepare_start_state()
         }
     }
     select_body_of_new_scene();
-    // the frame draws the selected body's facts and track
-    set_selected_satellite_source(describe_selected_body);
+    // the frame draws the selected satellite's facts and track: a body, or one of the catalogue
+    set_selected_satellite_source(describe_selected_satellite);
     view_eye = Vector3{view_distance, 0.0, 0.0};
     init_view_control();
 }

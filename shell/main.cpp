@@ -22,6 +22,7 @@ constexpr const char* usage =
     "  Right drag    roll (sideways) or zoom (up and down)\n"
     "  File          load another orbit or TLE file\n"
     "  Edit...       a body's elements, the date, time and speed\n"
+    "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "\n"
     "  --real-time   run the clock with the wall clock: speed 1 is real time (the dialog's\n"
     "                speed is the factor; 0 stops, negative runs backward)\n"

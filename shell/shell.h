@@ -49,6 +49,7 @@ LoopPass run_loop_pass();
 
 constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
+constexpr int command_find = 301;
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
@@ -58,6 +59,8 @@ void load_chosen_orbit_file(HWND window, const char* path);
 // after GetOpenFileNameA failed for request: tells the user, in a message box with the caption
 // below, when the chosen path was longer than the request's buffer; says nothing after a cancel
 void tell_why_no_file_was_chosen(HWND window, const OPENFILENAMEA& request);
+// load_scene_file, with a progress line on standard error when it takes longer than a second
+SceneFileReport load_scene_file_with_progress(const char* path);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);
@@ -70,7 +73,8 @@ constexpr double shipped_view_distance = 60000.0;  // km: the header of scenes/d
 constexpr double shipped_scene_scale = 0.375;      // its scale, 60000 km x 6.25e-6
 void on_resize(HWND window);
 void on_gl_setup(HWND window);
-// a left button's release over the scene: a click (no drag) on a body selects it
+// a left button's release over the scene: a click (no drag) on a body selects it, and one on
+// a satellite of the catalogue chooses that
 void on_left_button_up(WPARAM flags, LPARAM position);
 // asks for the main window to be painted again, for a change the clock does not bring
 void repaint_scene();
@@ -112,8 +116,25 @@ void select_body_of_new_scene();
 // every open dialog, and the scene repainted to show its facts and track
 void select_body(int index);
 
+// ---- Find and the chosen satellite (selection.cpp) ----
+
+constexpr int id_find_text = 302;    // the name or number typed
+constexpr int id_find_result = 303;  // what it found
+
+// The Find dialog: each change to the text chooses the first satellite it names (the catalogue
+// of a TLE file), or the first body whose name begins with it or holds it (an orbit file).
+// init_param is the main window, repainted to show the choice.
+INT_PTR CALLBACK find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Chooses a satellite of the catalogue (-1: none): one that is also a body becomes
+// selected_body, shown by every open elements dialog; the window is repainted.
+void choose_catalogue_satellite(HWND window, int index);
+// a click at client pixel (x, y from the top) that met no body: chooses the satellite whose
+// point the last frame drew there; false when there is none
+bool choose_catalogue_point_at(HWND window, int x, int y);
+
 // ---- Resources (resources.cpp) ----
 
 extern const DialogTemplate elements_dialog_template;  // "DIALOG1"
+extern const DialogTemplate find_dialog_template;      // "DIALOG2"
 // makes the program's dialog templates known to the platform for this instance
 void register_resources(HINSTANCE instance);

@@ -25,10 +25,10 @@ inline void retype_elements_dialog_field(testkit::XWindow dialog, int id, const 
     testkit::type_text(text);
 }
 
-// Clicks a command of the main window's menu strip. FLTK's menu bar puts "File" and "Edit..."
-// side by side from the left edge of the strip, in its 14-pixel default font: these points
-// fall inside the two labels.
+// Clicks a command of the main window's menu strip. FLTK's menu bar puts "File", "Edit..." and
+// "Find" side by side from the left edge of the strip, in its 14-pixel default font: these
+// points fall inside the labels.
 inline void click_main_menu(testkit::XWindow window, int command)
 {
-    testkit::click(window, command == command_open_file ? 18 : 62, 12);
+    testkit::click(window, command == command_open_file ? 18 : command == command_edit_elements ? 62 : 118, 12);
 }
