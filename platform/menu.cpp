@@ -170,3 +170,9 @@ BOOL SetMenu(HWND handle, HMENU menu)
     if (window->reported_width >= 0) report_size_changes();
     return TRUE;
 }
+
+HMENU GetMenu(HWND handle)
+{
+    const PlatformWindow* window = window_object(handle);
+    return window && window->kind == WindowKind::frame ? window->menu : nullptr;
+}

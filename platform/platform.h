@@ -392,6 +392,8 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
 // Choosing an item does not change its mark; the program does.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL SetMenu(HWND window, HMENU menu);
+// the menu SetMenu gave the window; null for none, or for no window
+HMENU GetMenu(HWND window);
 
 // ---- Dialogs --------------------------------------------------------------------------------
 

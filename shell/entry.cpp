@@ -1,8 +1,9 @@
 // Program entry and the message loop.
 //
-// The loop never waits: every pass polls the arrow keys, then handles one waiting message or,
-// when none is waiting, runs one simulation tick, so the animation runs as fast as the machine
-// draws and stands still while a modal dialog runs its own loop.
+// Every pass of the loop polls the arrow keys, then handles one waiting message or, when none
+// is waiting, runs one simulation tick, so the animation runs as fast as the machine draws and
+// stands still while a modal dialog runs its own loop. On the real-time clock a tick comes
+// only when the picture would change, and until then the loop sleeps until input arrives.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -46,9 +47,14 @@ void start_run_stats()
     const char* setting = std::getenv("VARNOLT_STATS");
     if (!setting) return;
     stats.on = true;
+    // A CLOCK_MONOTONIC time of the last minute is the starter's own, from just before it
+    // started the program; any other value (1, say) only turns the figures on.
+    constexpr std::int64_t a_minute = 60'000'000'000;  // nanoseconds
+    const std::int64_t now = monotonic_ns();
     char* end = nullptr;
     const long long given = std::strtoll(setting, &end, 10);
-    stats.start_ns = (end != setting && given > 0) ? given : monotonic_ns();
+    const bool a_start_time = end != setting && *end == '\0' && given > 0 && given <= now && now - given < a_minute;
+    stats.start_ns = a_start_time ? given : now;
 }
 
 void note_frame_presented()
@@ -77,6 +83,14 @@ void set_startup_orbit_file(const char* path)
 void use_real_time_clock()
 {
     startup_clock_mode = ClockMode::RealTime;
+}
+
+void run_clock_from_now(ClockMode mode)
+{
+    // On the real-time clock the speed is a factor of the wall clock's pace, and the clock
+    // starts as the time of day.
+    speed = mode == ClockMode::RealTime ? 1 : 16;
+    start_clock(mode);
 }
 
 HWND create_main_window(HINSTANCE instance, int show_command)
@@ -116,6 +130,11 @@ LoopPass run_loop_pass()
         DispatchMessageA(&message);
         return LoopPass::Message;
     }
+    // Between the frames the real-time clock asks for, the loop sleeps until input comes.
+    if (const DWORD wait = milliseconds_until_next_tick(); wait > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+        return LoopPass::Wait;
+    }
     simulation_tick();
     if (stats.on) {
         if (stats.ticks++ == 0) stats.first_tick_ns = monotonic_ns();
@@ -143,10 +162,7 @@ void prepare_start_state()
         }
     }
 
-    // On the real-time clock the speed is a factor of the wall clock's pace, and the clock
-    // starts as the time of day.
-    speed = startup_clock_mode == ClockMode::RealTime ? 1 : 16;
-    start_clock(startup_clock_mode);
+    run_clock_from_now(startup_clock_mode);
     select_body_of_new_scene();
     view_eye = Vector3{view_distance, 0.0, 0.0};
     init_view_control();

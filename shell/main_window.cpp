@@ -1,5 +1,5 @@
 // The main window's procedure: menu, rendering context, projection, painting, mouse input,
-// palette messages, and the two menu commands.
+// palette messages, and the menu commands.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,7 +27,18 @@ void build_menu(HWND window)
     HMENU menu = CreateMenu();
     AppendMenuA(menu, MF_STRING, command_open_file, "File");
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
+    AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
+    CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
     SetMenu(window, menu);
+}
+
+// The clock switches between its two modes from now, each at the speed it starts with, as at
+// start: "Real time" shows the bodies where they are at this moment.
+void toggle_real_time(HWND window)
+{
+    const bool real_time = current_clock_mode() != ClockMode::RealTime;
+    run_clock_from_now(real_time ? ClockMode::RealTime : ClockMode::PerTick);
+    CheckMenuItem(GetMenu(window), command_real_time, real_time ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void open_orbit_file(HWND window)
@@ -153,6 +164,10 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         if (wParam == command_edit_elements) {
             DialogBoxParamA(instance_handle, "DIALOG1", nullptr, elements_dialog_proc, 0);
+            return 0;
+        }
+        if (wParam == command_real_time) {
+            toggle_real_time(window);
             return 0;
         }
         return 1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/scene_file.h"
+#include "sim/sim.h"
 
 #include "platform/platform.h"
 
@@ -19,27 +20,33 @@ HWND create_main_window(HINSTANCE instance, int show_command);
 void set_startup_orbit_file(const char* path);
 // makes the clock follow the wall clock (times speed) instead of advancing per tick
 void use_real_time_clock();
+// starts the clock from the system time in that mode, at the speed it starts with (16, or 1
+// on the real-time clock): at start, and when "Real time" is chosen
+void run_clock_from_now(ClockMode mode);
 // the start-up steps before any window: the trail count, the orbit file, the speed, the clock
 // from the system time, the dialog's buffer, the camera and the view control's constants
 void prepare_start_state();
 
 // Opt-in figures for the whole-program benchmark. With VARNOLT_STATS set in the environment the
 // program counts its ticks and notes when its first frame was presented, and reports them on
-// standard error as it ends, with the clock it ended on. VARNOLT_STATS may hold the starter's CLOCK_MONOTONIC time in
-// nanoseconds, from which the first frame is then timed; otherwise it is timed from main.
+// standard error as it ends, with the clock it ended on. VARNOLT_STATS may hold the starter's
+// CLOCK_MONOTONIC time in nanoseconds, from within the last minute, from which the first frame
+// is then timed; otherwise (any other value) it is timed from main.
 void start_run_stats();
 // called after every frame the program presents
 void note_frame_presented();
 void report_run_stats();
 
-enum class LoopPass { Message, Tick, Quit };
-// one pass of the message loop: the arrow keys, then one message if any is waiting, else a tick
+enum class LoopPass { Message, Tick, Wait, Quit };
+// one pass of the message loop: the arrow keys, then one message if any is waiting, else a
+// tick, or on the real-time clock a wait for input until the next tick is due
 LoopPass run_loop_pass();
 
 // ---- Main window (main_window.cpp) ----
 
 constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
+constexpr int command_real_time = 401;  // checked while the clock runs with the wall clock
 
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be

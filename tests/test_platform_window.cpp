@@ -469,6 +469,8 @@ TEST_F(PlatformWindow, ACheckMarkIsTheProgramsToSetAndChoosingTheItemLeavesIt)
     AppendMenuA(menu, MF_STRING, 201, "Edit...");
     AppendMenuA(menu, MF_STRING, 401, "Real time");
     ASSERT_TRUE(SetMenu(window, menu));
+    EXPECT_EQ(GetMenu(window), menu);
+    EXPECT_EQ(GetMenu(nullptr), nullptr);
     std::vector<std::pair<int, int>> plain;
     ASSERT_TRUE(testkit::wait_until([&] { return (plain = testkit::menu_labels(shown)).size() == 3; }, pump))
         << "File, Edit..., Real time";

@@ -133,10 +133,38 @@ protected:
 
     void click_menu(int item)
     {
-        // FLTK's menu bar puts "File" and "Edit..." side by side from the left edge of the
-        // strip, in its 14-pixel default font: these points fall inside the two labels.
-        const int x = item == command_open_file ? 18 : 62;
-        testkit::click(window, x, 12);
+        // FLTK's menu bar puts the labels side by side from the left edge of the strip, in its
+        // 14-pixel default font: "File" and "Edit..." come first, "Real time" last, after its
+        // check box.
+        if (item != command_real_time) {
+            testkit::click(window, item == command_open_file ? 18 : 62, 12);
+            return;
+        }
+        const auto labels = testkit::menu_labels(window);
+        if (!labels.empty()) testkit::click(window, (labels.back().first + labels.back().second) / 2, 12);
+    }
+
+    // the menu strip's pixels, as far as the menu's labels reach
+    Image menu_strip()
+    {
+        const Image frame = shot();
+        Image strip;
+        strip.width = std::min(frame.width, 400);
+        strip.height = 25;
+        for (int y = 0; y < strip.height; ++y)
+            for (int x = 0; x < strip.width; ++x) {
+                const testkit::Pixel p = frame.at(x, y);
+                strip.rgb.insert(strip.rgb.end(), {p.r, p.g, p.b});
+            }
+        return strip;
+    }
+
+    // the clock the program reports as it ends (VARNOLT_STATS set at its start)
+    std::int64_t clock_at_exit()
+    {
+        const std::string said = read_text_file(err_path);
+        const std::size_t at = said.find("clock=");
+        return at == std::string::npos ? -1 : std::stoll(said.substr(at + 6));
     }
 
     // Chooses the file of that name in the program's folder through "File" and the desktop's
@@ -421,12 +449,46 @@ TEST_F(ProgramTest, TheRealTimeClockRunsWithTheWallClock)
     testkit::request_close(window);
     ASSERT_EQ(program->wait_for_exit(30), 1);
     const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
-    const std::string said = read_text_file(err_path);
-    const std::size_t at = said.find("clock=");
-    ASSERT_NE(at, std::string::npos) << said;
-    const std::int64_t clock = std::stoll(said.substr(at + 6));
-    EXPECT_GE(clock, before - 1) << said;
-    EXPECT_LE(clock, after + 1) << said;
+    const std::int64_t clock = clock_at_exit();
+    EXPECT_GE(clock, before - 1) << read_text_file(err_path);
+    EXPECT_LE(clock, after + 1) << read_text_file(err_path);
+}
+
+TEST_F(ProgramTest, RealTimeInTheMenuSwitchesTheClockBothWays)
+{
+    // Started on the other clock, which runs sixteen simulated seconds a frame, the clock is
+    // minutes ahead of the time of day once its label has changed. "Real time" brings it back
+    // to the time of day, and its box shows the mark.
+    setenv("VARNOLT_STATS", "1", 1);
+    start(read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"));
+    const Image unmarked = menu_strip();
+    ASSERT_TRUE(clock_changes(shot()));
+    click_menu(command_real_time);
+    ASSERT_TRUE(testkit::wait_until([&] { return !same_pixels(menu_strip(), unmarked); })) << "no mark";
+    testkit::write_png(menu_strip(), (screens / "menu-real-time-on.png").string());
+    ASSERT_TRUE(clock_changes(shot()));
+    std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+    std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_GE(clock_at_exit(), before - 1) << read_text_file(err_path);
+    EXPECT_LE(clock_at_exit(), after + 1) << read_text_file(err_path);
+
+    // Started in real time, the box shows the mark; choosing the item again clears it, and the
+    // clock runs ahead at speed 16 from the time of day.
+    start(read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"), {"--real-time"});
+    unsetenv("VARNOLT_STATS");
+    const Image marked = menu_strip();
+    click_menu(command_real_time);
+    ASSERT_TRUE(testkit::wait_until([&] { return same_pixels(menu_strip(), unmarked); })) << "the mark stays";
+    testkit::write_png(menu_strip(), (screens / "menu-real-time-off.png").string());
+    EXPECT_FALSE(same_pixels(marked, unmarked));
+    ASSERT_TRUE(clock_changes(shot()));
+    after = static_cast<std::int64_t>(std::time(nullptr));
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+    // a label change on this clock takes 18 frames of 16 seconds
+    EXPECT_GE(clock_at_exit(), after + 200) << read_text_file(err_path);
 }
 
 TEST_F(ProgramTest, AFileNamedOnTheCommandLineIsReadInsteadOfDefaultTxt)
