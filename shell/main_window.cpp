@@ -17,10 +17,11 @@ namespace {
 
 HINSTANCE instance_handle = nullptr;  // from WM_CREATE; finds the dialog template
 
-// Each pair is a label and a pattern, each NUL-terminated; an empty string ends the list.
-// Published element sets often come as .tle files, so they have a filter of their own.
+// Each pair is a label and its patterns, each NUL-terminated; an empty string ends the list.
+// Published element sets come as .txt or .tle files, and a file is told apart by its lines, so
+// the first filter shows both.
 constexpr char orbit_file_filter[] =
-    "Orbit File (*.TXT)\0*.TXT\0TLE File (*.TLE)\0*.TLE\0All Files (*.*)\0*.*\0";
+    "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
 
 void build_menu(HWND window)
 {
@@ -55,7 +56,7 @@ void open_orbit_file(HWND window)
     request.lpstrFile = path;
     request.nMaxFile = sizeof path;
     request.lpstrInitialDir = initial_directory;
-    request.lpstrTitle = "OPENFILENAME";
+    request.lpstrTitle = nullptr;  // the chooser's own title, "Open"
     request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     request.lpstrDefExt = "*";
     if (!GetOpenFileNameA(&request)) return;

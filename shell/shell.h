@@ -69,6 +69,7 @@ constexpr int id_speed = 216;
 constexpr int id_up = 217;
 constexpr int id_down = 218;
 constexpr int id_body_index = 219;
+constexpr int id_body_name = 220;  // a label: the selected body's name
 constexpr int field_buffer_size = 100;  // bytes each field is read through
 
 INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

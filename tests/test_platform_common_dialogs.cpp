@@ -178,6 +178,38 @@ TEST_F(PlatformChooser, TheUpperCasePatternListsTheLowerCaseFile)
     EXPECT_EQ(std::string(request.file), scene_);
 }
 
+TEST_F(PlatformChooser, TwoPatternsListBothKindsOfFileAndTheChosenFilterIsReported)
+{
+    // The folder holds aaa.dat, b.TLE and default.txt, and the filter shows the last two: the
+    // first entry of the list is b.TLE, the second default.txt.
+    constexpr char both_filters[] = "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
+    const std::string tle = folder_.write("b.TLE", "ISS\n");
+    struct Case {
+        int downs;
+        std::string chosen;
+    };
+    for (const Case& c : {Case{1, tle}, Case{2, scene_}}) {
+        OpenRequest request(folder_.path().string());
+        request.record.lpstrFilter = both_filters;
+        request.record.nFilterIndex = 2;  // All Files: the chooser cannot open on its own one
+        testkit::UserThread user([&](testkit::UserThread& me) {
+            const testkit::XWindow chooser = me.window(chooser_title);
+            if (!chooser) return;
+            testkit::move_pointer_in(chooser, 40, 40);
+            capture(me, chooser, "test_platform_chooser_both");
+            for (int i = 0; i < c.downs; ++i) testkit::tap_key("Down");
+            testkit::tap_key("Return");
+            me.gone(chooser_title);
+        }, {chooser_title});
+        const BOOL chosen = GetOpenFileNameA(&request.record);
+        for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(std::string(request.file), c.chosen);
+        EXPECT_EQ(request.record.nFilterIndex, 1u) << "the filter the file was chosen under";
+        fs::current_path(start_);
+    }
+}
+
 TEST_F(PlatformChooser, AMissingFileIsRefusedAndCancellingChangesNothing)
 {
     OpenRequest request(folder_.path().string());

@@ -172,7 +172,7 @@ protected:
     XWindow choose_file(const std::string& name)
     {
         click_menu(command_open_file);
-        const XWindow chooser = testkit::find_window("OPENFILENAME");
+        const XWindow chooser = testkit::find_window("Open");
         if (!chooser) return 0;
         // The desktop's chooser: once it has drawn its list of files, Ctrl+L opens its location
         // field for a path.

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
 
     // Another file through the chooser: its location field takes a typed path.
     testkit::click(window, 18, 12);
-    const testkit::XWindow chooser = testkit::find_window("OPENFILENAME", patience);
+    const testkit::XWindow chooser = testkit::find_window("Open", patience);
     if (!chooser) return failed("no file chooser");
     // The chooser is ready once it lists the folder's files.
     if (!testkit::wait_until([&] { return chooser_lists_files(chooser); }, {}, patience))
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     testkit::key_up("Control_L");
     testkit::type_text(another);
     testkit::tap_key("Return");
-    if (!testkit::wait_until([] { return !testkit::window_shown("OPENFILENAME"); }, {}, patience))
+    if (!testkit::wait_until([] { return !testkit::window_shown("Open"); }, {}, patience))
         return failed("the chooser did not close");
     say("the chooser is closed");
     // The other scene's first body is red (below the clock, which is red too).
