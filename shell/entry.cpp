@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* startup_orbit_file = "default.txt";
+const char* startup_orbit_file = nullptr;  // named on the command line
 ClockMode startup_clock_mode = ClockMode::PerTick;
 
 struct RunStats {
@@ -147,14 +147,15 @@ void prepare_start_state()
 {
     reset_trail_tick_count();
 
-    const SceneFileReport report = load_scene_file(startup_orbit_file);
+    const std::string path = choose_startup_scene(startup_orbit_file);
+    const SceneFileReport report = load_scene_file(path.c_str());
     body_count = report.count;
     // The empty scene still runs; the user learns why it is empty, and what a file left out.
     if (report.problem != 0) {
-        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", startup_orbit_file,
+        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", path.c_str(),
                      scene_file_problem(report.problem));
     } else {
-        const std::string notes = scene_file_notes(startup_orbit_file, report, report.notes.size());
+        const std::string notes = scene_file_notes(path.c_str(), report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);
             std::fprintf(stderr, "varnolt: %s\n", notes.substr(at, end - at).c_str());

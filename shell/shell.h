@@ -16,7 +16,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* command_line,
 // registers the window class and creates, sets up and shows the main window; null on failure
 HWND create_main_window(HINSTANCE instance, int show_command);
 
-// the orbit file read at start; "default.txt" in the current directory unless set
+// the orbit file read at start, named on the command line; without it, see below
 void set_startup_orbit_file(const char* path);
 // makes the clock follow the wall clock (times speed) instead of advancing per tick
 void use_real_time_clock();
@@ -41,6 +41,17 @@ enum class LoopPass { Message, Tick, Wait, Quit };
 // one pass of the message loop: the arrow keys, then one message if any is waiting, else a
 // tick, or on the real-time clock a wait for input until the next tick is due
 LoopPass run_loop_pass();
+
+// ---- The scene read at start (startup_scene.cpp) ----
+
+// the scene that comes with the program: installed beside it (../share/varnolt/default.txt
+// from its folder), or the source tree's scenes/default.txt for the program in its build tree;
+// empty when the program's own path cannot be had
+std::string installed_scene_path();
+// The file to read at start: the one named (not null), or default.txt in the current folder,
+// or, when nothing of that name is there, the installed scene, which it then names on
+// standard error; default.txt again when that is missing too, so that the reader says why.
+std::string choose_startup_scene(const char* named);
 
 // ---- Main window (main_window.cpp) ----
 

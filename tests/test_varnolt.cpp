@@ -401,18 +401,53 @@ TEST_F(ProgramTest, ADragOutOfTheWindowZoomsOnlyByItsPartInside)
     EXPECT_TRUE(growth > 1.1 && growth < 1.7) << "the Earth's area changed by " << growth;
 }
 
-TEST_F(ProgramTest, AMissingDefaultFileStartsTheEmptySceneAndSaysWhy)
+TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
 {
-    out_path = (dir.path() / "out.txt").string();
-    err_path = (dir.path() / "err.txt").string();
-    program = std::make_unique<ChildProcess>(VARNOLT_PROGRAM, std::vector<std::string>{},
-                                             dir.path().string(), out_path, err_path);
-    window = testkit::find_window("OpenGL Varnolt", 60);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(testkit::wait_until([&] { return count_pixels(shot(), 0, 0, 400, 40, 'r') > 20; }));
-    const std::string said = read_text_file(err_path);
-    EXPECT_NE(said.find("default.txt"), std::string::npos) << said;
-    EXPECT_NE(said.find("No such file"), std::string::npos) << said;
+    // The program as installed: a copy in a folder bin/ beside share/varnolt/, where its own
+    // scene is the red one; and a copy with nothing beside it. Each starts in an empty folder.
+    TempDir installed;
+    namespace fs = std::filesystem;
+    for (const char* prefix : {"with", "without"}) {
+        fs::create_directories(installed.path() / prefix / "bin");
+        fs::copy_file(VARNOLT_PROGRAM, installed.path() / prefix / "bin" / "varnolt");
+    }
+    fs::create_directories(installed.path() / "with/share/varnolt");
+    const std::string red = installed.write("with/share/varnolt/default.txt", red_scene);
+    fs::create_directory(dir.path() / "empty");
+    fs::create_directory(dir.path() / "broken");
+    fs::create_directory(dir.path() / "broken/default.txt");  // there, but not a file
+    struct Case {
+        std::string program;
+        std::string folder;
+        const char* said;     // on standard error
+        int red_pixels_at_least;
+        int red_pixels_below;
+    };
+    const std::string source_scene = std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt";
+    for (const Case& c : {
+             Case{VARNOLT_PROGRAM, "empty", "so reading " VARNOLT_SOURCE_DIR "/scenes/default.txt", 0, 1000},
+             Case{(installed.path() / "with/bin/varnolt").string(), "empty", "", 1000, 1 << 30},
+             Case{(installed.path() / "without/bin/varnolt").string(), "empty",
+                  "cannot read the orbit file default.txt: No such file", 0, 50},
+             Case{VARNOLT_PROGRAM, "broken", "cannot read the orbit file default.txt: Is a directory", 0, 50}}) {
+        SCOPED_TRACE(c.program + " in " + c.folder);
+        err_path = (dir.path() / "err.txt").string();
+        program = std::make_unique<ChildProcess>(c.program, std::vector<std::string>{},
+                                                 (dir.path() / c.folder).string(), "/dev/null", err_path);
+        window = testkit::find_window("OpenGL Varnolt", 60);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(wait_for_clock());
+        const std::string said = read_text_file(err_path);
+        const std::string expected = *c.said ? std::string(c.said) : "so reading " + fs::path(red).lexically_normal().string();
+        EXPECT_NE(said.find(expected), std::string::npos) << said;
+        const Image image = shot();
+        const int reds = count_pixels(image, 0, 60, image.width, image.height, 'r');
+        EXPECT_GE(reds, c.red_pixels_at_least);
+        EXPECT_LT(reds, c.red_pixels_below);
+        testkit::request_close(window);
+        EXPECT_EQ(program->wait_for_exit(30), 1);
+        EXPECT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OpenGL Varnolt"); }));
+    }
 }
 
 TEST_F(ProgramTest, PathsThatAreNotFilesStartTheEmptySceneAndSayWhy)
@@ -509,7 +544,9 @@ TEST(ProgramWords, HelpVersionAndBadWords)
         int exit;
         const char* said;  // on standard output for 0, on standard error otherwise
     };
-    for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"}, Case{{"--version"}, 0, "varnolt 1."},
+    for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"},
+                          Case{{"--help"}, 0, "scene that comes with it, " VARNOLT_SOURCE_DIR "/scenes/default.txt."},
+                          Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
                           Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"}}) {
         ChildProcess program(VARNOLT_PROGRAM, c.words, dir.path().string(), out, err);
