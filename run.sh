@@ -254,6 +254,8 @@ case "${1:-}" in
     printf '79.4731' >"$corpus/text/element"; printf '  -12abc' >"$corpus/text/integer"
     printf 'scene.txt\x00--at\x002026-12-20T12:00:00Z' >"$corpus/ephemeris_args/at"
     printf 'scene.txt\x00--from\x002026-12-20T12:00:00Z\x00--step\x00600\x00--count\x006' >"$corpus/ephemeris_args/series"
+    printf 'scene.txt\x00--passes\x00--observer\x0052.37,4.9,-2\x00--from\x002026-12-20T12:00:00Z\x00--days\x001.5\x00--min-elevation\x0010' \
+      >"$corpus/ephemeris_args/passes"
     for target in orbit_file text ephemeris_args tle_file; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \

@@ -24,7 +24,10 @@
 #include "model/tle_lines.h"
 #include "orbit/gravity.h"
 #include "orbit/kepler.h"
+#include "orbit/look_angles.h"
+#include "orbit/passes.h"
 #include "orbit/sgp4.h"
+#include "orbit/sgp4_place.h"
 #include "satellite_js.h"
 
 namespace {
@@ -289,6 +292,85 @@ void BM_Sdp4DeepSpace(benchmark::State& state)
 }
 BENCHMARK(BM_Sdp4DeepSpace);
 
+// A catalogue of 1,000 low satellites: the space station's set of 2018 with its plane, its
+// place in it and its height spread as a catalogue spreads them, 300 to 900 km, at inclinations
+// from 28 to 99 degrees.
+std::vector<Sgp4Model> low_catalogue()
+{
+    TleRecord base;
+    TleProblem why;
+    if (!read_tle_lines(sgp4_sets[0][0], sgp4_sets[0][1], base, why)) std::exit(1);
+    const double inclinations[] = {28.5, 51.6, 65.0, 74.0, 82.5, 97.5, 98.7};
+    std::vector<Sgp4Model> models;
+    for (int k = 0; k < 1000; ++k) {
+        TleRecord r = base;
+        r.inclination = inclinations[k % 7];
+        r.raan = std::fmod(k * 37.3, 360.0);
+        r.mean_anomaly = std::fmod(k * 113.7, 360.0);
+        r.mean_motion = 14.2 + 1.5 * (k % 10) / 9.0;  // revolutions per day
+        Sgp4Model m{};
+        if (sgp4_init(r, m) != Sgp4Result::Ok) std::exit(1);
+        models.push_back(m);
+    }
+    return models;
+}
+
+const Observer paris = observer_at(GeodeticPoint{48.8566 * pi / 180.0, 2.3522 * pi / 180.0, 0.035});
+constexpr double pass_day_start = 1530662400.0;  // 2018-07-04T00:00:00Z, a day after the set's epoch
+
+// every pass of every satellite over one day, on this thread
+void BM_Passes1000LowSatellitesOneDay(benchmark::State& state)
+{
+    const std::vector<Sgp4Model> models = low_catalogue();
+    std::vector<Pass> passes;
+    for (auto _ : state) {
+        passes.clear();
+        for (const Sgp4Model& m : models)
+            find_passes(pass_body_of_sgp4(m), paris, pass_day_start, pass_day_start + seconds_per_day, 0.0, passes);
+        benchmark::DoNotOptimize(passes.data());
+    }
+    state.counters["passes"] = static_cast<double>(passes.size());
+}
+BENCHMARK(BM_Passes1000LowSatellitesOneDay)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same satellites placed once a minute over the day, the finest search that
+// stepping alone could afford, and still some 30 s from each event.
+void BM_Passes1000BaselineEveryMinute(benchmark::State& state)
+{
+    const std::vector<Sgp4Model> models = low_catalogue();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const Sgp4Model& m : models) {
+            Vector3 r, v;
+            for (int minute = 0; minute < 1440; ++minute) {
+                sgp4_propagate(m, sgp4_minutes_at(m, pass_day_start + 60.0 * minute), r, v);
+                sum += r.x;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_Passes1000BaselineEveryMinute)->Unit(benchmark::kMillisecond);
+
+// How many placements the search makes per satellite-day, counted by a place that counts.
+double placements_per_satellite_day()
+{
+    static long placed = 0;
+    const std::vector<Sgp4Model> models = low_catalogue();
+    std::vector<Pass> passes;
+    for (const Sgp4Model& m : models) {
+        PassBody body = pass_body_of_sgp4(m);
+        body.place = [](const void* model, double seconds, Vector3& position) {
+            ++placed;
+            Vector3 velocity;
+            const Sgp4Model& s = *static_cast<const Sgp4Model*>(model);
+            return sgp4_propagate(s, sgp4_minutes_at(s, seconds), position, velocity) == Sgp4Result::Ok;
+        };
+        find_passes(body, paris, pass_day_start, pass_day_start + seconds_per_day, 0.0, passes);
+    }
+    return static_cast<double>(placed) / static_cast<double>(models.size());
+}
+
 // Keeps each benchmark's time per iteration for the closing lines: the median when the run is
 // repeated (--benchmark_repetitions), otherwise the one measurement.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -323,6 +405,13 @@ public:
                 "BM_PropagateKepler", "BM_PropagateKeplerChainedBaseline", "ratio at most 1.5");
         compare("integrate_gravity, 31 bodies, against its square roots", "BM_IntegrateGravity31",
                 "BM_IntegrateGravity31Baseline", "under 5000 ns");
+        const auto passes = nanoseconds_.find("BM_Passes1000LowSatellitesOneDay");
+        const auto every_minute = nanoseconds_.find("BM_Passes1000BaselineEveryMinute");
+        if (passes != nanoseconds_.end() && every_minute != nanoseconds_.end())
+            std::printf("RESULT passes of 1,000 low satellites over one day for one observer, one thread, "
+                        "against placing them once a minute | %.3f ms per satellite-day | %.3f ms | %.2f | "
+                        "under 1 ms per satellite-day\n",
+                        passes->second / 1e9, every_minute->second / 1e9, passes->second / every_minute->second);
     }
 
     // every time a benchmark ran, in ns per iteration, in the order of the runs
@@ -472,8 +561,9 @@ int main(int argc, char** argv)
     // colour only on a terminal, so that a saved run reads cleanly
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity)");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity|Passes1000)");
     reporter.print_ratios();
+    std::printf("the pass search placed each satellite %.0f times a day\n", placements_per_satellite_day());
     run_sgp4_rounds(reporter, harness);
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -98,3 +98,26 @@ std::int32_t read_integer(const char* text)
     if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
 }
+
+bool read_plain_decimal(std::string_view text, double& value)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const std::size_t digits_from = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == digits_from) return false;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fraction_from = ++i;
+        while (i < text.size() && is_digit(text[i])) ++i;
+        if (i == fraction_from) return false;
+    }
+    if (i != text.size()) return false;
+    // from_chars takes no '+', and would take "inf", "nan" and exponents, which the checks
+    // above have turned away
+    const std::string_view number = text[0] == '+' ? text.substr(1) : text;
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (error != std::errc{} || end != number.data() + number.size()) return false;
+    value = parsed;
+    return true;
+}

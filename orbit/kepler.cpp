@@ -103,6 +103,13 @@ Vector3 turned_by_obliquity(const Vector3& v)
     return Vector3{v.x, c * v.y - s * v.z, s * v.y + c * v.z};
 }
 
+Vector3 turned_back_by_obliquity(const Vector3& v)
+{
+    const double c = std::cos(obliquity);
+    const double s = std::sin(obliquity);
+    return Vector3{v.x, c * v.y + s * v.z, -s * v.y + c * v.z};
+}
+
 double epoch_to_days(const Body& body, CalendarRecord calendar)
 {
     const double epoch = body.epoch;

@@ -26,6 +26,8 @@ void propagate_kepler(Body& body, double t);
 // a vector of the elements' equatorial frame in the scene's frame: the turn about x by the
 // obliquity that every placement ends with
 Vector3 turned_by_obliquity(const Vector3& v);
+// the inverse turn: a vector of the scene in the elements' equatorial frame
+Vector3 turned_back_by_obliquity(const Vector3& v);
 
 // the position in the frame of the elements, before the final turn by the obliquity; false
 // (and out untouched) for elements with no finite position

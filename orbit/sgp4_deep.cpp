@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orbit/sgp4_terms.h"
+#include "orbit/sidereal.h"
 
 namespace sgp4_terms {
 
@@ -23,18 +24,6 @@ constexpr double solar_cos_perigee = 0.1945905;  // of the Sun's argument of per
 constexpr double solar_sin_perigee = -0.98088458;
 
 constexpr double three_degrees = 5.2359877e-2;               // rad: node terms vanish below it
-
-// The Greenwich sidereal angle (IAU 1982) at a UT1 instant given as days since 1970.
-double greenwich_sidereal(double days_since_1970)
-{
-    const double centuries = (days_since_1970 - 10957.5) / 36525.0;  // from J2000.0
-    double seconds = -6.2e-6 * centuries * centuries * centuries +
-                     0.093104 * centuries * centuries +
-                     (876600.0 * 3600.0 + 8640184.812866) * centuries + 67310.54841;
-    double angle = std::fmod(seconds * (pi / 180.0) / 240.0, two_pi);  // 240 s of time per degree
-    if (angle < 0.0) angle += two_pi;
-    return angle;
-}
 
 // What the solar and the lunar pass of the common terms leave for the later steps.
 struct BodyTerms {

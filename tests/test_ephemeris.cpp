@@ -3,14 +3,8 @@
 // on what a file could not give, and its one-line errors with their exit codes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,55 +13,10 @@
 #include "model/scene.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
+#include "support/ephemeris_run.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
-
-struct Outcome {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string read_all(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// CSV fields of one line, with quoted fields unquoted
-std::vector<std::string> fields_of(const std::string& line)
-{
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') fields.back() += line[++i];
-            else if (c == '"') quoted = false;
-            else fields.back() += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
 
 const char* const scene =
     "0 60000 1\n"
@@ -134,43 +83,17 @@ protected:
     void SetUp() override { restore_start_state(); }
     void TearDown() override { restore_start_state(); }
 
-    Outcome run(const std::vector<std::string>& args)
-    {
-        const std::string out = (dir.path() / "stdout").string();
-        const std::string err = (dir.path() / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv;
-        std::string program = EPHEMERIS_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        Outcome result;
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << std::strerror(spawned);
-        if (spawned != 0) return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = read_all(out);
-        result.err = read_all(err);
-        return result;
-    }
+    Outcome run(const std::vector<std::string>& args) { return run_ephemeris(dir, args); }
 
     TempDir dir;
 };
 
 const char* const header =
     "time,index,name,scene_x_km,scene_y_km,scene_z_km,element_x_km,element_y_km,element_z_km,"
-    "scene_vx_km_s,scene_vy_km_s,scene_vz_km_s,element_vx_km_s,element_vy_km_s,element_vz_km_s";
-constexpr std::size_t columns = 15;
-const std::string no_coordinates(12, ',');  // what follows the name of a body with no place
+    "scene_vx_km_s,scene_vy_km_s,scene_vz_km_s,element_vx_km_s,element_vy_km_s,element_vz_km_s,"
+    "latitude_deg,longitude_deg,altitude_km";
+constexpr std::size_t columns = 18;
+const std::string no_coordinates(15, ',');  // what follows the name of a body with no place
 
 double number(const std::string& field)
 {
@@ -579,13 +502,8 @@ TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)
         {{file, "--at", "2026\n12-20"}, "'2026?12-20'"},  // quoted back on the one line
     };
     for (const auto& c : cases) {
-        const Outcome r = run(c.args);
-        EXPECT_EQ(r.status, 2) << c.says;
-        EXPECT_EQ(r.out, "") << c.says;
-        const std::vector<std::string> lines = lines_of(r.err);
-        ASSERT_EQ(lines.size(), 1u) << r.err;
-        EXPECT_EQ(lines[0].rfind("varnolt-ephemeris: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        SCOPED_TRACE(c.says);
+        expect_usage_error(run(c.args), c.says);
     }
 }
 

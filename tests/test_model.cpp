@@ -1,4 +1,4 @@
-// The scene state, the UTC calendar helpers and the number readers.
+// The scene state, the UTC calendar helpers, the number readers and the observer's place.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "model/calendar.h"
 #include "model/number_text.h"
+#include "model/observer_text.h"
 #include "model/scene.h"
 
 namespace {
@@ -223,6 +224,46 @@ TEST(NumberText, IntegersReadLikeAtolWithinThirtyTwoBits)
     EXPECT_EQ(read_integer("x5"), 0);
     EXPECT_EQ(read_integer("99999999999999999999"), 2147483647);
     EXPECT_EQ(read_integer("-99999999999999999999"), -2147483647 - 1);
+}
+
+TEST(ObserverPlace, ReadsLatitudeLongitudeAndHeightOrSaysWhyNot)
+{
+    struct {
+        const char* text;
+        double latitude, longitude, height;
+    } good[] = {
+        {"52.37,4.9", 52.37, 4.9, 0.0},
+        {"-33.87,+151.21,58", -33.87, 151.21, 58.0},
+        {"90,-180,-1000", 90.0, -180.0, -1000.0},
+        {"-90,180,100000.0", -90.0, 180.0, 100000.0},
+    };
+    for (const auto& c : good) {
+        ObserverPlace place;
+        EXPECT_EQ(parse_observer_place(c.text, place), nullptr) << c.text;
+        EXPECT_EQ(place.latitude_deg, c.latitude) << c.text;
+        EXPECT_EQ(place.longitude_deg, c.longitude) << c.text;
+        EXPECT_EQ(place.height_m, c.height) << c.text;
+    }
+    struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"", "expected LAT,LON"},         {"52.37", "expected LAT,LON"},
+        {"52.37,4.9,1,2", "expected"},    {"52.37,,4.9", "expected"},
+        {"52.37,4.9,", "expected"},       {" 52.37,4.9", "expected"},
+        {"52.37,east", "expected"},       {"nan,0", "expected"},
+        {"1e1,0", "expected"},            {"52.,4", "expected"},
+        {"90.0001,0", "latitude"},        {"-91,0", "latitude"},
+        {"0,180.5", "longitude"},         {"0,-181", "longitude"},
+        {"0,0,-1000.5", "height"},        {"0,0,100001", "height"},
+    };
+    for (const auto& c : bad) {
+        ObserverPlace place{1.0, 2.0, 3.0};
+        const char* why = parse_observer_place(c.text, place);
+        ASSERT_NE(why, nullptr) << c.text;
+        EXPECT_NE(std::strstr(why, c.says), nullptr) << c.text << ": " << why;
+        EXPECT_EQ(place.latitude_deg, 1.0) << c.text;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // them, with their velocities, so that positions can be checked against other programs and
 // against published verification sets.
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +15,11 @@
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
+#include "orbit/look_angles.h"
+#include "orbit/passes.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_place.h"
+#include "orbit/sidereal.h"
 #include "tools/ephemeris_args.h"
 
 namespace {
@@ -26,11 +30,14 @@ const char* const usage_text =
     "Usage: varnolt-ephemeris FILE --at TIME\n"
     "       varnolt-ephemeris FILE --from TIME --step SECONDS --count N\n"
     "       varnolt-ephemeris FILE --since-epoch MINUTES [--step SECONDS --count N]\n"
+    "       varnolt-ephemeris FILE --passes --observer LAT,LON[,HEIGHT_M] --from TIME --days D\n"
+    "                         [--min-elevation DEG]\n"
     "       varnolt-ephemeris --help\n"
     "\n"
     "Prints, as CSV, where the bodies of FILE stand at the given times, placed as the viewer\n"
-    "places them. FILE is an orbit file or a plain TLE file (two element lines for each\n"
-    "satellite, or a name line and two element lines).\n"
+    "places them, and with --observer where to look for them from a place on the ground; or,\n"
+    "with --passes, when they pass over that place. FILE is an orbit file or a plain TLE file\n"
+    "(two element lines for each satellite, or a name line and two element lines).\n"
     "\n"
     "  --at TIME              one UTC time\n"
     "  --from TIME            the first UTC time of a series\n"
@@ -40,6 +47,17 @@ const char* const usage_text =
     "  --step SECONDS         seconds from one time of a series to the next: may be negative,\n"
     "                         and fractional to the microsecond (at most 6 decimals)\n"
     "  --count N              how many times the series has, 1 to 1000000\n"
+    "  --observer LAT,LON[,HEIGHT_M]\n"
+    "                         a place on the ground: its geodetic latitude and longitude in\n"
+    "                         degrees (north and east positive, -90 to 90 and -180 to 180)\n"
+    "                         and its height in metres above the WGS-84 ellipsoid (-1000 to\n"
+    "                         100000; 0 when left out), for example 52.37,4.9,-2; every row\n"
+    "                         then also gives the look at each body from there\n"
+    "  --passes               print the table of passes over the observer instead (below)\n"
+    "  --days D               how long the pass table runs from --from, in days (a decimal\n"
+    "                         number above 0, at most 366)\n"
+    "  --min-elevation DEG    the elevation a pass must reach, at which it rises and sets:\n"
+    "                         degrees from 0 up to, but not including, 90 (0 when left out)\n"
     "  -h, --help             show this text and exit\n"
     "\n"
     "TIME is in UTC, written YYYY-MM-DDTHH:MM:SSZ, for example 2026-12-20T12:00:00Z, or with a\n"
@@ -57,6 +75,41 @@ const char* const usage_text =
     "                       degrees about x), for kind 2 the model's frame, TEME\n"
     "  scene_vx_km_s ...    its velocity in the viewer's scene, kilometres per second\n"
     "  element_vx_km_s ...  the same velocity in the frame of the elements\n"
+    "  latitude_deg, longitude_deg, altitude_km\n"
+    "                       the point under the body on the WGS-84 ellipsoid: its geodetic\n"
+    "                       latitude and longitude (east positive, -180 to 180) in degrees,\n"
+    "                       and the body's height above the ellipsoid in kilometres\n"
+    "With --observer, the rows go on with the look at the body from the observer:\n"
+    "  azimuth_deg          its direction, degrees from north through east (0 - 360)\n"
+    "  elevation_deg        its height above the observer's horizon, degrees (below it when\n"
+    "                       negative)\n"
+    "  range_km             its distance from the observer, kilometres\n"
+    "  range_rate_km_s      how fast that distance grows, kilometres per second\n"
+    "\n"
+    "With --passes, the output is one row per pass of a body over the observer, in the order\n"
+    "of their rises (a pass under way at --from counts as rising then):\n"
+    "  index, name          the body, as above\n"
+    "  rise_time            when it rises to --min-elevation; empty when it is that high\n"
+    "                       already at --from\n"
+    "  rise_azimuth_deg     where it rises, degrees from north through east; empty with the time\n"
+    "  culmination_time     when it stands highest between --from and the table's end\n"
+    "  max_elevation_deg    how high it stands then, degrees\n"
+    "  set_time             when it falls below --min-elevation again; empty when it is still\n"
+    "                       up at the table's end\n"
+    "  set_azimuth_deg      where it sets; empty with the time\n"
+    "  sunlit               true when the body is in sunlight at culmination\n"
+    "  observer_dark        true when the Sun is then more than 6 degrees below the observer's\n"
+    "                       horizon\n"
+    "A pass that is both sunlit and observer_dark is one the eye can see, if the body is\n"
+    "bright enough. The table's times are written as TIME to the millisecond: rises, sets and\n"
+    "culminations are found to a few milliseconds, the highest elevations to 0.001 degree.\n"
+    "\n"
+    "Limits: the angles are geometric, along the straight line to the body, with no refraction\n"
+    "(which lifts a body on the horizon by about half a degree: it rises seconds before the\n"
+    "table says) and no light time. The Earth turns by the mean sidereal angle, with UT1\n"
+    "taken as UTC (they differ by under a second). The Earth's shadow is taken as a cylinder\n"
+    "of the Earth's radius: the true shadow's edge lies up to some 30 km from it, a few\n"
+    "seconds of a pass.\n"
     "\n"
     "Each body is placed by the motion kind of its physical line:\n"
     "  0 and 1   by Kepler's equation from its elements, as the viewer places kind 0 (kind 1,\n"
@@ -68,17 +121,21 @@ const char* const usage_text =
     "With --since-epoch, a body's epoch is the one its placement counts from: the epoch of its\n"
     "elements for kinds 0 and 1, the model's epoch for kind 2.\n"
     "\n"
-    "A body that has no position at a time gets a row with empty coordinates: elements that\n"
-    "give no orbit (a mean motion of 0 or below, an eccentricity of 1 or above), element lines\n"
-    "that do not read as an element set or that the model refuses, or a time at which the\n"
-    "model fails (a decayed orbit, for example). With --since-epoch, a body without an\n"
-    "epoch, or whose time falls outside the years 0000 to 9999, gets an empty time as well.\n"
+    "A body that has no position at a time gets a row with empty coordinates, and no pass\n"
+    "then: elements that give no orbit (a mean motion of 0 or below, an eccentricity of 1 or\n"
+    "above), element lines that do not read as an element set or that the model refuses, or a\n"
+    "time at which the model fails (a decayed orbit, for example). With --since-epoch, a body\n"
+    "without an epoch, or whose time falls outside the years 0000 to 9999, gets an empty time\n"
+    "as well.\n"
     "What FILE holds that cannot be used is named on standard error, one line each.\n"
     "\n"
     "Example, on the scene installed with the viewer:\n"
     "  varnolt-ephemeris " VARNOLT_INSTALLED_SCENE " --from 2026-12-20T12:00:00Z --step 600 --count 6\n"
     "and for every satellite of a TLE file of your own, its first 90 minutes from its epoch:\n"
     "  varnolt-ephemeris satellites.tle --since-epoch 0 --step 60 --count 90\n"
+    "and the passes over Amsterdam of the next two days that reach 10 degrees:\n"
+    "  varnolt-ephemeris satellites.tle --passes --observer 52.37,4.9 \\\n"
+    "      --from 2026-12-20T12:00:00Z --days 2 --min-elevation 10\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be read or the output not written,\n"
     "2 bad usage.\n";
@@ -216,11 +273,117 @@ void print_note(const std::string& path, const std::string& note)
     std::fprintf(stderr, "%s: %s: %s\n", program, printable(path).c_str(), printable(note).c_str());
 }
 
+// flushes the output; the exit status: 0, or 1 (with a line saying why) when writing failed
+int finish_output()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: writing the output failed: %s\n", program, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 int fail_reading(const std::string& path, int error)
 {
     std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable(path).c_str(),
                  scene_file_problem(error));
     return 1;
+}
+
+constexpr double degree = 3.141592653589793 / 180.0;  // radians
+constexpr int angle_decimals = 6;        // degrees to 0.1 m on the ground
+constexpr int event_angle_decimals = 3;  // the pass table's degrees, to the 0.001 its events hold
+
+std::string number_text(double value, int decimals)
+{
+    char text[340];  // %.9f of the largest double takes 319 characters
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The columns every row ends with: the geodetic point under the body, and with an observer
+// the look from it; empty where the body has no place.
+std::string earth_columns(const Placement& place, double seconds, const Observer* observer)
+{
+    const Vector3& p = place.element;
+    const bool placed = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    if (!placed) return observer ? ",,,,,,," : ",,,";
+    // The frame of the elements is the model's frame for every kind: TEME for SGP4, the
+    // equatorial frame of the Kepler elements, which the scene treats alike.
+    const double gmst = greenwich_sidereal(seconds / seconds_per_day);
+    const GeodeticPoint under = sub_point(p, gmst);
+    std::string out = "," + number_text(under.latitude / degree, angle_decimals) + "," +
+                      number_text(under.longitude / degree, angle_decimals) + "," +
+                      number_text(under.height, position_decimals);
+    if (!observer) return out;
+    const Vector3& v = place.element_velocity;
+    if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) return out + ",,,,";
+    const LookAngles look = look_angles(*observer, p, v, gmst);
+    return out + "," + number_text(look.azimuth / degree, angle_decimals) + "," +
+           number_text(look.elevation / degree, angle_decimals) + "," +
+           number_text(look.range, position_decimals) + "," + number_text(look.range_rate, velocity_decimals);
+}
+
+// A time of the pass table, seconds since 1970, in the TIME form to the millisecond.
+std::string event_time(double seconds)
+{
+    const std::int64_t ms = std::llround(seconds * 1000.0);
+    std::int64_t whole = ms / 1000;
+    std::int64_t fraction = ms % 1000;
+    if (fraction < 0) {  // floor division: a time before 1970 lies in the second before its count
+        fraction += 1000;
+        --whole;
+    }
+    std::string text = format_utc_time(whole * microseconds_per_second);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, ".%03d", static_cast<int>(fraction));
+    text.insert(text.size() - 1, digits);
+    return text;
+}
+
+struct TablePass {
+    int index;  // the body's place in the file
+    Pass pass;
+};
+
+// The pass table: every body's passes over the observer, found one body at a time, printed in
+// the order of their rise (the table's start for a pass under way then).
+int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan>& plans,
+                     const Observer& observer)
+{
+    const double start = seconds_of(request.start);
+    const double end = seconds_of(request.start + request.pass_span);
+    std::vector<TablePass> table;
+    std::vector<Pass> found;
+    for (std::size_t i = 1; i < plans.size(); ++i) {
+        const BodyPlan& plan = plans[i];
+        if (plan.sgp4 && !plan.ready) continue;
+        const PassBody body = plan.sgp4 ? pass_body_of_sgp4(plan.model) : pass_body_of_kepler(body_table[i]);
+        found.clear();
+        find_passes(body, observer, start, end, request.min_elevation_deg * degree, found);
+        for (const Pass& pass : found) table.push_back(TablePass{static_cast<int>(i), pass});
+    }
+    std::stable_sort(table.begin(), table.end(), [](const TablePass& a, const TablePass& b) {
+        return a.pass.rise < b.pass.rise || (a.pass.rise == b.pass.rise && a.pass.culmination < b.pass.culmination);
+    });
+
+    std::fputs("index,name,rise_time,rise_azimuth_deg,culmination_time,max_elevation_deg,"
+               "set_time,set_azimuth_deg,sunlit,observer_dark\n", stdout);
+    std::string row;
+    for (const TablePass& entry : table) {
+        const Pass& p = entry.pass;
+        row = std::to_string(entry.index) + "," + csv_field(body_name(body_table[entry.index])) + ",";
+        if (p.has_rise) row += event_time(p.rise) + "," + number_text(p.rise_azimuth / degree, event_angle_decimals);
+        else row += ",";
+        row += "," + event_time(p.culmination) + "," + number_text(p.max_elevation / degree, event_angle_decimals) + ",";
+        if (p.has_set) row += event_time(p.set) + "," + number_text(p.set_azimuth / degree, event_angle_decimals);
+        else row += ",";
+        row += p.sunlit ? ",true" : ",false";
+        row += p.observer_dark ? ",true\n" : ",false\n";
+        std::fwrite(row.data(), 1, row.size(), stdout);
+        if (std::ferror(stdout)) break;
+    }
+    return finish_output();
 }
 
 }  // namespace
@@ -236,6 +399,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s (see %s --help)\n", program, request.error.c_str(), program);
         return 2;
     }
+
+    const Observer observer_place = observer_at(GeodeticPoint{request.observer.latitude_deg * degree,
+                                                              request.observer.longitude_deg * degree,
+                                                              request.observer.height_m / 1000.0});
 
     const SceneFileReport report = load_scene_file(request.path.c_str());
     if (report.problem != 0) return fail_reading(request.path, report.problem);
@@ -260,14 +427,20 @@ int main(int argc, char** argv)
         // Lines that do not read were named by the loading; lines the model refuses were not.
         if (!plan.ready && why.fault == TleFault::None)
             print_note(request.path, (body_name(body).empty() ? "body " + std::to_string(i) : body_name(body)) +
-                                         ": " + why.text + "; its rows have empty coordinates");
+                                         ": " + why.text +
+                                         (request.passes ? "; it has no passes" : "; its rows have empty coordinates"));
     }
+
+    const Observer* const observer = request.has_observer ? &observer_place : nullptr;
+    if (request.passes) return print_pass_table(request, plans, observer_place);
 
     std::string row;
     std::fputs("time,index,name,scene_x_km,scene_y_km,scene_z_km,"
                "element_x_km,element_y_km,element_z_km,"
                "scene_vx_km_s,scene_vy_km_s,scene_vz_km_s,"
-               "element_vx_km_s,element_vy_km_s,element_vz_km_s\n", stdout);
+               "element_vx_km_s,element_vy_km_s,element_vz_km_s,"
+               "latitude_deg,longitude_deg,altitude_km", stdout);
+    std::fputs(observer ? ",azimuth_deg,elevation_deg,range_km,range_rate_km_s\n" : "\n", stdout);
     const std::int64_t first_offset = std::llround(request.since_epoch_minutes * 60e6);  // us
     for (std::int64_t k = 0; k < request.count; ++k) {
         const std::int64_t steps = request.step * k;  // microseconds; the parser bounds it
@@ -281,12 +454,14 @@ int main(int argc, char** argv)
             const BodyPlan& plan = plans[static_cast<std::size_t>(i)];
             Placement place;
             std::string time = utc_time;
+            double place_seconds = seconds;  // the time the body is placed at
             if (request.since_epoch) {
                 std::int64_t own = 0;
                 if (std::isfinite(plan.epoch_days) && microseconds_from_days(plan.epoch_days, own) &&
                     own + first_offset + steps >= earliest_ephemeris_time &&
                     own + first_offset + steps <= latest_ephemeris_time) {
                     time = format_utc_time(own + first_offset + steps);
+                    place_seconds = seconds_of(own + first_offset + steps);
                     if (plan.sgp4) place = sgp4_placement(plan.model, minutes_after_epoch);
                     else place = kepler_placement(body, plan.epoch_days + minutes_after_epoch / 1440.0);
                 }
@@ -309,14 +484,11 @@ int main(int argc, char** argv)
             row += components(place.scene_velocity, velocity_decimals);
             row += ',';
             row += components(place.element_velocity, velocity_decimals);
+            row += earth_columns(place, place_seconds, observer);
             row += '\n';
             std::fwrite(row.data(), 1, row.size(), stdout);
         }
         if (std::ferror(stdout)) break;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: writing the output failed: %s\n", program, std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return finish_output();
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "model/calendar.h"
+#include "model/number_text.h"
 
 namespace {
 
@@ -102,18 +103,11 @@ bool whole_number(std::string_view text, std::int64_t limit, std::int64_t& value
     return true;
 }
 
-// A decimal number of minutes, any number of digits after the point, of at most `limit` in
-// size. The digits are checked here; the conversion is the standard, correctly rounded one.
-bool minutes_of(std::string_view text, double limit, double& value)
+// A plain decimal number, any number of digits after the point, of at most `limit` in size.
+bool decimal_within(std::string_view text, double limit, double& value)
 {
-    DecimalText d;
-    if (!split_decimal(text, d)) return false;
-    // from_chars takes no '+'; the sign was checked above.
-    const std::string_view digits = text[0] == '+' ? text.substr(1) : text;
     double parsed = 0.0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return false;
-    if (!(std::fabs(parsed) <= limit)) return false;
+    if (!read_plain_decimal(text, parsed) || !(std::fabs(parsed) <= limit)) return false;
     value = parsed;
     return true;
 }
@@ -146,6 +140,38 @@ struct Option {
     std::string_view value;
     bool given = false;
 };
+
+// The rest of a request for the pass table, once --passes was seen and the observer read;
+// series tells whether an option of the other forms was given too.
+EphemerisRequest parse_pass_request(EphemerisRequest request, const Option& observer, const Option& from,
+                                    const Option& days, const Option& min_elevation, bool series)
+{
+    auto fail = [&request](std::string why) {
+        request.action = EphemerisAction::Error;
+        request.error = std::move(why);
+        return request;
+    };
+    if (series) return fail("--passes cannot be combined with --at, --step, --count or --since-epoch");
+    if (!observer.given || !from.given || !days.given)
+        return fail("the pass table needs all of --observer, --from and --days");
+    if (const char* why = parse_utc_time(from.value, request.start))
+        return fail("--from " + quoted(from.value) + ": " + why);
+    double span_days = 0.0;
+    if (!decimal_within(days.value, max_pass_days, span_days) || !(span_days > 0.0))
+        return fail("--days " + quoted(days.value) + ": expected a number of days above 0, at most 366");
+    request.pass_span = std::llround(span_days * seconds_per_day * 1e6);
+    if (request.pass_span < 1) return fail("--days " + quoted(days.value) + ": shorter than a microsecond");
+    if (!series_stays_within(request.start, request.pass_span, 2, earliest_ephemeris_time, latest_ephemeris_time))
+        return fail("the pass table would end at a time outside the years 0000 to 9999");
+    if (min_elevation.given &&
+        (!decimal_within(min_elevation.value, 90.0, request.min_elevation_deg) ||
+         !(request.min_elevation_deg >= 0.0 && request.min_elevation_deg < 90.0)))
+        return fail("--min-elevation " + quoted(min_elevation.value) +
+                    ": expected degrees from 0 up to, but not including, 90");
+    request.passes = true;
+    request.action = EphemerisAction::Run;
+    return request;
+}
 
 }  // namespace
 
@@ -216,8 +242,10 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
     };
 
     Option at{"--at", {}}, from{"--from", {}}, step{"--step", {}}, count{"--count", {}},
-        since{"--since-epoch", {}};
-    Option* const options[] = {&at, &from, &step, &count, &since};
+        since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
+        min_elevation{"--min-elevation", {}};
+    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation};
+    bool passes = false;  // the one option without a value
     bool have_path = false;
     bool options_ended = false;
 
@@ -243,6 +271,12 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
+        if (name == "--passes") {
+            if (equals != std::string_view::npos) return fail("--passes takes no value");
+            if (passes) return fail("--passes given more than once");
+            passes = true;
+            continue;
+        }
         Option* option = nullptr;
         for (Option* candidate : options)
             if (name == candidate->name) option = candidate;
@@ -259,6 +293,15 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (!have_path) return fail("no orbit file given");
     if (request.path.empty()) return fail("the orbit file name is empty");
+    if (observer.given) {
+        if (const char* why = parse_observer_place(observer.value, request.observer))
+            return fail("--observer " + quoted(observer.value) + ": " + why);
+        request.has_observer = true;
+    }
+    if (passes) return parse_pass_request(request, observer, from, days, min_elevation,
+                                          at.given || step.given || count.given || since.given);
+    if (days.given || min_elevation.given)
+        return fail(std::string(days.given ? "--days" : "--min-elevation") + " belongs to --passes");
     if (since.given && (at.given || from.given))
         return fail("--since-epoch cannot be combined with --at or --from");
     if (at.given && (from.given || step.given || count.given))
@@ -273,7 +316,7 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (since.given) {
         request.since_epoch = true;
-        if (!minutes_of(since.value, max_since_epoch_minutes, request.since_epoch_minutes))
+        if (!decimal_within(since.value, max_since_epoch_minutes, request.since_epoch_minutes))
             return fail("--since-epoch " + quoted(since.value) +
                         ": expected a number of minutes, at most 10000 years either way");
     } else {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/observer_text.h"
+
 enum class EphemerisAction {
     Run,    // print the rows the request asks for
     Help,   // print the usage text
@@ -28,6 +30,9 @@ constexpr std::int64_t earliest_ephemeris_time = earliest_ephemeris_seconds * mi
 constexpr std::int64_t latest_ephemeris_time =
     latest_ephemeris_seconds * microseconds_per_second + (microseconds_per_second - 1);
 
+// The longest --days of a pass table: a year, far beyond what an element set foretells.
+constexpr double max_pass_days = 366.0;
+
 // How far from its epoch --since-epoch may take a body, either way: 10000 years of 365.25
 // days, as far as the years 0000 to 9999 reach, and beyond any meaning of the elements.
 constexpr double max_since_epoch_minutes = 10000.0 * 365.25 * 1440.0;
@@ -42,12 +47,21 @@ struct EphemerisRequest {
     std::int64_t start = 0;        // the first UTC time, microseconds since 1970-01-01 00:00 UTC
     std::int64_t step = 0;         // microseconds from one time to the next (0 for a single time)
     std::int64_t count = 1;        // number of times, 1 to max_ephemeris_count
+    // With has_observer, every row also gives the look from the observer; with passes, the
+    // tool prints the table of passes over the observer from start for pass_span instead.
+    bool has_observer = false;
+    ObserverPlace observer;
+    bool passes = false;
+    std::int64_t pass_span = 0;        // microseconds, above 0
+    double min_elevation_deg = 0.0;    // 0 - under 90
     std::string error;             // for Error: one line of printable text, no program name
 };
 
 // Reads argv[1] to argv[argc - 1]: FILE and one of --at TIME, --from TIME --step SECONDS
-// --count N, --since-epoch MINUTES, or --since-epoch MINUTES --step SECONDS --count N; --help or
-// -h anywhere before "--" asks for the usage text. Options take their value as the next argument
+// --count N, --since-epoch MINUTES, or --since-epoch MINUTES --step SECONDS --count N, each
+// with --observer LAT,LON[,HEIGHT_M] or without; or --passes --observer LAT,LON[,HEIGHT_M]
+// --from TIME --days D [--min-elevation DEG]. --help or -h anywhere before "--" asks for the
+// usage text. Options take their value as the next argument
 // or after "=" (--at=TIME); "--" ends the options. Every UTC time of a series lies within the
 // years 0000 to 9999, and every offset of a series from the epoch within
 // max_since_epoch_minutes.

@@ -30,6 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (request.action) {
     case EphemerisAction::Run: {
         require(!request.path.empty(), "a run names its file");
+        if (request.has_observer) {
+            const ObserverPlace& o = request.observer;
+            require(o.latitude_deg >= -90 && o.latitude_deg <= 90 && o.longitude_deg >= -180 &&
+                        o.longitude_deg <= 180 && o.height_m >= min_observer_height_m &&
+                        o.height_m <= max_observer_height_m,
+                    "the observer's place is on the Earth");
+        }
+        if (request.passes) {
+            require(request.has_observer, "a pass table has its observer");
+            require(request.pass_span > 0 && request.start >= earliest_ephemeris_time &&
+                        request.start + request.pass_span <= latest_ephemeris_time,
+                    "a pass table runs forward between writable times");
+            require(request.min_elevation_deg >= 0 && request.min_elevation_deg < 90,
+                    "the least elevation is above the horizon and below the zenith");
+            break;
+        }
         require(request.count >= 1 && request.count <= max_ephemeris_count, "the count is in range");
         require(request.count == 1 || request.step != 0, "a series moves");
         const std::int64_t steps = request.step * (request.count - 1);

@@ -1,0 +1,209 @@
+// Look angles, the Earth's shadow and the pass search, on their own: the geometry of the look
+// from places built to be straight up, due north and due east; the shadow's cylinder; and the
+// search's own consistency (a search cut in two finds what one search finds; the next pass from
+// any time; events that are what they say). Their agreement with an independent computation on
+// real sets is tested through the ephemeris tool (test_ephemeris_observer.cpp).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/orbit_file.h"
+#include "model/scene.h"
+#include "model/tle_lines.h"
+#include "orbit/kepler.h"
+#include "orbit/look_angles.h"
+#include "orbit/passes.h"
+#include "orbit/sgp4.h"
+#include "orbit/sidereal.h"
+#include "orbit/sun.h"
+#include "orbit/vector.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double degree = pi / 180.0;
+
+Vector3 plus(const Vector3& a, const Vector3& b)
+{
+    return Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+TEST(LookAngles, TheEarthTurnsAtTheRateOfTheSiderealAngle)
+{
+    const double days = 20000.3;
+    const double turned = std::remainder(greenwich_sidereal(days + 1000.0 / seconds_per_day) -
+                                             greenwich_sidereal(days - 1000.0 / seconds_per_day),
+                                         2 * pi);
+    EXPECT_NEAR(turned / 2000.0, earth_turn_rate, 1e-14);
+}
+
+// An observer at 30 N 40 E, 200 m up, with the Earth turned by one radian: bodies placed
+// straight up, on the horizon due north and due east, and above the ground as it turns.
+TEST(LookAngles, LookFromAPlaceIsItsOwnHorizonAndZenith)
+{
+    const Observer o = observer_at(GeodeticPoint{30.0 * degree, 40.0 * degree, 0.2});
+    const double gmst = 1.0;
+    auto model = [gmst](const Vector3& fixed) { return model_frame_of_earth_fixed(fixed, gmst); };
+    // the motion of a point fixed to the ground, in the model frame
+    auto riding = [](const Vector3& p) { return Vector3{-earth_turn_rate * p.y, earth_turn_rate * p.x, 0.0}; };
+
+    struct {
+        Vector3 offset;  // from the observer, Earth-fixed, km
+        double azimuth_deg, elevation_deg;
+    } cases[] = {
+        {vec3_scale(o.up, 500.0), 0.0, 90.0},
+        {vec3_scale(o.north, 1000.0), 0.0, 0.0},
+        {vec3_scale(o.east, 1000.0), 90.0, 0.0},
+        {plus(vec3_scale(o.north, -300.0), vec3_scale(o.up, 300.0)), 180.0, 45.0},
+        {plus(vec3_scale(o.east, -300.0), vec3_scale(o.up, -300.0)), 270.0, -45.0},
+    };
+    for (const auto& c : cases) {
+        const Vector3 p = model(plus(o.position, c.offset));
+        const double range = vec3_length(c.offset);
+        // riding with the ground: no range rate; moving away along the line at 2 km/s: 2
+        for (const double away : {0.0, 2.0}) {
+            const Vector3 v = plus(riding(p), model(vec3_scale(c.offset, away / range)));
+            const LookAngles look = look_angles(o, p, v, gmst);
+            if (c.elevation_deg != 90.0) {
+                EXPECT_NEAR(look.azimuth / degree, c.azimuth_deg, 1e-9);
+            }
+            EXPECT_NEAR(look.elevation / degree, c.elevation_deg, 1e-9);
+            EXPECT_NEAR(look.range, range, 1e-9);
+            EXPECT_NEAR(look.range_rate, away, 1e-12);
+        }
+        EXPECT_NEAR(elevation_sine(o, p, gmst), std::sin(c.elevation_deg * degree), 1e-12);
+    }
+    // the point under a body 400 km above the observer is the observer's own place
+    const GeodeticPoint under = sub_point(model(plus(o.position, vec3_scale(o.up, 400.0))), gmst);
+    EXPECT_NEAR(under.latitude / degree, 30.0, 1e-10);
+    EXPECT_NEAR(under.longitude / degree, 40.0, 1e-10);
+    EXPECT_NEAR(under.height, 400.2, 1e-9);
+}
+
+TEST(Sun, TheShadowIsACylinderBehindTheEarth)
+{
+    const double days = 20000.5;
+    const Vector3 sun = sun_direction(days);
+    // a direction across the Sun's
+    Vector3 across{sun.y, -sun.x, 0.0};
+    vec3_normalize(across);
+    struct {
+        double along, aside;  // km toward the Sun, and across
+        bool lit;
+    } cases[] = {
+        {7000.0, 0.0, true},     // on the day side
+        {-7000.0, 0.0, false},   // straight behind the Earth
+        {-7000.0, 6300.0, false},
+        {-7000.0, 6400.0, true}, // beside the cylinder of 6378 km
+        {-400000.0, 0.0, false}, // the cylinder does not narrow: the Moon's distance is dark too
+        {10.0, 0.0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(in_sunlight(plus(vec3_scale(sun, c.along), vec3_scale(across, c.aside)), days), c.lit)
+            << c.along << " " << c.aside;
+}
+
+// the space station in July 2018, as published
+Sgp4Model station()
+{
+    TleRecord record;
+    TleProblem why;
+    Sgp4Model model{};
+    EXPECT_TRUE(read_tle_lines("1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993",
+                               "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106",
+                               record, why));
+    EXPECT_EQ(sgp4_init(record, model), Sgp4Result::Ok);
+    return model;
+}
+
+constexpr double july_4_2018 = 1530662400.0;  // 2018-07-04T00:00:00Z, seconds since 1970
+
+// Two searches that meet inside a pass find what one search over both finds: the pass is cut
+// in two at the meeting, each half saying so, and every other pass is the same.
+TEST(Passes, ASearchCutInTwoFindsWhatOneSearchFinds)
+{
+    const Sgp4Model model = station();
+    const PassBody body = pass_body_of_sgp4(model);
+    const Observer o = observer_at(GeodeticPoint{45.5 * degree, -73.57 * degree, 0.03});
+    const double start = july_4_2018, end = start + 2 * seconds_per_day;
+    std::vector<Pass> whole;
+    find_passes(body, o, start, end, 0.0, whole);
+    ASSERT_GE(whole.size(), 8u);
+    const std::size_t cut_pass = whole.size() / 2;
+    const double cut = 0.5 * (whole[cut_pass].rise + whole[cut_pass].culmination);
+
+    std::vector<Pass> halves;
+    find_passes(body, o, start, cut, 0.0, halves);
+    const std::size_t first_half = halves.size();
+    find_passes(body, o, cut, end, 0.0, halves);
+    ASSERT_EQ(halves.size(), whole.size() + 1);
+    const Pass& before = halves[first_half - 1];
+    const Pass& after = halves[first_half];
+    EXPECT_TRUE(before.has_rise && !before.has_set && before.set == cut);
+    EXPECT_TRUE(!after.has_rise && after.has_set && after.rise == cut);
+    EXPECT_NEAR(before.rise, whole[cut_pass].rise, 1e-3);
+    EXPECT_NEAR(after.set, whole[cut_pass].set, 1e-3);
+    // the first half ends while the body still climbs: its highest point is the cut
+    EXPECT_EQ(before.culmination, cut);
+    EXPECT_NEAR(after.culmination, whole[cut_pass].culmination, 1e-2);
+    EXPECT_NEAR(after.max_elevation, whole[cut_pass].max_elevation, 1e-9);
+
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i == cut_pass) continue;
+        const Pass& p = halves[i < cut_pass ? i : i + 1];
+        EXPECT_NEAR(p.rise, whole[i].rise, 1e-3) << i;
+        EXPECT_NEAR(p.culmination, whole[i].culmination, 1e-2) << i;
+        EXPECT_NEAR(p.set, whole[i].set, 1e-3) << i;
+        EXPECT_NEAR(p.max_elevation, whole[i].max_elevation, 1e-9) << i;
+        EXPECT_EQ(p.sunlit, whole[i].sunlit) << i;
+        EXPECT_EQ(p.observer_dark, whole[i].observer_dark) << i;
+    }
+
+    // The next pass from inside one is that one, under way; from just after its set, the next.
+    Pass next;
+    ASSERT_TRUE(next_pass(body, o, cut, seconds_per_day, 0.0, next));
+    EXPECT_FALSE(next.has_rise);
+    EXPECT_NEAR(next.set, whole[cut_pass].set, 1e-3);
+    ASSERT_TRUE(next_pass(body, o, whole[cut_pass].set + 1.0, seconds_per_day, 0.0, next));
+    EXPECT_TRUE(next.has_rise);
+    EXPECT_NEAR(next.rise, whole[cut_pass + 1].rise, 1e-3);
+    // and none within a minute of a set, the next rise being an orbit away
+    EXPECT_FALSE(next_pass(body, o, whole[cut_pass].set + 1.0, 60.0, 0.0, next));
+}
+
+// A Kepler body of the default scene: at each rise and set it stands at the least elevation,
+// and at culmination as high as the table says, higher than a few seconds either side.
+TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
+{
+    restore_start_state();
+    ASSERT_GE(load_orbit_file(VARNOLT_SOURCE_DIR "/scenes/default.txt"), 2);
+    const Body polar = body_table[1];  // 97.6 degrees, some 640 km up
+    const PassBody body = pass_body_of_kepler(polar);
+    const Observer o = observer_at(GeodeticPoint{60.0 * degree, 25.0 * degree, 0.0});
+    const double least = 10.0 * degree;
+    auto elevation = [&](double seconds) {
+        Vector3 p;
+        EXPECT_TRUE(kepler_element_frame_position(polar, placement_days(seconds), p));
+        return std::asin(elevation_sine(o, p, greenwich_sidereal(seconds / seconds_per_day)));
+    };
+    std::vector<Pass> passes;
+    const double start = 1797768000.0;  // 2026-12-20T12:00:00Z
+    find_passes(body, o, start, start + seconds_per_day, least, passes);
+    ASSERT_GE(passes.size(), 3u);
+    for (const Pass& p : passes) {
+        EXPECT_TRUE(p.has_rise && p.has_set);
+        EXPECT_LT(p.rise, p.culmination);
+        EXPECT_LT(p.culmination, p.set);
+        // a millisecond of a low orbit is some 0.0004 degrees of elevation near the horizon
+        EXPECT_NEAR(elevation(p.rise) / degree, 10.0, 1e-3);
+        EXPECT_NEAR(elevation(p.set) / degree, 10.0, 1e-3);
+        EXPECT_NEAR(elevation(p.culmination), p.max_elevation, 1e-12);
+        EXPECT_LT(elevation(p.culmination - 3.0), p.max_elevation);
+        EXPECT_LT(elevation(p.culmination + 3.0), p.max_elevation);
+    }
+    restore_start_state();
+}
+
+}  // namespace
