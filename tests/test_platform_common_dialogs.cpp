@@ -180,15 +180,17 @@ TEST_F(PlatformChooser, TheUpperCasePatternListsTheLowerCaseFile)
 
 TEST_F(PlatformChooser, TwoPatternsListBothKindsOfFileAndTheChosenFilterIsReported)
 {
-    // The folder holds aaa.dat, b.TLE and default.txt, and the filter shows the last two: the
-    // first entry of the list is b.TLE, the second default.txt.
+    // The folder holds aaa.dat, b.TLE, default.txt and zzz.dat; the filter lists the middle
+    // two, so the top of the list is b.TLE and its bottom default.txt. Wherever the chooser
+    // puts its cursor at first, enough steps up or down reach the end of the list.
     constexpr char both_filters[] = "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
     const std::string tle = folder_.write("b.TLE", "ISS\n");
+    folder_.write("zzz.dat", "not an orbit file\n");
     struct Case {
-        int downs;
+        const char* key;
         std::string chosen;
     };
-    for (const Case& c : {Case{1, tle}, Case{2, scene_}}) {
+    for (const Case& c : {Case{"Up", tle}, Case{"Down", scene_}}) {
         OpenRequest request(folder_.path().string());
         request.record.lpstrFilter = both_filters;
         request.record.nFilterIndex = 2;  // All Files: the chooser cannot open on its own one
@@ -197,14 +199,14 @@ TEST_F(PlatformChooser, TwoPatternsListBothKindsOfFileAndTheChosenFilterIsReport
             if (!chooser) return;
             testkit::move_pointer_in(chooser, 40, 40);
             capture(me, chooser, "test_platform_chooser_both");
-            for (int i = 0; i < c.downs; ++i) testkit::tap_key("Down");
+            for (int i = 0; i < 5; ++i) testkit::tap_key(c.key);
             testkit::tap_key("Return");
             me.gone(chooser_title);
         }, {chooser_title});
         const BOOL chosen = GetOpenFileNameA(&request.record);
         for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
         ASSERT_TRUE(chosen);
-        EXPECT_EQ(std::string(request.file), c.chosen);
+        EXPECT_EQ(std::string(request.file), c.chosen) << c.key;
         EXPECT_EQ(request.record.nFilterIndex, 1u) << "the filter the file was chosen under";
         fs::current_path(start_);
     }
