@@ -17,26 +17,8 @@ set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out="$top/build/fresh-machine"
-made_build=0                    # 1 when this check made the checkout's build folder
 # shellcheck source=pristine-root.sh
 . "$top/.ci/pristine-root.sh"
-
-cleanup() {
-  local status=$?
-  trap - EXIT INT TERM HUP
-  # Run through sudo, the results go back to the user, and so does a build folder made here,
-  # or their own ./run.sh tests could not write into it.
-  if [ -n "${SUDO_UID:-}" ] && [ -d "$out" ]; then
-    chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$out"
-    [ "$made_build" -eq 1 ] && chown "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$top/build"
-  fi
-  remove_root || status=1
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
 
 # keep_results NAME FOLDER: copies out of the root the viewer's screenshot that a step's log
 # names, and the log of the build in FOLDER, whose configure output shows what it found
@@ -64,7 +46,9 @@ if [ -n "$(git -c safe.directory="$top" -C "$top" status --porcelain --untracked
   echo "Note: the check copies commit $commit; changes not committed are not in it."
 fi
 
-[ -d "$top/build" ] || made_build=1
+# Run through sudo, a build folder made here goes back to the user, or their own ./run.sh
+# tests could not write into it.
+[ -d "$top/build" ] || made_for_user="$top/build"
 mkdir -p "$out"
 rm -f "$out"/*.log "$out"/*.png
 started=$SECONDS

@@ -21,18 +21,6 @@ out="$(dirname "$deb")/pristine-root"
 # shellcheck source=pristine-root.sh
 . "$top/.ci/pristine-root.sh"
 
-cleanup() {
-  local status=$?
-  trap - EXIT INT TERM HUP
-  if [ -n "${SUDO_UID:-}" ] && [ -d "$out" ]; then chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$out"; fi
-  remove_root || status=1
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
 check_prerequisites
 mkdir -p "$out"
 rm -f "$out"/*.log "$out"/*.png "$out"/*.txt

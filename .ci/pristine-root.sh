@@ -2,10 +2,10 @@
 # a pristine minimal Debian 12 root made with debootstrap from this machine's own apt source,
 # with /dev, /proc and /sys mounted and a plain user inside, shells into it with a clean
 # environment, steps with logs and time limits, and the removal of the root however the
-# check ends. A check sources this file, sets $out (where the logs go) and calls:
+# check ends (sourcing it sets the exit trap). A check sets $out (where the logs go), sources
+# this file and calls:
 #   check_prerequisites     root, the tools, the keyring and an apt source for Debian 12
 #   make_root               the root, ready for steps as root ("${as_root[@]}") or as the user
-#   remove_root             from the check's exit trap: ends what runs inside, unmounts, removes
 #   return_packages         package files the root downloaded go back to this machine's cache
 
 suite=bookworm                  # Debian 12
@@ -78,6 +78,27 @@ end_processes_inside() {
     sleep 2
   done
 }
+
+# Set by a check to a folder it made for the user who ran it through sudo, to hand back.
+made_for_user=""
+
+# The check's exit trap, whatever ends it: the results in $out (and the folder made for the
+# user) go back to the user who ran it through sudo, and the root is removed; the status is
+# kept, or becomes 1 when the root could not be removed.
+end_check() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  if [ -n "${SUDO_UID:-}" ] && [ -d "$out" ]; then
+    chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$out"
+    [ -n "$made_for_user" ] && chown "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$made_for_user"
+  fi
+  remove_root || status=1
+  exit "$status"
+}
+trap end_check EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 # Returns 1 when something stayed mounted, and then leaves the root in place.
 remove_root() {

@@ -96,8 +96,8 @@ bool read_window(XWindow window, Image& image);
 // a PNG of 8-bit RGB with stored (uncompressed) deflate blocks
 bool write_png(const Image& image, const std::string& path);
 
-// the x ranges of the dark runs in a frame's menu strip, left to right: one per label (with
-// its check box, where it has one), the words of a label kept together
+// the x ranges of the dark runs in a frame's menu strip, left to right: one per label, the
+// words of a label kept together, and one more for a check box in front of its label
 std::vector<std::pair<int, int>> menu_labels(XWindow frame);
 
 // clicks the centre of a template's control, placed from its dialog units and the dialog

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -135,6 +136,20 @@ private:
 };
 ::testing::Environment* const chooser_home = ::testing::AddGlobalTestEnvironment(new ChooserHome);
 
+// A user who steps through the chooser's list with a key and takes the entry reached.
+std::function<void(testkit::UserThread&)> take_from_list(const char* key, int steps, const std::string& screen)
+{
+    return [=](testkit::UserThread& me) {
+        const testkit::XWindow chooser = me.window(chooser_title);
+        if (!chooser) return;
+        testkit::move_pointer_in(chooser, 40, 40);
+        capture(me, chooser, screen);
+        for (int i = 0; i < steps; ++i) testkit::tap_key(key);
+        testkit::tap_key("Return");
+        me.gone(chooser_title);
+    };
+}
+
 TEST_F(PlatformChooser, ATypedPathIsReturnedWholeAndBecomesTheCurrentFolder)
 {
     OpenRequest request(folder_.path().string());
@@ -163,15 +178,7 @@ TEST_F(PlatformChooser, TheUpperCasePatternListsTheLowerCaseFile)
     // the folder holds aaa.dat and default.txt: only the second is listed under "*.TXT",
     // so taking the first entry of the list chooses it
     OpenRequest request(folder_.path().string());
-    testkit::UserThread user([&](testkit::UserThread& me) {
-        const testkit::XWindow chooser = me.window(chooser_title);
-        if (!chooser) return;
-        testkit::move_pointer_in(chooser, 40, 40);
-        capture(me, chooser, "test_platform_chooser_list");
-        testkit::tap_key("Down");
-        testkit::tap_key("Return");
-        me.gone(chooser_title);
-    }, {chooser_title});
+    testkit::UserThread user(take_from_list("Down", 1, "test_platform_chooser_list"), {chooser_title});
     const BOOL chosen = GetOpenFileNameA(&request.record);
     for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
     ASSERT_TRUE(chosen);
@@ -194,15 +201,7 @@ TEST_F(PlatformChooser, TwoPatternsListBothKindsOfFileAndTheChosenFilterIsReport
         OpenRequest request(folder_.path().string());
         request.record.lpstrFilter = both_filters;
         request.record.nFilterIndex = 2;  // All Files: the chooser cannot open on its own one
-        testkit::UserThread user([&](testkit::UserThread& me) {
-            const testkit::XWindow chooser = me.window(chooser_title);
-            if (!chooser) return;
-            testkit::move_pointer_in(chooser, 40, 40);
-            capture(me, chooser, "test_platform_chooser_both");
-            for (int i = 0; i < 5; ++i) testkit::tap_key(c.key);
-            testkit::tap_key("Return");
-            me.gone(chooser_title);
-        }, {chooser_title});
+        testkit::UserThread user(take_from_list(c.key, 5, "test_platform_chooser_both"), {chooser_title});
         const BOOL chosen = GetOpenFileNameA(&request.record);
         for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
         ASSERT_TRUE(chosen);
