@@ -401,6 +401,45 @@ TEST_F(ProgramTest, ADragOutOfTheWindowZoomsOnlyByItsPartInside)
     EXPECT_TRUE(growth > 1.1 && growth < 1.7) << "the Earth's area changed by " << growth;
 }
 
+// the pixels of two frames of one size that differ, below the clock label
+int pixels_changed_below_clock(const Image& a, const Image& b)
+{
+    int changed = 0;
+    for (int y = 60; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const testkit::Pixel p = a.at(x, y);
+            const testkit::Pixel q = b.at(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++changed;
+        }
+    return changed;
+}
+
+TEST_F(ProgramTest, InRealTimeADragAndAnArrowKeyStillTurnTheScene)
+{
+    // Between its frames the real-time viewer sleeps; input must still reach it. The bodies
+    // move a pixel in several seconds at most, far less than a zoom or a turn changes.
+    start(still_scene, {"--real-time"});
+    const Image still = shot("real-time-drag-before");
+    const int earth_before = count_pixels(still, 0, 25, still.width, still.height, 'b');
+    ASSERT_GT(earth_before, 300) << "the Earth is not drawn";
+    const int x = still.width / 2;
+    testkit::move_pointer_in(window, x, 25 + 60);
+    testkit::press_button(3);
+    testkit::move_pointer_in(window, x, 25 + 5);
+    testkit::release_button(3);
+    Image zoomed;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        zoomed = shot();
+        return count_pixels(zoomed, 0, 25, zoomed.width, zoomed.height, 'b') > 1.1 * earth_before;
+    })) << "the right drag did not zoom in";
+
+    testkit::key_down("Left");
+    const bool turned = testkit::wait_until([&] { return pixels_changed_below_clock(shot(), zoomed) > 200; });
+    testkit::key_up("Left");
+    EXPECT_TRUE(turned) << "the arrow key did not turn the scene";
+    shot("real-time-drag-after");
+}
+
 TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
 {
     // The program as installed: a copy in a folder bin/ beside share/varnolt/, where its own
