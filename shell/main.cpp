@@ -12,7 +12,7 @@ constexpr const char* usage =
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
-    "scene that comes with it, %s.\n"
+    "scene that comes with it (named below).\n"
     "\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
     "  Right drag    roll (sideways) or zoom (up: in, down: out)\n"
@@ -41,7 +41,8 @@ int main(int argc, char** argv)
             if (std::strcmp(word, "--") == 0) {
                 options_done = true;
             } else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
-                std::printf(usage, installed_scene_path().c_str());
+                std::fputs(usage, stdout);
+                std::printf("\nThe scene that comes with it: %s\n", installed_scene_path().c_str());
                 return 0;
             } else if (std::strcmp(word, "--real-time") == 0) {
                 use_real_time_clock();

@@ -584,7 +584,7 @@ TEST(ProgramWords, HelpVersionAndBadWords)
         const char* said;  // on standard output for 0, on standard error otherwise
     };
     for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"},
-                          Case{{"--help"}, 0, "scene that comes with it, " VARNOLT_SOURCE_DIR "/scenes/default.txt."},
+                          Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_SOURCE_DIR "/scenes/default.txt\n"},
                           Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
                           Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"}}) {
