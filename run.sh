@@ -26,9 +26,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # libgtk2.0-0 gives the file chooser the desktop's own look (FLTK finds it at run time);
 # libxtst-dev lets the GUI tests type and click as a user does; libfontconfig-dev lets a label
-# borrow a face for the characters the usual one lacks (the build leaves that out without it).
+# borrow a face for the characters the usual one lacks (the build leaves that out without it);
+# xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
+# the header that decodes them.
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
-          libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+          libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
+          xplanet-images libstb-dev)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 

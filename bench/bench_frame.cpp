@@ -11,12 +11,19 @@
 // blocks of frames, all of them once a round in a shuffled order, and each ratio is the
 // median over the rounds of the two rates measured in the same round.
 //
+// The Earth is drawn as the one-colour sphere in all of those; at 800 x 600 with 31 bodies
+// render_frame also draws it with its pictures of day and night, beside the plain frame (the
+// pictures may cost at most 1.3 times the plain frame's time, a rate of at least 0.77) and
+// beside the minimal frame drawing the same pictures. The pictures are read from
+// VARNOLT_EARTH_IMAGES or xplanet-images' folder; without them a made-up picture of the same
+// size stands in, since only its size counts.
+//
 // usage: bench_frame [--check] [--rounds=N (40)] [--block=SECONDS (0.08)]
 //
 // Before measuring, every frame of render_frame is checked to be byte for byte the minimal
-// frame's, with its early flush and without; --check does only that, and saves the largest
-// pictures as PNG files in the current folder. Needs an X server (DISPLAY) of at least
-// 1600 x 1000.
+// frame's, with its early flush and without, with the plain Earth and with its pictures;
+// --check does only that, and saves the largest pictures as PNG files in the current folder.
+// Needs an X server (DISPLAY) of at least 1600 x 1000.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -37,8 +44,12 @@
 #include "model/scene.h"
 #include "platform/platform.h"
 #include "platform/testkit.h"
+#include "model/calendar.h"
 #include "render/context.h"
+#include "render/earth_image.h"
 #include "render/frame.h"
+#include "render/image_file.h"
+#include "render/labels.h"
 #include "render/resources.h"
 
 namespace {
@@ -58,7 +69,46 @@ struct RenderWindow {
     HGLRC context = nullptr;
     PixelRect client{};
     unsigned font_base = 0;
+    EarthTextures earth;  // the pictures uploaded in this window's context
 };
+
+// The Earth's day and night pictures, as the program reads them.
+DecodedImage day_picture;
+DecodedImage night_picture;
+
+// a made-up equirectangular picture of the installed ones' size, where they are missing
+DecodedImage made_up_picture(int seed)
+{
+    DecodedImage image{2048, 1024, {}};
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3 + c] =
+                    static_cast<unsigned char>((x * (c + 1) + y * (seed + c) + ((x / 64 + y / 64) % 2) * 90) & 255);
+    return image;
+}
+
+void read_earth_pictures()
+{
+    const char* chosen = std::getenv("VARNOLT_EARTH_IMAGES");
+    const std::string folder = chosen && chosen[0] ? chosen : "/usr/share/xplanet/images";
+    std::string why;
+    if (!read_image_file((folder + "/earth.jpg").c_str(), day_picture, why) ||
+        !read_image_file((folder + "/night.jpg").c_str(), night_picture, why)) {
+        std::printf("the Earth's pictures are not in %s (%s): made-up pictures of their size stand in\n",
+                    folder.c_str(), why.c_str());
+        day_picture = made_up_picture(1);
+        night_picture = made_up_picture(2);
+    }
+}
+
+std::vector<MinimalTextureLevel> minimal_levels(const DecodedImage& picture)
+{
+    std::vector<MinimalTextureLevel> out;
+    for (const TextureLevel& level : earth_texture_levels(picture)) out.push_back({level.width, level.height, level.rgb});
+    return out;
+}
 
 // one of each for every client size
 std::vector<RenderWindow> render_windows;
@@ -80,6 +130,7 @@ void build_scene()
     view_eye = {view_distance, 0, 0};
     speed = 16;
     sim_tm = {7, 5, 9, 1, 11, 101, 6, 334, 0};
+    sim_time = utc_seconds(sim_tm);  // the Earth's turn and its day and night
     rotation_angle = 0.6;
     rotation_axis = {0.3 / std::sqrt(0.98), -0.8 / std::sqrt(0.98), 0.5 / std::sqrt(0.98)};
     body_count = max_bodies;
@@ -142,8 +193,22 @@ MinimalPicture picture_of_scene(ClientSize size)
     format_clock_text(sim_tm, clock);
     p.clock = std::string(clock, std::strcspn(clock, "\n"));
     p.glyphs = glyph_table;
+
+    const EarthMesh mesh = build_earth_mesh(whole_kilometres(body_table[0].radius));
+    MinimalEarth& e = p.earth;
+    e.day = minimal_levels(day_picture);
+    e.night = minimal_levels(night_picture);
+    e.vertices = mesh.vertices;
+    e.texcoords = mesh.texcoords;
+    e.indices = mesh.indices;
+    earth_shades(mesh, sun_in_earth_frame(static_cast<double>(sim_time)), e.day_shade, e.night_shade);
+    earth_to_scene_matrix(static_cast<double>(sim_time), e.turn);
     return p;
 }
+
+// The names render_frame draws where they can be read, for each body count: the minimal frame
+// is told which, and in what colour.
+void note_shown_names(std::size_t s);
 
 // A window for render_frame, set up as the program sets up its own: projection first, so
 // that the lights are fixed in the look-at view, then the lists and the font.
@@ -184,15 +249,34 @@ bool open_render_window(ClientSize size, RenderWindow& out)
     // each window's context has its own lists: there is no earlier block in this one to delete
     forget_font_lists();
     out.font_base = build_font_lists();
+    forget_earth_images();
+    if (!upload_earth_images(day_picture, &night_picture)) return false;
+    out.earth = earth_textures();
     return out.font_base != 0;
 }
 
-void select_render_window(const RenderWindow& w, int bodies)
+void select_render_window(const RenderWindow& w, int bodies, bool textured = false)
 {
     wglMakeCurrent(w.dc, w.context);
     client_rect = w.client;
     font_list_base = w.font_base;
     body_count = bodies;
+    use_earth_textures(textured ? w.earth : EarthTextures{});
+}
+
+void note_shown_names(std::size_t s)
+{
+    MinimalPicture& p = minimal_frames[s].picture;
+    for (MinimalBody& b : p.bodies) b.name_shown_with.assign(max_bodies + 1, 1);
+    for (int bodies : body_counts) {
+        select_render_window(render_windows[s], bodies);
+        draw_scene();
+        SwapBuffers(render_windows[s].dc);
+        for (int i = 0; i < bodies; ++i)
+            p.bodies[static_cast<std::size_t>(i)].name_shown_with[static_cast<std::size_t>(bodies)] =
+                last_frame_showed_name(i) ? 1 : 0;
+    }
+    for (int i = 0; i < max_bodies; ++i) label_colour(body_table[i].colour, p.bodies[static_cast<std::size_t>(i)].name_colour);
 }
 
 // the back buffer, bottom row first, three bytes a pixel
@@ -254,12 +338,22 @@ int check_frames(bool save)
             SwapBuffers(render_windows[s].dc);
             speed = running_speed;
 
+            select_render_window(render_windows[s], bodies, true);
+            speed = -1;
+            draw_scene();
+            const auto rendered_earth = read_back_buffer(size);
+            SwapBuffers(render_windows[s].dc);
+            speed = running_speed;
+
             select_minimal_frame(minimal_frames[s]);
             draw_minimal_frame(minimal_frames[s], bodies, false);
             const auto minimal = read_back_buffer(size);
             SwapBuffers(minimal_frames[s].dc);
             draw_minimal_frame(minimal_frames[s], bodies, true);
             const auto flushed = read_back_buffer(size);
+            SwapBuffers(minimal_frames[s].dc);
+            draw_minimal_frame(minimal_frames[s], bodies, false, true);
+            const auto minimal_earth = read_back_buffer(size);
             SwapBuffers(minimal_frames[s].dc);
 
             const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) + ", " +
@@ -275,11 +369,21 @@ int check_frames(bool save)
                             difference(flushed, minimal, size).c_str());
                 same = false;
             }
+            if (rendered_earth != minimal_earth) {
+                std::printf("FAILED render_frame against the minimal frame with the Earth's pictures at %s: %s\n",
+                            what.c_str(), difference(rendered_earth, minimal_earth, size).c_str());
+                same = false;
+            }
+            if (rendered_earth == rendered) {
+                std::printf("FAILED the Earth's pictures change nothing at %s\n", what.c_str());
+                same = false;
+            }
             same ? ++passed : ++failed;
             if (save && bodies == max_bodies) {
                 const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
                 save_png(rendered, size, "frame-render-" + name + ".png");
                 save_png(minimal, size, "frame-minimal-" + name + ".png");
+                save_png(rendered_earth, size, "frame-render-earth-" + name + ".png");
             }
         }
     }
@@ -381,6 +485,23 @@ void measure(int rounds, double block_seconds)
             rows.push_back(row);
         }
     }
+    // The Earth's pictures at 800 x 600 with every body: beside the same frame with the plain
+    // Earth and beside the minimal frame drawing the pictures.
+    const std::size_t earth_size = 1;
+    const std::size_t earth_plain = rows[earth_size * std::size(body_counts) + std::size(body_counts) - 1].render;
+    RenderWindow& earth_window = render_windows[earth_size];
+    MinimalFrame& earth_minimal = minimal_frames[earth_size];
+    const std::size_t earth_render = variants.size();
+    variants.push_back({"render_frame, textured Earth",
+                        [&earth_window] { select_render_window(earth_window, max_bodies, true); to_front(earth_window.window); },
+                        [] { render_frame(); }, {}});
+    const std::size_t earth_minimal_variant = variants.size();
+    variants.push_back({"minimal frame, textured Earth",
+                        [&earth_minimal] { select_minimal_frame(earth_minimal); to_front(earth_minimal.window); },
+                        [&earth_minimal] {
+                            draw_minimal_frame(earth_minimal, max_bodies, false, true);
+                            SwapBuffers(earth_minimal.dc);
+                        }, {}});
 
     std::mt19937 shuffle_source(12345);
     std::vector<std::size_t> order(variants.size());
@@ -406,6 +527,15 @@ void measure(int rounds, double block_seconds)
         std::printf("RESULT minimal frame with an early flush, %s | %.1f fps | minimal frame %.1f fps | %.3f | none, the flush's gain\n",
                     label.c_str(), median(flushed.rates), median(minimal.rates), paired_ratio(flushed, minimal));
     }
+    const std::string earth_label = size_label(client_sizes[earth_size]) + ", " + std::to_string(max_bodies) + " bodies";
+    const Variant& textured = variants[earth_render];
+    const Variant& plain = variants[earth_plain];
+    const Variant& minimal_textured = variants[earth_minimal_variant];
+    std::printf("RESULT render_frame textured Earth, %s | %.1f fps | plain Earth %.1f fps | %.3f | at least 0.77\n",
+                earth_label.c_str(), median(textured.rates), median(plain.rates), paired_ratio(textured, plain));
+    std::printf("RESULT render_frame textured Earth, %s, to the minimal frame | %.1f fps | minimal frame, textured Earth %.1f fps | %.3f | none, for the record\n",
+                earth_label.c_str(), median(textured.rates), median(minimal_textured.rates),
+                paired_ratio(textured, minimal_textured));
 }
 
 }  // namespace
@@ -425,6 +555,7 @@ int main(int argc, char** argv)
     const int rounds = std::max(1, static_cast<int>(option(argc, argv, "--rounds", 40)));
     const double block_seconds = std::max(0.001, option(argc, argv, "--block", 0.08));
 
+    read_earth_pictures();
     build_scene();
     for (ClientSize size : client_sizes) {
         RenderWindow w;
@@ -437,6 +568,7 @@ int main(int argc, char** argv)
         render_windows.push_back(w);
         minimal_frames.push_back(m);
     }
+    for (std::size_t s = 0; s < std::size(client_sizes); ++s) note_shown_names(s);
     std::printf("renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     const int status = check_frames(check_only) == 0 ? 0 : 1;

@@ -125,6 +125,61 @@ void record_lists(MinimalFrame& frame)
     for (int k = 0; k < 3; ++k) frame.label_normal[k] = static_cast<GLfloat>(m[2 + 4 * k]);
 }
 
+GLuint upload(const std::vector<MinimalTextureLevel>& levels)
+{
+    if (levels.empty()) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), GL_RGB, levels[k].width, levels[k].height, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, levels[k].rgb.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+// the day pass, and the night pass added over it with no depth written
+void draw_earth(const MinimalFrame& frame)
+{
+    const MinimalEarth& e = frame.picture.earth;
+    const auto count = static_cast<GLsizei>(e.indices.size());
+    glPushMatrix();
+    glMultMatrixd(e.turn);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, e.vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, e.texcoords.data());
+    glColorPointer(3, GL_FLOAT, 0, e.day_shade.data());
+    glBindTexture(GL_TEXTURE_2D, frame.day_texture);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, e.indices.data());
+    if (frame.night_texture != 0) {
+        glColorPointer(3, GL_FLOAT, 0, e.night_shade.data());
+        glBindTexture(GL_TEXTURE_2D, frame.night_texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, e.indices.data());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
+
 void draw_label(GLuint base, const std::string& text)
 {
     glListBase(base);
@@ -157,6 +212,8 @@ bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture)
         return false;
     set_up_view(picture);
     record_lists(frame);
+    frame.day_texture = upload(picture.earth.day);
+    if (frame.day_texture != 0) frame.night_texture = upload(picture.earth.night);
     return true;
 }
 
@@ -165,7 +222,7 @@ void select_minimal_frame(const MinimalFrame& frame)
     wglMakeCurrent(frame.dc, frame.context);
 }
 
-void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early)
+void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth)
 {
     const MinimalPicture& p = frame.picture;
     const int early = bodies * 3 / 4;
@@ -177,11 +234,12 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early)
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
-        glCallList(static_cast<GLuint>(i + 1));
-        glNormal3fv(frame.label_normal);
-        glRasterPos3i(body.radius, body.radius, body.radius);
-        draw_label(frame.font_base, body.name);
+        if (i == 0 && textured_earth && frame.day_texture != 0)
+            draw_earth(frame);
+        else
+            glCallList(static_cast<GLuint>(i + 1));
         glPopMatrix();
+        glNormal3fv(frame.label_normal);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, yellow);
         glBegin(GL_LINE_STRIP);
         for (std::size_t k = 0; k + 2 < body.trail.size(); k += 3)
@@ -189,6 +247,21 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early)
         glEnd();
         if (flush_early && i + 1 == early) glFlush();
     }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    for (int i = 0; i < bodies; ++i) {
+        const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
+        const auto n = static_cast<std::size_t>(bodies);
+        if (n < body.name_shown_with.size() && !body.name_shown_with[n]) continue;
+        glPushMatrix();
+        glTranslatef(body.position[0], body.position[1], body.position[2]);
+        glColor3fv(body.name_colour);
+        glRasterPos3i(body.radius, body.radius, body.radius);
+        draw_label(frame.font_base, body.name);
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
     glPopMatrix();
 

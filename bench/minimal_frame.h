@@ -16,7 +16,29 @@ struct MinimalBody {
     float colour[4] = {1, 1, 1, 1};
     float position[3] = {0, 0, 0};  // scene kilometres
     std::string name;               // printable bytes
+    // whether the name is drawn when the first n bodies are (it is where it can be read),
+    // indexed by n; a name not listed is drawn
+    std::vector<char> name_shown_with;
+    float name_colour[3] = {1, 1, 1};
     std::vector<float> trail;       // the strip's vertices, oldest first, three floats each
+};
+
+// The Earth's picture on body 0, as the calls take it: texture levels (rows from the top, three
+// bytes a pixel), the mesh, each vertex's shade for the day and the night pass, and the turn.
+struct MinimalTextureLevel {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+struct MinimalEarth {
+    std::vector<MinimalTextureLevel> day;    // empty: no picture
+    std::vector<MinimalTextureLevel> night;  // empty: no night pass
+    std::vector<float> vertices;             // three floats each
+    std::vector<float> texcoords;            // two floats each
+    std::vector<unsigned short> indices;     // triangles
+    std::vector<float> day_shade;            // three floats a vertex
+    std::vector<float> night_shade;
+    double turn[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct MinimalPicture {
@@ -29,6 +51,7 @@ struct MinimalPicture {
     std::vector<MinimalBody> bodies;
     std::string clock;              // the label's printable bytes
     const unsigned char (*glyphs)[12] = nullptr;  // codes 32 - 126, rows bottom first
+    MinimalEarth earth;
 };
 
 struct MinimalFrame {
@@ -38,6 +61,8 @@ struct MinimalFrame {
     MinimalPicture picture;
     unsigned font_base = 0;
     float label_normal[3] = {0, 0, 1};
+    unsigned day_texture = 0;
+    unsigned night_texture = 0;
 };
 
 // a window whose client area is the picture's size, its context current and the picture's
@@ -46,6 +71,7 @@ bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture);
 // makes its context current again
 void select_minimal_frame(const MinimalFrame& frame);
 // the first `bodies` bodies, their names and trails, and the clock, up to the closing glFlush;
-// with flush_early one more glFlush after three quarters of the bodies
-void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early);
+// with flush_early one more glFlush after three quarters of the bodies; with textured_earth
+// body 0 is the Earth's picture instead of its sphere
+void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth = false);
 void close_minimal_frame(MinimalFrame& frame);

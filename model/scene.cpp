@@ -20,6 +20,7 @@ ElementSet edit_elements;
 std::uint32_t font_list_base = 0;
 Vector3 view_eye;
 Vector3 view_centre;
+bool body_unplaced[body_table_size] = {};
 
 void read_elements(const Body& body, ElementSet& out)
 {
@@ -51,4 +52,5 @@ void restore_start_state()
     font_list_base = 0;
     view_eye = Vector3{};
     view_centre = Vector3{};
+    for (bool& unplaced : body_unplaced) unplaced = false;
 }

@@ -91,6 +91,9 @@ extern ElementSet edit_elements;     // the elements dialog's buffer
 extern std::uint32_t font_list_base; // first display list of the font block
 extern Vector3 view_eye;             // camera position, kilometres
 extern Vector3 view_centre;          // the point the camera looks at, always the origin
+// true while a body's motion model gives it no place at the clock's time (an SGP4 orbit that
+// has decayed, elements the model refuses, elements with no orbit): such a body is not drawn
+extern bool body_unplaced[body_table_size];
 
 // copies the motion kind and the seven elements of body into out
 void read_elements(const Body& body, ElementSet& out);

@@ -144,11 +144,12 @@ bool kepler_element_frame_position(const Body& body, double t, Vector3& out)
     return true;
 }
 
-void propagate_kepler(Body& body, double t)
+bool propagate_kepler(Body& body, double t)
 {
     OrbitPoint o;
-    if (!orbit_point(body, t, o)) return;
+    if (!orbit_point(body, t, o)) return false;
     const Vector3 position = combine(o, turned_by_obliquity(o.p), turned_by_obliquity(o.q));
-    if (!finite3(position.x, position.y, position.z)) return;
+    if (!finite3(position.x, position.y, position.z)) return false;
     body.position = position;
+    return true;
 }

@@ -20,8 +20,8 @@ inline double placement_days(double seconds)
 
 // Writes body.position (km) for the time t in days since 1970-01-01 00:00 UTC. Nothing else
 // changes, whatever the motion kind. Elements with no finite position (n <= 0, e >= 1, any
-// element or t not finite) leave the position as it was.
-void propagate_kepler(Body& body, double t);
+// element or t not finite) leave the position as it was, and the result is false.
+bool propagate_kepler(Body& body, double t);
 
 // a vector of the elements' equatorial frame in the scene's frame: the turn about x by the
 // obliquity that every placement ends with

@@ -1,4 +1,5 @@
-// One frame: projection and camera, the bodies with their names and trails, the clock label.
+// One frame: projection and camera, the bodies with their names and trails, the clock label,
+// and the selected satellite's track, footprint and facts.
 #include "render/frame.h"
 
 #include <GL/gl.h>
@@ -13,7 +14,12 @@
 
 #include "model/scene.h"
 #include "platform/platform.h"
+#include "render/earth_image.h"
+#include "render/facts_text.h"
+#include "render/ground_track.h"
+#include "render/labels.h"
 #include "render/resources.h"
+#include "render/selection.h"
 
 namespace {
 
@@ -37,6 +43,12 @@ const GLfloat clock_red[] = {1.0f, 0.0f, 0.0f, 1.0f};
 char clock_text[clock_text_size] = {};
 int clock_refresh_count = 0;  // frames since the label was last refreshed
 bool clock_every_frame = false;
+
+// What no name may cover this frame: the clock and the facts text, in window pixels.
+constexpr int most_reserved_boxes = 1 + facts_most_lines;
+ScreenBox reserved_boxes[most_reserved_boxes];
+int reserved_count = 0;
+int selected_index = -1;  // the selected satellite's body, whose name goes first; -1 for none
 
 const char* const weekday_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -83,6 +95,80 @@ void draw_clock_label()
     draw_text(font_list_base, clock_text);
 }
 
+// the clock's cells, as wide as its longest text
+ScreenBox clock_box(int height)
+{
+    const int characters = std::max(static_cast<int>(std::strlen(clock_text)), 29);
+    return text_box(clock_left, height - clock_baseline_below_top, characters);
+}
+
+// The eye in the scene's frame, for a modelview of a rotation times a uniform scale s after a
+// rigid look-at: its inverse is the transpose over s squared. false when the scale is 0.
+bool eye_in_scene(const GLdouble m[16], Vector3& eye)
+{
+    const double s2 = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    if (!(s2 > 0.0) || !std::isfinite(s2)) return false;
+    // -A^T t / s^2, A the upper 3 x 3 block (column-major) and t the translation
+    eye = Vector3{-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]) / s2,
+                  -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) / s2,
+                  -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]) / s2};
+    return true;
+}
+
+// Where a point of the scene frame lands in the window: x and y in pixels from the bottom
+// left, w the clip coordinate that grows with the distance ahead; false outside the view.
+struct WindowPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double w = 0.0;
+};
+bool project_point(const GLdouble modelview[16], const GLdouble projection[16], const GLint viewport[4],
+                   const Vector3& p, WindowPoint& out)
+{
+    double eye[4];
+    for (int r = 0; r < 4; ++r)
+        eye[r] = modelview[r] * p.x + modelview[4 + r] * p.y + modelview[8 + r] * p.z + modelview[12 + r];
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                  projection[12 + r] * eye[3];
+    if (!(clip[3] > 0.0)) return false;
+    const double nx = clip[0] / clip[3];
+    const double ny = clip[1] / clip[3];
+    const double nz = clip[2] / clip[3];
+    if (!(std::fabs(nx) <= 1.0 && std::fabs(ny) <= 1.0 && std::fabs(nz) <= 1.0)) return false;
+    out.x = viewport[0] + (nx + 1.0) * 0.5 * viewport[2];
+    out.y = viewport[1] + (ny + 1.0) * 0.5 * viewport[3];
+    out.w = clip[3];
+    return true;
+}
+
+int glyph_count(const char* name)
+{
+    int n = 0;
+    for (int i = 0; i < name_length && name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 32 && c <= 126) ++n;
+    }
+    return n;
+}
+
+Vector3 plus_corner(const Vector3& p, int r)
+{
+    return Vector3{p.x + r, p.y + r, p.z + r};
+}
+
+double distance(const Vector3& a, const Vector3& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// the uniform scale of a modelview of a rotation times a scale
+double scene_frame_scale(const GLdouble m[16])
+{
+    return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+}
+
 }  // namespace
 
 void set_projection(int width, int height)
@@ -127,6 +213,18 @@ void render_frame()
 void draw_scene()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The selected satellite and its facts come first: the names must keep off the text.
+    SelectedSatellite selected;
+    const SelectedSatelliteSource source = selected_satellite_source();
+    const bool have_selected = source && source(selected);
+    FactsText facts;
+    if (have_selected) add_satellite_facts(facts, selected);
+    const int height = client_rect.bottom - client_rect.top;
+    selected_index = have_selected ? selected.body_index : -1;
+    reserved_boxes[0] = clock_box(height);
+    reserved_count = 1 + facts_text_boxes(facts, height, reserved_boxes + 1);
+
     glPushMatrix();
     // rotation_angle is in radians, glRotatef takes degrees
     glRotatef(static_cast<GLfloat>(rotation_angle * 180.0 / std::numbers::pi),
@@ -134,6 +232,11 @@ void draw_scene()
               static_cast<GLfloat>(rotation_axis.z));
     const auto scale = static_cast<GLfloat>(scene_scale);
     glScalef(scale, scale, scale);
+    // the track and footprint before the bodies, whose names are drawn last, over everything
+    if (have_selected) {
+        draw_ground_track(selected, static_cast<double>(sim_time));
+        draw_footprint(selected, static_cast<double>(sim_time));
+    }
     draw_bodies();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();
@@ -145,6 +248,7 @@ void draw_scene()
         ++clock_refresh_count;
     }
     draw_clock_label();
+    draw_facts_text(facts, font_list_base);
     glFlush();
 }
 
@@ -155,27 +259,68 @@ void draw_bodies()
     glGetDoublev(GL_MODELVIEW_MATRIX, scene_frame);
     GLfloat label_normal[3];
     face_the_viewer(scene_frame, label_normal);
+
+    // Where every name would go, and which of them can be read there.
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Vector3 eye;
+    const bool eye_known = eye_in_scene(scene_frame, eye);
+    const Body& centre = body_table[0];
+    // what of the centre is drawn hides what lies behind it: its sphere, or its small cube
+    double centre_radius = 0.0;
+    if (count > 0 && !body_unplaced[0])
+        centre_radius = centre.motion == Integrated ? cube_half_size : whole_kilometres(centre.radius);
+    LabelCandidate candidates[body_table_size];
+    WindowPoint centres[body_table_size];
+    bool centre_seen[body_table_size] = {};
+    bool shown[body_table_size] = {};
+    for (int i = 0; i < count; ++i) {
+        const Body& body = body_table[i];
+        LabelCandidate& c = candidates[i];
+        const int r = whole_kilometres(body.radius);
+        WindowPoint anchor;
+        const bool anchored = project_point(scene_frame, projection, viewport, plus_corner(body.position, r), anchor);
+        centre_seen[i] = project_point(scene_frame, projection, viewport, body.position, centres[i]);
+        c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
+        c.distance = eye_known ? distance(eye, body.position) : 0.0;
+        c.selected = i == selected_index;
+        c.hidden = body_unplaced[i] || !anchored || glyph_count(body.name) == 0 ||
+                   (i > 0 && eye_known && hidden_behind_sphere(eye, body.position, centre.position, centre_radius));
+    }
+    place_labels(candidates, count, reserved_boxes, reserved_count, shown);
+    clear_drawn_bodies();
+    const double pixels_per_unit_at_unit_w = 0.5 * viewport[3] * projection[5];
+
     // One flush after three quarters of the bodies hands what is drawn so far to the
     // rasteriser, whose threads start on it while the rest is sent: the frame comes sooner,
     // the same to the pixel.
     const int early_flush_after = count * 3 / 4;
     for (int i = 0; i < count; ++i) {
         const Body& body = body_table[i];
+        // a body its model cannot place now is not drawn at all
+        if (body_unplaced[i]) {
+            if (i + 1 == early_flush_after) glFlush();
+            continue;
+        }
         glPushMatrix();
         glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
                      static_cast<GLfloat>(body.position.z));
-        glCallList(static_cast<GLuint>(i + 1));
-        // the same normal serves the trail, drawn under the scene's frame without the translation
-        glNormal3fv(label_normal);
-        const int r = whole_kilometres(body.radius);
-        glRasterPos3i(r, r, r);
-        // a name of the full 32 bytes has no terminating zero in the record
-        char name[name_length + 1];
-        std::memcpy(name, body.name, name_length);
-        name[name_length] = '\0';
-        draw_text(font_list_base, name);
+        if (i == 0 && earth_drawn_textured()) {
+            draw_earth_image(static_cast<double>(sim_time));
+        } else {
+            glCallList(static_cast<GLuint>(i + 1));
+        }
         glPopMatrix();
+        const int r = whole_kilometres(body.radius);
+        if (centre_seen[i])
+            note_drawn_body(i, centres[i].x, centres[i].y,
+                            std::fabs(r * scene_frame_scale(scene_frame)) * pixels_per_unit_at_unit_w / centres[i].w,
+                            candidates[i].distance, shown[i], candidates[i].box);
 
+        // the trail is lit under a normal that faces the viewer, in the scene's frame
+        glNormal3fv(label_normal);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, trail_yellow);
         // The head is the oldest sample, so the strip runs from it round to the newest.
         const int head = ((body.trail_head % trail_length) + trail_length) % trail_length;
@@ -190,6 +335,31 @@ void draw_bodies()
         glEnd();
         if (i + 1 == early_flush_after) glFlush();
     }
+
+    // The names come last and over everything: where one is drawn was decided above, so no
+    // sphere or trail drawn later may cut it, and none behind the Earth is drawn at all.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    for (int i = 0; i < count; ++i) {
+        if (!shown[i]) continue;
+        const Body& body = body_table[i];
+        glPushMatrix();
+        glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
+                     static_cast<GLfloat>(body.position.z));
+        // a name of the full 32 bytes has no terminating zero in the record
+        char name[name_length + 1];
+        std::memcpy(name, body.name, name_length);
+        name[name_length] = '\0';
+        GLfloat colour[3];
+        label_colour(body.colour, colour);
+        glColor3fv(colour);
+        const int r = whole_kilometres(body.radius);
+        glRasterPos3i(r, r, r);
+        draw_text(font_list_base, name);
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
 }
 
 void format_clock_text(const CalendarRecord& calendar, char* out)

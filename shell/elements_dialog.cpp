@@ -136,12 +136,29 @@ void fill_element_fields(HWND dialog)
     SetDlgItemTextA(dialog, id_body_name, name);
 }
 
-void select_body_of_new_scene()
+namespace {
+
+void show_selection_in_open_dialogs()
 {
-    selected_body = body_count > 0 ? std::clamp(selected_body, 0, body_count - 1) : 0;
     read_elements(body_table[selected_body], edit_elements);
     for (int i = 0; i < open_dialog_count; ++i)
         if (IsWindow(open_dialogs[i])) fill_element_fields(open_dialogs[i]);
+}
+
+}  // namespace
+
+void select_body_of_new_scene()
+{
+    selected_body = body_count > 0 ? std::clamp(selected_body, 0, body_count - 1) : 0;
+    show_selection_in_open_dialogs();
+}
+
+void select_body(int index)
+{
+    if (index < 0 || index >= body_count) return;
+    selected_body = index;
+    show_selection_in_open_dialogs();
+    repaint_scene();
 }
 
 INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -173,10 +190,13 @@ INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     case id_up:
         if (selected_body < body_count - 1) ++selected_body;
         reload_selected_body(dialog);
+        // the scene stands while the dialog is open, but shows the selection's facts and track
+        repaint_scene();
         return 1;
     case id_down:
         if (selected_body > 0) --selected_body;
         reload_selected_body(dialog);
+        repaint_scene();
         return 1;
     default:
         return 0;

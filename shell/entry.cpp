@@ -15,7 +15,9 @@
 #include "model/calendar.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "render/selection.h"
 #include "shell/shell.h"
+#include "sim/satellites.h"
 #include "sim/sim.h"
 #include "view/view.h"
 
@@ -23,6 +25,8 @@ namespace {
 
 const char* startup_orbit_file = nullptr;  // named on the command line
 ClockMode startup_clock_mode = ClockMode::PerTick;
+bool start_time_given = false;
+double start_time = 0.0;  // seconds since 1970, when given
 
 struct RunStats {
     bool on = false;
@@ -32,6 +36,13 @@ struct RunStats {
     std::int64_t ticks = 0;
 };
 RunStats stats;
+
+// On the real-time clock the speed is a factor of the wall clock's pace, and the clock starts
+// as the time of day.
+std::int32_t start_speed(ClockMode mode)
+{
+    return mode == ClockMode::RealTime ? 1 : 16;
+}
 
 std::int64_t monotonic_ns()
 {
@@ -85,11 +96,15 @@ void use_real_time_clock()
     startup_clock_mode = ClockMode::RealTime;
 }
 
+void set_start_time(double seconds)
+{
+    start_time_given = true;
+    start_time = seconds;
+}
+
 void run_clock_from_now(ClockMode mode)
 {
-    // On the real-time clock the speed is a factor of the wall clock's pace, and the clock
-    // starts as the time of day.
-    speed = mode == ClockMode::RealTime ? 1 : 16;
+    speed = start_speed(mode);
     start_clock(mode);
 }
 
@@ -146,15 +161,29 @@ LoopPass run_loop_pass()
 void prepare_start_state()
 {
     reset_trail_tick_count();
+    // decoded while the file is read and the window is made
+    start_reading_earth_images();
 
     const std::string path = choose_startup_scene(startup_orbit_file);
-    const SceneFileReport report = load_scene_file(path.c_str());
+    SceneFileReport report = load_scene_file(path.c_str());
     body_count = report.count;
-    // The empty scene still runs; the user learns why it is empty, and what a file left out.
+
+    speed = start_speed(startup_clock_mode);
+    if (start_time_given) {
+        start_clock_at(startup_clock_mode, start_time);
+    } else {
+        start_clock(startup_clock_mode);
+    }
+
+    // The empty scene still runs; the user learns why it is empty, what a file left out, and
+    // what the clock's time makes of its satellites (the bodies are placed now for that, and
+    // again by the reset when the window is set up).
     if (report.problem != 0) {
         std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", path.c_str(),
                      scene_file_problem(report.problem));
     } else {
+        reset_motion_state();
+        for (std::string& note : clock_time_notes()) report.notes.push_back(std::move(note));
         const std::string notes = scene_file_notes(path.c_str(), report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);
@@ -162,9 +191,9 @@ void prepare_start_state()
             at = end + 1;
         }
     }
-
-    run_clock_from_now(startup_clock_mode);
     select_body_of_new_scene();
+    // the frame draws the selected body's facts and track
+    set_selected_satellite_source(describe_selected_body);
     view_eye = Vector3{view_distance, 0.0, 0.0};
     init_view_control();
 }

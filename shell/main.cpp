@@ -2,18 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/utc_text.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr const char* usage =
-    "Usage: varnolt [--real-time] [FILE]\n"
+    "Usage: varnolt [--real-time] [--start TIME] [--plain-earth] [FILE]\n"
     "Animates the bodies of an orbit file, or the satellites of a plain TLE file, about the\n"
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
     "scene that comes with it (named below).\n"
     "\n"
+    "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
     "  Right drag    roll (sideways) or zoom (up: in, down: out)\n"
     "  File          load another orbit or TLE file\n"
@@ -22,6 +24,10 @@ constexpr const char* usage =
     "\n"
     "  --real-time   run the clock with the wall clock: speed 1 is real time (the dialog's\n"
     "                speed is the factor; 0 stops, negative runs backward)\n"
+    "  --start TIME  start the clock at TIME instead of now, in UTC, written like\n"
+    "                2027-03-20T10:40:00Z (with or without --real-time)\n"
+    "  --plain-earth draw the Earth as a sphere of one colour, its file's, instead of\n"
+    "                its map with day and night\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -46,6 +52,21 @@ int main(int argc, char** argv)
                 return 0;
             } else if (std::strcmp(word, "--real-time") == 0) {
                 use_real_time_clock();
+            } else if (std::strcmp(word, "--plain-earth") == 0) {
+                use_plain_earth();
+            } else if (std::strcmp(word, "--start") == 0 || std::strncmp(word, "--start=", 8) == 0) {
+                const char* text = word[7] == '=' ? word + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+                if (!text) {
+                    std::fprintf(stderr, "varnolt: --start needs a time (try --help)\n");
+                    return 2;
+                }
+                std::int64_t microseconds = 0;
+                if (const char* why = parse_utc_time(text, microseconds)) {
+                    std::fprintf(stderr, "varnolt: --start: %s (try --help)\n", why);
+                    return 2;
+                }
+                set_start_time(static_cast<double>(microseconds / microseconds_per_second) +
+                               static_cast<double>(microseconds % microseconds_per_second) * 1e-6);
             } else if (std::strcmp(word, "--version") == 0) {
                 std::puts("varnolt " VARNOLT_VERSION);
                 return 0;

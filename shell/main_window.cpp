@@ -1,21 +1,49 @@
 // The main window's procedure: menu, rendering context, projection, painting, mouse input,
 // palette messages, and the menu commands.
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "render/context.h"
+#include "render/earth_image.h"
+#include "render/facts_text.h"
 #include "render/frame.h"
+#include "render/labels.h"
 #include "render/resources.h"
 #include "shell/shell.h"
+#include "sim/satellites.h"
 #include "sim/sim.h"
 #include "view/view.h"
 
 namespace {
 
 HINSTANCE instance_handle = nullptr;  // from WM_CREATE; finds the dialog template
+HWND main_window = nullptr;           // from WM_CREATE until WM_DESTROY
+
+// "A, B, C and 4 more": a box of notes stays a few lines long whatever the file holds
+std::string some_names(const std::vector<std::string>& names)
+{
+    constexpr std::size_t most = 6;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < most; ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i].empty() ? "(no name)" : names[i];
+    }
+    if (names.size() > most) text += " and " + std::to_string(names.size() - most) + " more";
+    return text;
+}
+
+std::string days_text(double days)
+{
+    char text[32];
+    grouped_number(std::round(days), 0, text, sizeof text);
+    return text;
+}
 
 // Each pair is a label and its patterns, each NUL-terminated; an empty string ends the list.
 // Published element sets come as .txt or .tle files, and a file is told apart by its lines, so
@@ -84,6 +112,51 @@ std::string scene_file_notes(const char* path, const SceneFileReport& report, st
     return text;
 }
 
+std::vector<std::string> clock_time_notes()
+{
+    const PlacementCensus census = placement_census();
+    std::vector<std::string> notes;
+    const std::string of_all = " of " + std::to_string(census.satellites) + " satellites ";
+    if (!census.decayed.empty())
+        notes.push_back(std::to_string(census.decayed.size()) + of_all +
+                        (census.decayed.size() == 1 ? "has" : "have") + " decayed by the clock's time: " +
+                        some_names(census.decayed));
+    if (!census.unplaced.empty())
+        notes.push_back(std::to_string(census.unplaced.size()) + of_all +
+                        (census.unplaced.size() == 1 ? "has" : "have") + " no place at the clock's time: " +
+                        some_names(census.unplaced));
+    if (census.old_sets > 0) {
+        const std::string nearest = days_text(census.nearest_old_days);
+        const std::string farthest = days_text(census.farthest_old_days);
+        const std::string span = nearest == farthest ? farthest : nearest + " to " + farthest;
+        if (census.old_sets == 1 && census.element_sets > 1)
+            notes.push_back("the element set of " + census.only_old_name + " is " + span +
+                            " days from the clock's time; positions this far from its epoch are far off");
+        else if (census.old_sets < census.element_sets)
+            notes.push_back(std::to_string(census.old_sets) + " of " + std::to_string(census.element_sets) +
+                            " element sets are " + span +
+                            " days from the clock's time; positions this far from their epochs are far off");
+        else
+            notes.push_back(std::string(census.old_sets == 1 ? "the element set is " : "element sets ") + span +
+                            " days from the clock's time; positions this far from the epoch are far off");
+    }
+    return notes;
+}
+
+void repaint_scene()
+{
+    if (main_window && IsWindow(main_window)) InvalidateRect(main_window, nullptr, FALSE);
+}
+
+void on_left_button_up(WPARAM, LPARAM position)
+{
+    if (!left_release_is_click(position)) return;
+    const int x = LOWORD(static_cast<std::uintptr_t>(position));
+    const int y = HIWORD(static_cast<std::uintptr_t>(position));
+    const int picked = body_at_client_point(x, y);
+    if (picked > 0) select_body(picked);
+}
+
 void load_chosen_orbit_file(HWND window, const char* path)
 {
     // A file that cannot be read, or that gives no body, must not change the scene: a reader
@@ -109,8 +182,10 @@ void load_chosen_orbit_file(HWND window, const char* path)
     body_count = report.count;
     reset_scene();
     select_body_of_new_scene();
-    if (!report.notes.empty())
-        MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
+    SceneFileReport told = report;
+    for (std::string& note : clock_time_notes()) told.notes.push_back(std::move(note));
+    if (!told.notes.empty())
+        MessageBoxA(window, scene_file_notes(path, told, most_notes).c_str(), orbit_file_error_caption, MB_OK);
 }
 
 void on_resize(HWND window)
@@ -124,6 +199,7 @@ void on_resize(HWND window)
 void on_gl_setup(HWND window)
 {
     init_gl_state();
+    load_earth_images();
     copy_client_rect(window);
     set_projection(client_rect.right, client_rect.bottom);
     reset_scene();
@@ -135,6 +211,7 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_CREATE:
         instance_handle = reinterpret_cast<const CREATESTRUCTA*>(lParam)->hInstance;
+        main_window = window;
         build_menu(window);
         create_gl_context(window);
         return 1;
@@ -154,6 +231,9 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         DestroyWindow(window);
         return 1;
     case WM_DESTROY:
+        if (window == main_window) main_window = nullptr;
+        // the textures went with the context
+        forget_earth_images();
         destroy_gl_context(window);
         PostQuitMessage(0);
         return 1;
@@ -177,6 +257,9 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     case WM_LBUTTONDOWN:
         on_left_button_down(wParam, lParam);
+        return 1;
+    case WM_LBUTTONUP:
+        on_left_button_up(wParam, lParam);
         return 1;
     case WM_RBUTTONDOWN:
         on_right_button_down(wParam, lParam);

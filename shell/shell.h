@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/scene_file.h"
 #include "sim/sim.h"
@@ -23,6 +24,10 @@ void use_real_time_clock();
 // starts the clock from the system time in that mode, at the speed it starts with (16, or 1
 // on the real-time clock): at start, and when "Real time" is chosen
 void run_clock_from_now(ClockMode mode);
+// starts the clock at this UTC time, seconds since 1970, instead of the system's time
+void set_start_time(double seconds);
+// draws the Earth as the sphere of its file's colour, without reading its images
+void use_plain_earth();
 // the start-up steps before any window: the trail count, the orbit file, the speed, the clock
 // from the system time, the dialog's buffer, the camera and the view control's constants
 void prepare_start_state();
@@ -70,6 +75,26 @@ std::string scene_file_notes(const char* path, const SceneFileReport& report, st
 constexpr const char* orbit_file_error_caption = "Orbit file";
 void on_resize(HWND window);
 void on_gl_setup(HWND window);
+// a left button's release over the scene: a click (no drag) on a body selects it
+void on_left_button_up(WPARAM flags, LPARAM position);
+// asks for the main window to be painted again, for a change the clock does not bring
+void repaint_scene();
+// the sentences about the clock's time that a load adds to its notes: the satellites that
+// have no place then, and how far their element sets are from it when more than 30 days
+std::vector<std::string> clock_time_notes();
+
+// ---- The Earth's pictures (earth_images.cpp) ----
+
+// where earth.jpg and night.jpg are read: the folder VARNOLT_EARTH_IMAGES names, or the one
+// Debian's xplanet-images installs
+std::string earth_image_folder();
+// starts decoding the pictures, each on a thread of its own (nothing with the plain Earth)
+void start_reading_earth_images();
+// waits for the pictures (starting them first when they were not) and uploads them in the
+// current rendering context, then frees them; a picture that cannot be read is named on
+// standard error, and the Earth is then the plain sphere (without the day picture) or dark at
+// night (without the night one). Nothing with the plain Earth chosen.
+void load_earth_images();
 
 // ---- OrbitElements dialog (elements_dialog.cpp) ----
 
@@ -89,6 +114,9 @@ void fill_element_fields(HWND dialog);
 // reloads edit_elements from it and shows it in every OrbitElements dialog that is open, so
 // that OK never writes an earlier file's elements into the new scene
 void select_body_of_new_scene();
+// selects a body in use, as UP and DOWN step to one: its elements into edit_elements and into
+// every open dialog, and the scene repainted to show its facts and track
+void select_body(int index);
 
 // ---- Resources (resources.cpp) ----
 

@@ -52,7 +52,7 @@ double last_trail_sample = 0.0;  // the simulated time of the last sample, real-
 // What the latest tick drew, against which the real-time clock's pacing tells whether the
 // picture would change.
 struct DrawnFrame {
-    bool drawn = false;          // false until a tick on this clock, and after a reset
+    bool drawn = false;          // false until a tick on this clock
     double wall = 0.0;           // seconds since 1970, when it was drawn
     double rotation_angle = 0.0;
     Vector3 rotation_axis;
@@ -60,6 +60,8 @@ struct DrawnFrame {
     PixelRect client;
     Vector3 positions[body_table_size];
     int count = 0;
+    std::int32_t selected = 0;         // the body whose facts and track are drawn
+    std::uint64_t placed = 0;          // the placement revision: resets and the dialog's edits
     double pixels_per_second = 0.0;  // of the fastest body on the screen, from the tick before
 };
 DrawnFrame drawn_frame;
@@ -81,6 +83,9 @@ double real_time_trail_interval()
 Sgp4Model sgp4_models[body_table_size];
 bool sgp4_ready[body_table_size] = {};
 
+// Counts the resets and edits: what a body's placement gives may have changed at each.
+std::uint64_t placement_revision = 0;
+
 void start_sgp4_models()
 {
     for (int j = 0; j < body_table_size; ++j) {
@@ -88,6 +93,29 @@ void start_sgp4_models()
         sgp4_ready[j] = j < body_count && body_table[j].motion == Sgp4 &&
                         sgp4_model_from_lines(body_table[j], sgp4_models[j], why);
     }
+}
+
+// Why each body has no place at the clock's time, Ok while it has one (mirrored in
+// body_unplaced, which the drawing reads).
+Sgp4Result placement_results[body_table_size] = {};
+
+// Notes whether a placement gave the body a place. A body that comes back after a time
+// without one starts its trail afresh where it is, rather than from where it was last seen.
+void note_placement(int j, Sgp4Result result)
+{
+    Body& body = body_table[j];
+    const bool placed = result == Sgp4Result::Ok;
+    if (placed && body_unplaced[j]) {
+        for (Vector3& sample : body.trail) sample = body.position;
+    }
+    placement_results[j] = result;
+    body_unplaced[j] = !placed;
+}
+
+// the result of a Kepler placement in the model's terms: elements with no orbit
+Sgp4Result kepler_result(bool placed)
+{
+    return placed ? Sgp4Result::Ok : Sgp4Result::InvalidElements;
 }
 
 void sample_trails()
@@ -107,23 +135,29 @@ void place_bodies(double seconds)
     for (int j = 1; j < body_count; ++j) {
         Body& body = body_table[j];
         if (body.motion == Keplerian) {
-            propagate_kepler(body, now);
-        } else if (body.motion == Sgp4 && sgp4_ready[j]) {
-            place_by_sgp4(sgp4_models[j], body, seconds);
+            note_placement(j, kepler_result(propagate_kepler(body, now)));
+        } else if (body.motion == Sgp4) {
+            note_placement(j, sgp4_ready[j] ? place_by_sgp4(sgp4_models[j], body, seconds)
+                                            : Sgp4Result::NotInitialised);
         }
     }
 }
 
 // The placement of a reset and of the dialog, which also place an Integrated body from its
 // elements: by SGP4 for a body of that kind, by Kepler's equation for every other.
-void place_from_elements(int j, double seconds)
+Sgp4Result place_from_elements(int j, double seconds)
 {
     Body& body = body_table[j];
-    if (body.motion == Sgp4) {
-        if (sgp4_ready[j]) place_by_sgp4(sgp4_models[j], body, seconds);
-    } else {
-        propagate_kepler(body, placement_days(seconds));
-    }
+    if (body.motion == Sgp4)
+        return sgp4_ready[j] ? place_by_sgp4(sgp4_models[j], body, seconds) : Sgp4Result::NotInitialised;
+    return kepler_result(propagate_kepler(body, placement_days(seconds)));
+}
+
+// An Integrated body is placed from its elements only at a reset; gravity moves it from
+// wherever that left it, so it always has a place.
+void note_reset_placement(int j, Sgp4Result result)
+{
+    note_placement(j, body_table[j].motion == Integrated ? Sgp4Result::Ok : result);
 }
 
 // the real-time clock's next time, seconds since 1970 with their fraction
@@ -179,6 +213,8 @@ void note_drawn_frame()
     drawn_frame.scene_scale = scene_scale;
     drawn_frame.client = client_rect;
     drawn_frame.count = std::clamp<int>(body_count, 0, body_table_size);
+    drawn_frame.selected = selected_body;
+    drawn_frame.placed = placement_revision;
     for (int i = 0; i < drawn_frame.count; ++i) drawn_frame.positions[i] = body_table[i].position;
 }
 
@@ -189,6 +225,7 @@ bool picture_changed()
            rotation_axis.y != drawn_frame.rotation_axis.y || rotation_axis.z != drawn_frame.rotation_axis.z ||
            scene_scale != drawn_frame.scene_scale || c.left != client_rect.left || c.top != client_rect.top ||
            c.right != client_rect.right || c.bottom != client_rect.bottom || body_count != drawn_frame.count ||
+           selected_body != drawn_frame.selected || placement_revision != drawn_frame.placed ||
            sim_time != anchor.written || speed != anchor.speed;
 }
 
@@ -260,17 +297,30 @@ std::int32_t trail_tick_count_now()
 
 void start_clock(ClockMode mode)
 {
+    if (mode == ClockMode::PerTick) {
+        start_clock_at(mode, static_cast<double>(std::time(nullptr)));
+    } else {
+        start_clock_at(mode, wall_clock());
+    }
+}
+
+void start_clock_at(ClockMode mode, double seconds)
+{
     clock_mode = mode;
     drawn_frame = DrawnFrame{};
     // frames on this clock come when the label's second turns over, not every few frames
     refresh_clock_label_every_frame(mode == ClockMode::RealTime);
+    seconds = std::clamp(std::isfinite(seconds) ? seconds : 0.0, static_cast<double>(earliest_calendar_seconds),
+                         static_cast<double>(latest_calendar_seconds));
     if (mode == ClockMode::PerTick) {
-        sim_time = static_cast<std::int64_t>(std::time(nullptr));
+        // this clock counts whole seconds
+        sim_time = static_cast<std::int64_t>(std::floor(seconds));
     } else {
-        precise_time = wall_clock();
+        precise_time = seconds;
         sim_time = static_cast<std::int64_t>(std::floor(precise_time));
-        anchor = RealTimeAnchor{precise_time, precise_time, speed, sim_time};
-        last_wall = precise_time;
+        const double wall = wall_clock();
+        anchor = RealTimeAnchor{wall, precise_time, speed, sim_time};
+        last_wall = wall;
         last_trail_sample = precise_time;
     }
     sim_tm = utc_calendar(sim_time);
@@ -321,29 +371,60 @@ std::uint32_t milliseconds_until_next_tick()
     return static_cast<std::uint32_t>(std::ceil(std::min(wait, longest_frame) * 1000.0 - 0.001));
 }
 
+double clock_seconds()
+{
+    // The real-time clock keeps the fraction that sim_time drops; the dialog may have set
+    // sim_time since the last tick, and then sim_time is the clock.
+    if (clock_mode == ClockMode::RealTime && sim_time == anchor.written) return precise_time;
+    return static_cast<double>(sim_time);
+}
+
+const Sgp4Model* sgp4_model_of(int index)
+{
+    return index >= 0 && index < body_table_size && sgp4_ready[index] ? &sgp4_models[index] : nullptr;
+}
+
+Sgp4Result placement_result_of(int index)
+{
+    return index >= 0 && index < body_table_size ? placement_results[index] : Sgp4Result::Ok;
+}
+
+std::uint64_t placement_revision_now()
+{
+    return placement_revision;
+}
+
 void reset_motion_state()
 {
+    ++placement_revision;
     start_sgp4_models();
     const double seconds = static_cast<double>(utc_seconds(sim_tm));
+    for (int j = 0; j < body_table_size; ++j) {
+        body_unplaced[j] = false;
+        placement_results[j] = Sgp4Result::Ok;
+    }
     for (int j = 1; j < body_count; ++j) {
         Body& body = body_table[j];
-        place_from_elements(j, seconds);
+        const Sgp4Result now = place_from_elements(j, seconds);
         body.gravity_position = body.position;
         for (Vector3& sample : body.trail) sample = body.position;
         // The velocity is the displacement over one second, in km/s.
         place_from_elements(j, seconds + 1.0);
         body.velocity = vec3_sub(body.position, body.gravity_position);
+        note_reset_placement(j, now);
     }
 }
 
 void place_edited_body(int index)
 {
+    ++placement_revision;
     // A kind set by the dialog may be new to this record: its model starts from its lines.
     if (body_table[index].motion == Sgp4 && !sgp4_ready[index]) {
         TleProblem why;
         sgp4_ready[index] = sgp4_model_from_lines(body_table[index], sgp4_models[index], why);
     }
-    place_from_elements(index, static_cast<double>(utc_seconds(sim_tm)));
+    const Sgp4Result result = place_from_elements(index, static_cast<double>(utc_seconds(sim_tm)));
+    if (index > 0) note_reset_placement(index, result);
 }
 
 void reset_scene()
@@ -358,6 +439,4 @@ void reset_scene()
     }
     reset_motion_state();
     font_list_base = build_font_lists();
-    // a new scene is drawn at once
-    drawn_frame.drawn = false;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "orbit/sgp4.h"
+
 // the clock, gravity, Keplerian placement and trail sampling of one tick, without drawing
 void advance_simulation();
 // advance_simulation, then one frame
@@ -27,6 +29,9 @@ enum class ClockMode { PerTick, RealTime };
 // sets the mode and starts the clock at the wall clock's time: at program entry, and when the
 // menu switches the mode
 void start_clock(ClockMode mode);
+// the same, starting the clock at a given time, seconds since 1970 (held inside the calendar's
+// range; the per-tick clock drops the fraction); the real-time clock runs on from it
+void start_clock_at(ClockMode mode, double seconds);
 ClockMode current_clock_mode();
 // the wall clock the real-time clock reads, seconds since 1970 (for tests; null: the system's)
 void set_wall_clock(double (*read)());
@@ -39,6 +44,15 @@ void set_wall_clock(double (*read)());
 // label's second turns over or the fastest body has moved a pixel on the screen, and at
 // least once a second.
 std::uint32_t milliseconds_until_next_tick();
+// the clock's time, seconds since 1970, with the fraction the real-time clock keeps
+double clock_seconds();
+// the SGP4 model of a body of that kind whose lines gave one at the last reset, else null
+const Sgp4Model* sgp4_model_of(int index);
+// why a body has no place at the clock's time (Decayed, ...), Ok while it has one; kept in step
+// with body_unplaced by every placement
+Sgp4Result placement_result_of(int index);
+// changes with every reset and every body the dialog places
+std::uint64_t placement_revision_now();
 
 // the ticks since the last trail sample; program entry sets it to 0 before anything else
 void reset_trail_tick_count();

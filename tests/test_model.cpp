@@ -10,6 +10,7 @@
 #include "model/number_text.h"
 #include "model/observer_text.h"
 #include "model/scene.h"
+#include "model/utc_text.h"
 
 namespace {
 
@@ -263,6 +264,40 @@ TEST(ObserverPlace, ReadsLatitudeLongitudeAndHeightOrSaysWhyNot)
         ASSERT_NE(why, nullptr) << c.text;
         EXPECT_NE(std::strstr(why, c.says), nullptr) << c.text << ": " << why;
         EXPECT_EQ(place.latitude_deg, 1.0) << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtcText, ReadsTheTimeFormAndWritesItBack)
+{
+    struct Case {
+        const char* text;
+        std::int64_t microseconds;  // 0 where the text is refused
+        const char* written;        // how the time is written back; null where refused
+    };
+    const Case cases[] = {
+        {"1970-01-01T00:00:00Z", 0, "1970-01-01T00:00:00Z"},
+        {"2024-02-29t23:59:59.5z", (19782LL * 86400 + 86399) * 1000000 + 500000, "2024-02-29T23:59:59.5Z"},
+        {"1969-12-31T23:59:59.000001Z", -999999, "1969-12-31T23:59:59.000001Z"},
+        {"2023-02-29T00:00:00Z", 0, nullptr},      // no such date
+        {"2026-12-20T24:00:00Z", 0, nullptr},      // no such time of day
+        {"2026-12-20 12:00:00Z", 0, nullptr},
+        {"2026-12-20T12:00:00.1234567Z", 0, nullptr},
+        {"2026-12-20T12:00:00", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::int64_t t = 0;
+        const char* why = parse_utc_time(c.text, t);
+        if (c.written == nullptr) {
+            EXPECT_NE(why, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_EQ(why, nullptr) << c.text << ": " << why;
+        EXPECT_EQ(t, c.microseconds) << c.text;
+        EXPECT_EQ(format_utc_time(t), c.written);
     }
 }
 

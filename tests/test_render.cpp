@@ -1,5 +1,6 @@
-// Rendering without a display: palette entries, the glyph table, the clock text and the
-// radius truncation.
+// Rendering without a display: palette entries, the glyph table, the clock text, the radius
+// truncation, where names go and in what colour, the facts text, the Earth's texture levels,
+// mesh and shades, and the footprint.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,9 +9,16 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include <algorithm>
 
+#include "orbit/geodetic.h"
+#include "orbit/sidereal.h"
 #include "render/context.h"
+#include "render/earth_image.h"
+#include "render/facts_text.h"
 #include "render/frame.h"
+#include "render/ground_track.h"
+#include "render/labels.h"
 #include "render/resources.h"
 
 namespace {
@@ -308,6 +316,241 @@ TEST(WholeKilometres, TruncatesTowardZeroAndHoldsTheRange)
         {std::nan(""), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(whole_kilometres(c.radius), c.expected) << c.radius;
+}
+
+// ---- Names ------------------------------------------------------------------------------
+
+TEST(LabelColour, KeepsTheLitShadeWhereItReadsAndRaisesItWhereItDoesNot)
+{
+    const struct {
+        Vector3 colour;
+        bool kept;  // the lit shade 0.16 + 0.354 c reads as it is
+    } cases[] = {
+        {{0, 1, 0}, true}, {{0, 1, 1}, true}, {{1, 1, 1}, true}, {{0.3, 1, 0.4}, true},
+        {{0, 0, 1}, false}, {{1, 0, 1}, false}, {{0.2, 0.4, 1}, false}, {{0, 0, 0}, false}, {{1, 0.35, 0.25}, false},
+        {{std::nan(""), -5, 7}, false},
+    };
+    for (const auto& c : cases) {
+        float rgb[3];
+        label_colour(c.colour, rgb);
+        const double wanted[3] = {c.colour.x, c.colour.y, c.colour.z};
+        double lit[3];
+        for (int i = 0; i < 3; ++i)
+            lit[i] = 0.16 + 0.5 * std::sqrt(0.5) * (std::isfinite(wanted[i]) ? std::clamp(wanted[i], 0.0, 1.0) : 0.0);
+        EXPECT_GE(contrast_on_black(rgb), 3.0) << c.colour.x << " " << c.colour.y << " " << c.colour.z;
+        for (int i = 0; i < 3; ++i) {
+            if (c.kept) {
+                EXPECT_NEAR(rgb[i], lit[i], 1e-6);
+            } else {
+                EXPECT_GE(rgb[i], lit[i] - 1e-6);  // only ever brighter
+            }
+            // the hue stays: channels keep their order
+            for (int j = 0; j < 3; ++j)
+                if (lit[i] > lit[j] + 1e-9) {
+                    EXPECT_GT(rgb[i], rgb[j]);
+                }
+        }
+        // and no brighter than it needs to be
+        if (!c.kept) {
+            EXPECT_LT(contrast_on_black(rgb), 3.01);
+        }
+    }
+}
+
+TEST(LabelPlacement, TheSelectedNameFirstThenTheNearerOnesAndNoneOverTheReservedText)
+{
+    // text_box: ten pixels a character, the last one eight wide; row 0 under the position
+    const ScreenBox box = text_box(100.7, 50.2, 3);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.right, 128);
+    EXPECT_EQ(box.bottom, 49);
+    EXPECT_EQ(box.top, 61);
+
+    const ScreenBox clock = text_box(8, 580, 29);
+    const struct {
+        const char* what;
+        std::vector<LabelCandidate> candidates;
+        std::vector<bool> shown;
+    } cases[] = {
+        {"apart", {{text_box(10, 10, 5), 5, false, false}, {text_box(10, 30, 5), 1, false, false}}, {true, true}},
+        {"the nearer of two over each other",
+         {{text_box(10, 10, 5), 5, false, false}, {text_box(20, 15, 5), 1, false, false}}, {false, true}},
+        {"the selected one before a nearer one",
+         {{text_box(10, 10, 5), 5, true, false}, {text_box(20, 15, 5), 1, false, false}}, {true, false}},
+        {"a hidden one takes no room",
+         {{text_box(10, 10, 5), 1, false, true}, {text_box(20, 15, 5), 5, false, false}}, {false, true}},
+        {"over the clock", {{text_box(100, 575, 5), 1, true, false}, {text_box(400, 575, 5), 1, false, false}},
+         {false, true}},
+        {"a heap of ten: one", std::vector<LabelCandidate>(10, {text_box(300, 300, 6), 2, false, false}),
+         {true, false, false, false, false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        bool shown[body_table_size] = {};
+        place_labels(c.candidates.data(), static_cast<int>(c.candidates.size()), &clock, 1, shown);
+        for (std::size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(shown[i], c.shown[i]) << c.what << ", name " << i;
+    }
+}
+
+TEST(LabelPlacement, ABodyBehindTheEarthIsHidden)
+{
+    const Vector3 eye{60000, 0, 0};
+    const Vector3 centre{0, 0, 0};
+    EXPECT_TRUE(hidden_behind_sphere(eye, {-8000, 0, 0}, centre, 6378));
+    EXPECT_TRUE(hidden_behind_sphere(eye, {-8000, 3000, 2000}, centre, 6378));
+    EXPECT_TRUE(hidden_behind_sphere(eye, {0, 0, 100}, centre, 6378));      // inside it
+    EXPECT_FALSE(hidden_behind_sphere(eye, {8000, 0, 0}, centre, 6378));    // in front
+    EXPECT_FALSE(hidden_behind_sphere(eye, {-8000, 9000, 0}, centre, 6378));  // beside it
+    EXPECT_FALSE(hidden_behind_sphere(eye, {-8000, 0, 0}, centre, 0));     // no Earth
+}
+
+// ---- The facts text ---------------------------------------------------------------------
+
+TEST(FactsText, NamesThePlaceSpeedAndAgeOrSaysWhyThereIsNoPlace)
+{
+    char text[32];
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;
+    } numbers[] = {{3245.64, 1, "3,245.6"}, {999, 0, "999"}, {1000, 0, "1,000"}, {-1234567.0, 0, "-1,234,567"},
+                   {-0.01, 1, "0.0"}, {12.0, 2, "12.00"}};
+    for (const auto& n : numbers) {
+        grouped_number(n.value, n.decimals, text, sizeof text);
+        EXPECT_STREQ(text, n.expected);
+    }
+
+    // 415 km above 30 N 60 W, seen at some time: the facts give back that place
+    const double t = 1797768000.0;
+    SelectedSatellite s;
+    std::strcpy(s.name, "ISS (ZARYA)");
+    std::strcpy(s.catalogue, "25544");
+    s.seconds = t;
+    s.placed = true;
+    s.position = scene_of_earth_fixed(
+        earth_fixed_of_geodetic({30.0 * 3.141592653589793 / 180, -60.0 * 3.141592653589793 / 180, 415.0}), t);
+    s.velocity = {3, 4, 6};  // km/s, |v| = 7.810
+    s.epoch_seconds = t - 3245.64 * 86400;
+    FactsText facts;
+    add_satellite_facts(facts, s);
+    ASSERT_EQ(facts.count, 4);
+    EXPECT_STREQ(facts.lines[0].text, "ISS (ZARYA)  catalogue 25544");
+    EXPECT_STREQ(facts.lines[1].text, "latitude 30.00 N  longitude 60.00 W");
+    EXPECT_STREQ(facts.lines[2].text, "altitude 415.0 km  speed 7.810 km/s");
+    EXPECT_STREQ(facts.lines[3].text, "element set 3,245.6 days old");
+
+    s.placed = false;
+    std::strcpy(s.why_unplaced, "decayed");
+    s.epoch_seconds = t + 2 * 86400;
+    s.catalogue[0] = '\0';
+    FactsText gone;
+    add_satellite_facts(gone, s);
+    ASSERT_EQ(gone.count, 3);
+    EXPECT_STREQ(gone.lines[0].text, "ISS (ZARYA)");
+    EXPECT_STREQ(gone.lines[1].text, "decayed");
+    EXPECT_STREQ(gone.lines[2].text, "element set 2.0 days ahead of the clock");
+
+    // others may add lines, up to the most; the boxes stand under the clock, 16 pixels apart
+    for (int k = 0; k < 10; ++k) add_facts_line(gone, nullptr, "line %d", k);
+    EXPECT_EQ(gone.count, facts_most_lines);
+    ScreenBox boxes[facts_most_lines];
+    ASSERT_EQ(facts_text_boxes(gone, 600, boxes), facts_most_lines);
+    EXPECT_EQ(boxes[0].top - boxes[1].top, 16);
+    EXPECT_LT(boxes[0].top, text_box(8, 600 - 20, 29).bottom + 1);
+}
+
+// ---- The Earth's picture ----------------------------------------------------------------
+
+TEST(EarthImage, LevelsRunFrom1024x512DownToOnePixel)
+{
+    // a picture twice the size, one colour per 2 x 2 block: level 0 averages each block
+    DecodedImage big{2048, 1024, std::vector<unsigned char>(2048 * 1024 * 3)};
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 2048; ++x)
+            big.rgb[(static_cast<std::size_t>(y) * 2048 + x) * 3] = static_cast<unsigned char>((x % 2) * 100 + (y % 2) * 50);
+    const std::vector<TextureLevel> levels = earth_texture_levels(big);
+    ASSERT_EQ(levels.size(), 11u);
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        EXPECT_EQ(levels[k].width, std::max(1, 1024 >> k));
+        EXPECT_EQ(levels[k].height, std::max(1, 512 >> k));
+        EXPECT_EQ(levels[k].rgb.size(), static_cast<std::size_t>(levels[k].width) * levels[k].height * 3);
+    }
+    EXPECT_EQ(levels[0].rgb[0], 75);  // (0 + 100 + 50 + 150) / 4
+    EXPECT_EQ(levels[10].rgb[0], 75);
+
+    // a small picture is stretched, each texel taking the nearest pixel
+    DecodedImage small{4, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    const std::vector<TextureLevel> stretched = earth_texture_levels(small);
+    ASSERT_FALSE(stretched.empty());
+    EXPECT_EQ(stretched[0].rgb[0], 255);                               // top left
+    EXPECT_EQ(stretched[0].rgb[(1023) * 3 + 2], 9);                    // top right
+    EXPECT_EQ(stretched[0].rgb[(511 * 1024 + 300) * 3 + 1], 5);        // bottom, second quarter
+
+    EXPECT_TRUE(earth_texture_levels(DecodedImage{}).empty());
+    EXPECT_TRUE(earth_texture_levels(DecodedImage{4, 2, {1, 2, 3}}).empty());  // short of pixels
+}
+
+TEST(EarthImage, EachVertexLiesAtItsGeodeticPointWithThatPointsPlaceOnThePicture)
+{
+    const EarthMesh mesh = build_earth_mesh(6378.0);
+    const std::size_t count = mesh.vertices.size() / 3;
+    ASSERT_EQ(count, static_cast<std::size_t>((earth_mesh_slices + 1) * (earth_mesh_stacks + 1)));
+    ASSERT_EQ(mesh.texcoords.size(), count * 2);
+    ASSERT_EQ(mesh.indices.size(), static_cast<std::size_t>(earth_mesh_slices * earth_mesh_stacks * 6));
+    for (unsigned short index : mesh.indices) ASSERT_LT(index, count);
+    for (std::size_t v = 0; v < count; ++v) {
+        const Vector3 p{mesh.vertices[3 * v] * 6378.137 / 6378.0, mesh.vertices[3 * v + 1] * 6378.137 / 6378.0,
+                        mesh.vertices[3 * v + 2] * 6378.137 / 6378.0};
+        const GeodeticPoint g = geodetic_of_earth_fixed(p);
+        EXPECT_NEAR(g.height, 0.0, 0.01) << v;
+        const double t = mesh.texcoords[2 * v + 1];
+        const double s = mesh.texcoords[2 * v];
+        if (std::fabs(g.latitude) > 1.5707) continue;  // a pole: every longitude at once
+        EXPECT_NEAR(t, 0.5 - g.latitude / 3.141592653589793, 1e-6) << v;
+        const double longitude = g.longitude / (2 * 3.141592653589793) + 0.5;  // 0 - 1 from -180
+        EXPECT_TRUE(std::fabs(s - longitude) < 1e-6 || std::fabs(std::fabs(s - longitude) - 1) < 1e-6) << v;
+    }
+}
+
+TEST(EarthImage, TheDaySideIsLitAndTheNightSideShowsTheNightPicture)
+{
+    const EarthMesh mesh = build_earth_mesh(6378.0);
+    std::vector<float> day, night;
+    earth_shades(mesh, {1, 0, 0}, day, night);  // the Sun over 0 N 0 E
+    const std::size_t row = earth_mesh_slices + 1;
+    const std::size_t equator = (earth_mesh_stacks / 2) * row;
+    const std::size_t noon = equator + earth_mesh_slices / 2;  // longitude 0
+    const std::size_t midnight = equator;                     // longitude -180
+    const std::size_t dusk = equator + earth_mesh_slices * 3 / 4;  // 90 E, the Sun on the horizon
+    EXPECT_NEAR(day[3 * noon], 1.0f, 1e-6f);
+    EXPECT_EQ(night[3 * noon], 0.0f);
+    EXPECT_NEAR(day[3 * midnight], 0.12f, 1e-6f);
+    EXPECT_EQ(night[3 * midnight], 1.0f);
+    EXPECT_NEAR(day[3 * dusk], 0.12f, 1e-6f);
+    EXPECT_NEAR(night[3 * dusk], 0.25f, 1e-6f);
+    // the turn into the scene is a rotation: the axes stay square and of unit length
+    double m[16];
+    earth_to_scene_matrix(1797768000.0, m);
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            const double dot = m[4 * a] * m[4 * b] + m[4 * a + 1] * m[4 * b + 1] + m[4 * a + 2] * m[4 * b + 2];
+            EXPECT_NEAR(dot, a == b ? 1.0 : 0.0, 1e-12);
+        }
+    // and it is the one the scene's placements take back
+    const Vector3 fixed{1000, 2000, 3000};
+    const Vector3 scene{m[0] * 1000 + m[4] * 2000 + m[8] * 3000, m[1] * 1000 + m[5] * 2000 + m[9] * 3000,
+                        m[2] * 1000 + m[6] * 2000 + m[10] * 3000};
+    const Vector3 back = earth_fixed_of_scene(scene, 1797768000.0);
+    EXPECT_NEAR(back.x, fixed.x, 1e-9);
+    EXPECT_NEAR(back.y, fixed.y, 1e-9);
+    EXPECT_NEAR(back.z, fixed.z, 1e-9);
+}
+
+TEST(Footprint, ReachesTheHorizonOfItsHeight)
+{
+    EXPECT_EQ(footprint_angle(6000), 0.0);
+    EXPECT_EQ(footprint_angle(6378.137), 0.0);
+    EXPECT_NEAR(footprint_angle(6378.137 + 400) * 180 / 3.141592653589793, 19.8, 0.05);   // a station
+    EXPECT_NEAR(footprint_angle(42164) * 180 / 3.141592653589793, 81.3, 0.05);            // geostationary
 }
 
 }  // namespace

@@ -23,8 +23,15 @@
 #include "platform/platform.h"
 #include "render/context.h"
 #include "support/gl_window.h"
+#include "orbit/geodetic.h"
+#include "orbit/kepler.h"
+#include "orbit/sidereal.h"
+#include "render/earth_image.h"
 #include "render/frame.h"
+#include "render/ground_track.h"
+#include "render/labels.h"
 #include "render/resources.h"
+#include "render/selection.h"
 
 namespace {
 
@@ -715,6 +722,14 @@ Pixel viewer_lit(const Vector3& colour)
     return {channel(colour.x), channel(colour.y), channel(colour.z)};
 }
 
+Pixel readable(const Vector3& colour)
+{
+    float rgb[3];
+    label_colour(colour, rgb);
+    return {static_cast<int>(std::lround(255 * rgb[0])), static_cast<int>(std::lround(255 * rgb[1])),
+            static_cast<int>(std::lround(255 * rgb[2]))};
+}
+
 bool near_colour(Pixel p, Pixel q)
 {
     return std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3;
@@ -800,8 +815,8 @@ TEST_F(ShadeTest, NamesTrailsAndClockKeepTheirShadeAtEveryViewAngle)
         std::replace(file.begin(), file.end(), ' ', '-');
         const Frame frame = draw_and_read(file);
 
-        const Pixel names[] = {viewer_lit({0, 0, 1}), viewer_lit({0, 1, 0}), viewer_lit({1, 0, 1}),
-                               viewer_lit({0, 1, 1})};
+        // names are drawn in their readable colour: the lit shade, raised where it is too dark
+        const Pixel names[] = {readable({0, 0, 1}), readable({0, 1, 0}), readable({1, 0, 1}), readable({0, 1, 1})};
         const Pixel trail = viewer_lit({1, 1, 0});
         const Pixel clock = viewer_lit({1, 0, 0});
         int name_pixels[4] = {};
@@ -988,6 +1003,318 @@ TEST_F(FontTest, NewBlockReplacesTheOldOneAndSparesBodyLists)
     SwapBuffers(wglGetCurrentDC());
     EXPECT_TRUE(cell_shows_glyph(frame, 10, 50, 'A', not_black));
     EXPECT_TRUE(cell_shows_glyph(frame, 20, 50, 'g', not_black));
+}
+
+// ---- What the frame leaves out, and what a click finds -------------------------------------
+
+TEST_F(WorkedExampleTest, ABodyWithNoPlaceIsNeitherDrawnNorNamedNorTrailedAndComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(build_scene(800, 600));
+    const Body& sample = body_table[1];
+    const Spot at = project(sample.position, height_);
+    const Spot name = project(plus(sample.position, {100, 100, 100}), height_);
+    const Spot arc = project(trail_point(trail_length / 2), height_);
+    auto lit_near = [](const Frame& f, const Spot& s, int reach) {
+        int lit = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) lit += !is_black(f.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy));
+        return lit;
+    };
+
+    body_unplaced[1] = true;
+    const Frame gone = draw_and_read("unplaced-body");
+    EXPECT_EQ(lit_near(gone, at, 6), 0) << "its sphere";
+    EXPECT_EQ(lit_near(gone, {name.x + 30, name.y - 5}, 6), 0) << "its name";
+    EXPECT_EQ(lit_near(gone, arc, 2), 0) << "its trail";
+    // what a click at its place finds is not there either
+    EXPECT_EQ(body_at_client_point(static_cast<int>(at.x), static_cast<int>(at.y)), -1);
+    // the others are drawn as ever
+    const Spot cube = project(cube_position, height_);
+    EXPECT_TRUE(is_shade_of(gone.at(static_cast<int>(cube.x), static_cast<int>(cube.y)), body_table[2].colour));
+
+    body_unplaced[1] = false;
+    const Frame back = draw_and_read("unplaced-body-back");
+    EXPECT_GT(lit_near(back, at, 6), 50);
+    EXPECT_GT(lit_near(back, {name.x + 30, name.y - 5}, 6), 10);
+    EXPECT_GT(lit_near(back, arc, 2), 0);
+}
+
+TEST_F(WorkedExampleTest, AClickFindsTheNearestBodyUnderItOrItsNameButNeverTheCentre)
+{
+    ASSERT_NO_FATAL_FAILURE(build_scene(800, 600));
+    draw_and_read("picking");
+    const Spot sample = project(body_table[1].position, height_);
+    const Spot sample_name = project(plus(body_table[1].position, {100, 100, 100}), height_);
+    const Spot cube = project(cube_position, height_);
+    const Spot centre = project({0, 0, 0}, height_);
+    auto at = [](const Spot& s, double dx = 0, double dy = 0) {
+        return body_at_client_point(static_cast<int>(s.x + dx), static_cast<int>(s.y + dy));
+    };
+    EXPECT_EQ(at(sample), 1);
+    EXPECT_EQ(at(sample, 5, -3), 1);            // within its sphere, a few pixels off its centre
+    EXPECT_EQ(at(sample_name, 25, -5), 1);      // on its name
+    EXPECT_EQ(at(cube), 2);
+    EXPECT_EQ(at(centre), -1);                  // the Earth is the centre, not a satellite
+    EXPECT_EQ(at({sample.x, (sample.y + cube.y) / 2 + 200}), -1);
+    EXPECT_EQ(body_at_client_point(0, 0), -1);
+
+    // two bodies under the pointer: the nearer one
+    body_table[2].position = plus(body_table[1].position, {2000, 0, 0});
+    draw_and_read("picking-nearer");
+    EXPECT_EQ(at(project(body_table[2].position, height_)), 2);
+}
+
+TEST_F(WorkedExampleTest, NamesOverEachOtherOrTheClockOrBehindTheEarthAreLeftOut)
+{
+    ASSERT_NO_FATAL_FAILURE(build_scene(800, 600));
+    // Four more bodies: two at the place of SAMPLE-1 (so three names over each other), one
+    // behind the Earth, one whose name falls on the clock.
+    const Vector3 behind{-20000, 500, 300};
+    body_count = 7;
+    const struct {
+        const char* name;
+        Vector3 position;
+    } more[] = {{"TWIN-A", plus(sample_position, {-200, 20, 0})}, {"TWIN-B", plus(sample_position, {200, -20, 0})},
+                {"HIDDEN", behind}, {"CLOCK", {0, -32000, 26700}}};
+    for (int k = 0; k < 4; ++k) {
+        Body& b = body_table[3 + k];
+        b.motion = Keplerian;
+        b.radius = k < 2 ? 100 : 0.9;  // the twins' names start where SAMPLE-1's does
+        b.colour = {1, 1, 1};
+        std::strcpy(b.name, more[k].name);
+        b.position = more[k].position;
+        for (Vector3& sample : b.trail) sample = b.position;
+    }
+    record_body_lists();
+    const Spot clock_name = project(more[3].position, height_);
+    ASSERT_LT(clock_name.y, 22) << "the test's body must name itself over the clock";
+    ASSERT_LT(clock_name.x, 200);
+
+    draw_and_read("names-left-out");
+    // of the three at one place the nearest to the eye, TWIN-B, keeps its name
+    EXPECT_TRUE(last_frame_showed_name(5 - 1));  // TWIN-B is record 4
+    EXPECT_FALSE(last_frame_showed_name(1));
+    EXPECT_FALSE(last_frame_showed_name(3));
+    EXPECT_FALSE(last_frame_showed_name(5));     // behind the Earth
+    EXPECT_FALSE(last_frame_showed_name(6));     // over the clock
+    EXPECT_TRUE(last_frame_showed_name(0));
+    EXPECT_TRUE(last_frame_showed_name(2));
+
+    // the selected body's name goes first, though it is the farthest of the three
+    static int chosen = 1;
+    chosen = 1;
+    set_selected_satellite_source([](SelectedSatellite& out) {
+        out = SelectedSatellite{};
+        std::strcpy(out.name, "SAMPLE-1");
+        out.body_index = chosen;
+        out.placed = false;
+        return true;
+    });
+    const Frame selected = draw_and_read("names-selected-first");
+    set_selected_satellite_source(nullptr);
+    EXPECT_TRUE(last_frame_showed_name(1));
+    EXPECT_FALSE(last_frame_showed_name(4));
+    // and its facts stand under the clock, where no name may go
+    EXPECT_TRUE(cell_shows_glyph(selected, 8, height_ - 36, 'S', not_black));
+}
+
+// ---- The Earth's picture ----------------------------------------------------------------
+
+// Which quarter of the Earth a colour of the four-quarter test picture is: north-west red,
+// north-east green, south-west blue, south-east yellow, at any shade of the day or the night.
+enum class Quarter { NorthWest, NorthEast, SouthWest, SouthEast, None };
+
+Quarter quarter_of(Pixel p)
+{
+    const int most = std::max({p.r, p.g, p.b});
+    if (most < 12) return Quarter::None;
+    if (p.r > 2 * p.g && p.r > 2 * p.b) return Quarter::NorthWest;
+    if (p.g > 2 * p.r && p.g > 2 * p.b) return Quarter::NorthEast;
+    if (p.b > 2 * p.r && p.b > 2 * p.g) return Quarter::SouthWest;
+    if (p.r > 2 * p.b && p.g > 2 * p.b && std::abs(p.r - p.g) * 4 < most) return Quarter::SouthEast;
+    return Quarter::None;
+}
+
+Quarter quarter_of(double latitude, double longitude)
+{
+    if (latitude >= 0) return longitude < 0 ? Quarter::NorthWest : Quarter::NorthEast;
+    return longitude < 0 ? Quarter::SouthWest : Quarter::SouthEast;
+}
+
+// an equirectangular picture of the four quarters, longitude -180 at the left, north at the top
+DecodedImage quarters_picture()
+{
+    DecodedImage image{64, 32, std::vector<unsigned char>(64 * 32 * 3)};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool north = y < 16;
+            const bool west = x < 32;
+            const unsigned char rgb[3] = {static_cast<unsigned char>((west ? north : !north) ? 255 : 0),
+                                          static_cast<unsigned char>(!west ? 255 : 0),
+                                          static_cast<unsigned char>(west && !north ? 255 : 0)};
+            std::memcpy(&image.rgb[(static_cast<std::size_t>(y) * 64 + x) * 3], rgb, 3);
+        }
+    return image;
+}
+
+class EarthImageTest : public RenderWindowTest {
+protected:
+    void TearDown() override
+    {
+        forget_earth_images();
+        RenderWindowTest::TearDown();
+    }
+};
+
+TEST_F(EarthImageTest, TheTexelUnderASatellitesSubPointIsTheOneOfItsLatitudeAndLongitude)
+{
+    view_eye = {60000, 0, 0};
+    scene_scale = 1.5;  // the Earth fills most of the height
+    ASSERT_NO_FATAL_FAILURE(open(800, 600));
+    Body& earth = body_table[0];
+    earth.radius = 6378.1;
+    earth.colour = {0.2, 0.4, 1.0};
+    body_count = 1;  // only the Earth is drawn: nothing else may cover the sub-points
+    record_body_lists();
+    const DecodedImage picture = quarters_picture();
+    ASSERT_TRUE(upload_earth_images(picture, nullptr));
+    ASSERT_TRUE(earth_drawn_textured());
+
+    // The satellites of the shipped scene, at times through a day: the Earth turns under them.
+    Body satellites[5];
+    ASSERT_EQ(load_orbit_file(VARNOLT_SOURCE_DIR "/scenes/default.txt"), 7);
+    for (int k = 0; k < 5; ++k) satellites[k] = body_table[1 + k];
+    body_count = 1;
+    int checked = 0;
+    for (int hour = 0; hour < 24; ++hour) {
+        const double t = 1797768000.0 + hour * 3600.0 + 737.0;  // from 2026-12-20 12:12:17 UTC
+        sim_time = static_cast<std::int64_t>(t);
+        const Frame frame = draw_and_read("earth-quarters-" + std::to_string(hour));
+        for (Body& satellite : satellites) {
+            ASSERT_TRUE(propagate_kepler(satellite, placement_days(t)));
+            const GeodeticPoint g = geodetic_of_earth_fixed(earth_fixed_of_scene(satellite.position, t));
+            const double latitude = g.latitude * 180 / std::numbers::pi;
+            const double longitude = g.longitude * 180 / std::numbers::pi;
+            // clear of the quarters' edges, where the texture's filtering blends them
+            if (std::fabs(latitude) < 8 || std::fabs(longitude) < 8 || std::fabs(longitude) > 172) continue;
+            const Vector3 ground = scene_of_earth_fixed(earth_fixed_of_geodetic({g.latitude, g.longitude, 0}), t);
+            // on the side facing the camera, away from the limb
+            if (ground.x < 0.4 * std::hypot(ground.x, ground.y, ground.z)) continue;
+            const Spot spot = project(ground, height_);
+            const Pixel p = frame.at(static_cast<int>(spot.x), static_cast<int>(spot.y));
+            EXPECT_EQ(quarter_of(p), quarter_of(latitude, longitude))
+                << satellite.name << " at hour " << hour << ": latitude " << latitude << ", longitude " << longitude
+                << ", pixel (" << p.r << ", " << p.g << ", " << p.b << ")";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 8) << "too few sub-points faced the camera";
+
+    // --plain-earth, or no picture: the one-colour sphere of its list
+    forget_earth_images();
+    EXPECT_FALSE(earth_drawn_textured());
+    const Frame plain = draw_and_read("earth-plain");
+    const Pixel middle = plain.at(width_ / 2, height_ / 2);
+    EXPECT_TRUE(is_shade_of(middle, earth.colour)) << middle.r << " " << middle.g << " " << middle.b;
+}
+
+// A satellite on a circular polar orbit 1000 km up, described to the frame as selected.
+constexpr double polar_radius_km = 7378.137;
+constexpr double polar_period_s = 6000.0;
+bool place_polar(std::int64_t, double seconds, Vector3& scene_km)
+{
+    const double a = 2 * std::numbers::pi * seconds / polar_period_s;
+    // a polar orbit in the frame of the elements, through the node at longitude 0 of the frame
+    scene_km = turned_by_obliquity({polar_radius_km * std::cos(a), 0, polar_radius_km * std::sin(a)});
+    return true;
+}
+double polar_time = 0.0;
+bool describe_polar(SelectedSatellite& out)
+{
+    out = SelectedSatellite{};
+    std::strcpy(out.name, "POLAR");
+    out.seconds = polar_time;
+    out.placed = place_polar(0, polar_time, out.position);
+    out.period_seconds = polar_period_s;
+    out.epoch_seconds = polar_time;
+    out.place_at = place_polar;
+    out.revision = 1;
+    out.colour = {0, 1, 0};
+    return true;
+}
+
+TEST_F(EarthImageTest, TheSelectedSatellitesTrackAndFootprintLieOnTheGround)
+{
+    view_eye = {60000, 0, 0};
+    scene_scale = 1.2;
+    ASSERT_NO_FATAL_FAILURE(open(800, 600));
+    body_table[0].radius = 6378.1;
+    body_table[0].colour = {0.3, 0.3, 0.3};
+    body_count = 1;
+    record_body_lists();
+    font_list_base = build_font_lists();
+    polar_time = 1797768000.0 + 1000.0;
+    sim_time = static_cast<std::int64_t>(polar_time);
+    set_selected_satellite_source(describe_polar);
+    const Frame frame = draw_and_read("track-and-footprint");
+    set_selected_satellite_source(nullptr);
+
+    float rgb[3];
+    label_colour({0, 1, 0}, rgb);
+    const Pixel track{static_cast<int>(std::lround(rgb[0] * 255)), static_cast<int>(std::lround(rgb[1] * 255)),
+                      static_cast<int>(std::lround(rgb[2] * 255))};
+    auto track_near = [&](const Vector3& scene) {
+        const Spot s = project(scene, height_);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (near_colour(frame.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), track)) return true;
+        return false;
+    };
+    // a point of the ground (a unit vector of the Earth-fixed frame) where the frame draws it
+    auto on_ground = [&](const Vector3& fixed_unit) {
+        const Vector3 p = drawn_surface_point(fixed_unit);
+        return scene_of_earth_fixed({p.x * 1.003, p.y * 1.003, p.z * 1.003}, polar_time);
+    };
+    auto facing = [](const Vector3& scene) { return scene.x > 0.3 * std::hypot(scene.x, scene.y, scene.z); };
+
+    // the track: the sub-points of the revolution before and after, where they face the camera
+    int seen = 0;
+    for (int k = -20; k <= 20; ++k) {
+        const double t = polar_time + k * polar_period_s / 40;
+        Vector3 at;
+        place_polar(0, t, at);
+        // the sub-point at that time, turned with the Earth to where it stands now
+        const Vector3 ground = on_ground(sub_point_direction(at, t));
+        if (!facing(ground)) continue;
+        EXPECT_TRUE(track_near(ground)) << "track at " << k * polar_period_s / 40 << " s";
+        ++seen;
+    }
+    EXPECT_GE(seen, 8);
+
+    // the footprint: a circle of 29.8 degrees about the sub-point now
+    Vector3 now;
+    place_polar(0, polar_time, now);
+    const Vector3 u = sub_point_direction(now, polar_time);
+    const double angle = footprint_angle(polar_radius_km);
+    EXPECT_NEAR(angle * 180 / std::numbers::pi, 30.2, 0.1);
+    const Vector3 east = [&] {
+        const Vector3 e{-u.y, u.x, 0};
+        const double n = std::hypot(e.x, e.y);
+        return Vector3{e.x / n, e.y / n, 0};
+    }();
+    const Vector3 north{u.y * east.z - u.z * east.y, u.z * east.x - u.x * east.z, u.x * east.y - u.y * east.x};
+    int rim = 0;
+    for (int k = 0; k < 12; ++k) {
+        const double theta = 2 * std::numbers::pi * k / 12;
+        const Vector3 d{std::cos(angle) * u.x + std::sin(angle) * (std::cos(theta) * east.x + std::sin(theta) * north.x),
+                        std::cos(angle) * u.y + std::sin(angle) * (std::cos(theta) * east.y + std::sin(theta) * north.y),
+                        std::cos(angle) * u.z + std::sin(angle) * (std::cos(theta) * east.z + std::sin(theta) * north.z)};
+        const Vector3 ground = on_ground(d);
+        if (!facing(ground)) continue;
+        EXPECT_TRUE(track_near(ground)) << "footprint at " << k * 30 << " degrees";
+        ++rim;
+    }
+    EXPECT_GE(rim, 4);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "model/scene.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
+#include "model/scene_file.h"
+#include "sim/satellites.h"
 #include "sim/sim.h"
 #include "support/temp_dir.h"
 
@@ -449,6 +451,152 @@ TEST_F(SimTest, DegenerateBodiesSurviveALongRunAcrossTheEndsOfOldClocks)
             for (const Vector3& sample : body_table[i].trail) ASSERT_TRUE(finite(sample));
         }
     }
+}
+
+// ---- Bodies with no place, and what the frame and the shell are told ----
+
+TEST_F(SimTest, ABodyWithNoPlaceAtTheClocksTimeIsMarkedUntilTheClockComesBack)
+{
+    TempDir dir;
+    body_count = load_orbit_file(dir.write("scene.txt", station_three_ways).c_str());
+    ASSERT_EQ(body_count, 4);
+    const std::int64_t near_epoch = 1530646257;  // 2018-07-03 19:30:57 UTC
+    sim_time = near_epoch;
+    sim_tm = utc_calendar(sim_time);
+    reset_motion_state();
+    EXPECT_FALSE(body_unplaced[0]);
+    EXPECT_FALSE(body_unplaced[1]);
+    EXPECT_FALSE(body_unplaced[2]);
+    EXPECT_TRUE(body_unplaced[3]) << "lines that fail their checksum give no place";
+    EXPECT_EQ(placement_result_of(3), Sgp4Result::NotInitialised);
+
+    // 150 years on, past what the model takes: the SGP4 body has no place, the Kepler one has
+    sim_time = near_epoch + 150LL * 365 * 86400;
+    sim_tm = utc_calendar(sim_time);
+    speed = 0;
+    advance_simulation();
+    EXPECT_FALSE(body_unplaced[1]);
+    EXPECT_TRUE(body_unplaced[2]);
+    EXPECT_EQ(placement_result_of(2), Sgp4Result::TimeOutOfRange);
+
+    // back near the epoch: placed again, its trail starting afresh where it is
+    sim_time = near_epoch + 600;
+    sim_tm = utc_calendar(sim_time);
+    advance_simulation();
+    EXPECT_FALSE(body_unplaced[2]);
+    for (const Vector3& sample : body_table[2].trail) ASSERT_TRUE(same(sample, body_table[2].position));
+}
+
+TEST_F(SimTest, ALoadsCensusNamesTheDecayedSatellitesAndHowOldTheSetsAre)
+{
+    const struct {
+        std::int64_t clock;
+        std::size_t decayed;
+        int old_sets;
+        double nearest;   // days, to within a day
+        double farthest;
+    } cases[] = {
+        {1797768000, 14, 30, 7482, 16926},  // 2026-12-20 12:00 UTC: most sets are two decades old
+        {1151236800, 6, 12, 70, 9443},      // 2006-06-25 12:00 UTC: near most of their epochs
+    };
+    for (const auto& c : cases) {
+        restore_start_state();
+        const SceneFileReport report = load_scene_file(VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle");
+        ASSERT_EQ(report.count, 31);
+        body_count = report.count;
+        sim_time = c.clock;
+        sim_tm = utc_calendar(sim_time);
+        reset_motion_state();
+        const PlacementCensus census = placement_census();
+        EXPECT_EQ(census.satellites, 30);
+        EXPECT_EQ(census.decayed.size(), c.decayed) << c.clock;
+        EXPECT_EQ(census.old_sets, c.old_sets) << c.clock;
+        EXPECT_NEAR(census.nearest_old_days, c.nearest, 1.0) << c.clock;
+        EXPECT_NEAR(census.farthest_old_days, c.farthest, 1.0) << c.clock;
+        // every body named has no place, and every body without one is named
+        int unplaced = 0;
+        for (int i = 1; i < body_count; ++i) unplaced += body_unplaced[i];
+        EXPECT_EQ(static_cast<std::size_t>(unplaced), census.decayed.size() + census.unplaced.size());
+    }
+}
+
+TEST_F(SimTest, TheSelectedBodyIsDescribedWithItsPlaceSpeedEpochAndPeriod)
+{
+    TempDir dir;
+    body_count = load_orbit_file(dir.write("scene.txt", station_three_ways).c_str());
+    sim_time = 1530646257;
+    sim_tm = utc_calendar(sim_time);
+    reset_motion_state();
+    const double epoch_seconds = (17532 + 183.80969102) * 86400.0;  // 2018 day 184.8..., from 1970
+
+    SelectedSatellite s;
+    for (const int none : {0, 4, -1}) {
+        selected_body = none;
+        EXPECT_FALSE(describe_selected_body(s)) << none;
+    }
+
+    selected_body = 2;  // by SGP4
+    ASSERT_TRUE(describe_selected_body(s));
+    EXPECT_STREQ(s.name, "SGP4");
+    EXPECT_STREQ(s.catalogue, "25544");
+    EXPECT_TRUE(s.placed);
+    EXPECT_EQ(s.body_index, 2);
+    EXPECT_EQ(s.seconds, static_cast<double>(sim_time));
+    EXPECT_TRUE(same(s.position, body_table[2].position));
+    EXPECT_NEAR(std::hypot(s.velocity.x, s.velocity.y, s.velocity.z), 7.66, 0.02);
+    EXPECT_NEAR(s.epoch_seconds, epoch_seconds, 1e-3);
+    EXPECT_NEAR(s.period_seconds / 60, 1440 / 15.54005638, 0.2);  // the model's own mean motion
+    // placed at another time as the tick places it
+    Vector3 later;
+    ASSERT_TRUE(s.place_at(s.key, static_cast<double>(sim_time) + 600, later));
+    sim_time += 600;
+    sim_tm = utc_calendar(sim_time);
+    speed = 0;
+    advance_simulation();
+    EXPECT_LT(distance(later, body_table[2].position), 1e-6);
+
+    selected_body = 1;  // by Kepler's equation: its speed is the motion of its placement
+    ASSERT_TRUE(describe_selected_body(s));
+    EXPECT_NEAR(std::hypot(s.velocity.x, s.velocity.y, s.velocity.z), 7.66, 0.05);
+    EXPECT_NEAR(s.period_seconds, 86400 / 15.54005638121106, 1e-6);
+    EXPECT_NEAR(s.epoch_seconds, epoch_seconds, 1e-3);
+
+    selected_body = 3;  // lines the model never took
+    ASSERT_TRUE(describe_selected_body(s));
+    EXPECT_FALSE(s.placed);
+    EXPECT_STREQ(s.why_unplaced, "elements not accepted");
+    EXPECT_FALSE(s.place_at(s.key, static_cast<double>(sim_time), later));
+
+    // a reset tells the frame's track that what it kept is stale
+    const std::uint64_t before = s.revision;
+    reset_motion_state();
+    ASSERT_TRUE(describe_selected_body(s));
+    EXPECT_NE(s.revision, before);
+
+    const struct {
+        const char* line;
+        const char* catalogue;
+    } lines[] = {{"1 25544U 98067A   18184.80969102", "25544"}, {"1 1U 26001A 26354.5", "1"},
+                 {"1 A0001U 26001A", "A0001"}, {"1 90001 26001A", "90001"}, {"", ""}, {"2 25544", ""}};
+    for (const auto& l : lines) EXPECT_EQ(catalogue_text(l.line), l.catalogue) << l.line;
+}
+
+TEST_F(SimTest, TheClockStartsAtAGivenTime)
+{
+    start_clock_at(ClockMode::PerTick, 1797768000.75);
+    EXPECT_EQ(sim_time, 1797768000);  // whole seconds on this clock
+    EXPECT_EQ(sim_tm.tm_hour, 12);
+    fake_wall = 1000.0;
+    set_wall_clock(read_fake_wall);
+    speed = 1;
+    start_clock_at(ClockMode::RealTime, 1151236800.5);  // runs on from it, not from the wall's time
+    EXPECT_EQ(sim_time, 1151236800);
+    EXPECT_DOUBLE_EQ(clock_seconds(), 1151236800.5);
+    fake_wall += 10.0;
+    advance_simulation();
+    EXPECT_EQ(sim_time, 1151236810);
+    start_clock(ClockMode::PerTick);
+    set_wall_clock(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/testkit.h"
+#include "render/labels.h"
 #include "shell/shell.h"
 #include "support/child_process.h"
 #include "support/chooser_input.h"
@@ -35,7 +36,8 @@ const char* const still_scene =
     "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 800 1 1 0\n"
     "HIGH\n1 2U 26002A 26354.5\n2 2 55 150 0020000 0 270 3\n3 0 1000 900 0 1 1\n";
 
-// One huge red body at the centre, to see that a loaded file replaced the scene.
+// One huge red body at the centre, to see that a loaded file replaced the scene (drawn in its
+// own colour with --plain-earth, not as the Earth's map).
 const char* const red_scene =
     "0 60000 0\n"
     "Mars\n3 0 6.4e23 15000 1 0 0\n";
@@ -273,7 +275,7 @@ TEST_F(ProgramTest, ASpeedTypedIntoTheDialogChangesHowFastTheClockRuns)
 
 TEST_F(ProgramTest, FileLoadsAnotherOrbitFile)
 {
-    start(still_scene);
+    start(still_scene, {"--plain-earth"});
     dir.write("red.txt", red_scene);
     const Image before = shot("before-file");
     EXPECT_LT(count_pixels(before, 0, 60, before.width, before.height, 'r'), 50);
@@ -363,7 +365,8 @@ TEST_F(ProgramTest, ALeftDragTurnsTheScene)
 
 TEST_F(ProgramTest, ADragOutOfTheWindowZoomsOnlyByItsPartInside)
 {
-    start(still_scene);
+    // the plain Earth is blue all over, whatever the time of day
+    start(still_scene, {"--plain-earth"});
     const Image still = shot("drag-out-before");
     const int earth_before = count_pixels(still, 0, 25, still.width, still.height, 'b');
     ASSERT_GT(earth_before, 300) << "the Earth is not drawn";
@@ -568,7 +571,7 @@ TEST_F(ProgramTest, RealTimeInTheMenuSwitchesTheClockBothWays)
 TEST_F(ProgramTest, AFileNamedOnTheCommandLineIsReadInsteadOfDefaultTxt)
 {
     const std::string red = dir.write("red.txt", red_scene);
-    start("", {red});
+    start("", {"--plain-earth", red});
     const Image image = shot("command-line-file");
     EXPECT_GT(count_pixels(image, 0, 60, image.width, image.height, 'r'), 1000);
 }
@@ -597,12 +600,15 @@ TEST(ProgramWords, HelpVersionAndBadWords)
 // Names and trails only, so that every lit pixel is one: bodies of radius 0.9 have spheres of
 // radius 0. The Earth is a cube of 128 km whose radius of 3000 km puts its name up and to the
 // right of the centre, where a turn of the scene moves it. Each name has a colour of its own,
-// apart from the trails' yellow and the clock's red.
+// apart from the trails' yellow and the clock's red. A name is drawn only where it covers no
+// other, so the two orbits (of 16000 and 20000 km) lie in planes whose normals are the
+// scene's (1, -1, 0) and (1, 1, 0): seen from in front and from the side they keep 11000 km
+// from the centre, clear of the Earth's name, and their names meet only near the vertical axis.
 const char* const labels_scene =
     "0 60000 2\n"
     "Earth\n3 1 5.974e24 3000 0 0 1\n"
-    "GREEN\n1 1U 26001A 26354.5\n2 1 30 300 0005000 30 180 14\n3 0 1000 0.9 0 1 0\n"
-    "MAGENTA\n1 2U 26002A 26354.5\n2 2 70 150 0020000 0 270 8\n3 0 1000 0.9 1 0 1\n";
+    "GREEN\n1 1U 26001A 26354.5\n2 1 106.3 132.6 0005000 30 180 3.07\n3 0 1000 0.9 0 1 0\n"
+    "MAGENTA\n1 2U 26002A 26354.5\n2 2 73.7 47.4 0005000 0 270 4.3\n3 0 1000 0.9 1 0 1\n";
 
 // The lit shade of a colour under a unit normal facing the viewer: the global ambient 0.8
 // times the default material ambient 0.2, plus light 1 (diffuse 0.5) at 45 degrees to it.
@@ -610,6 +616,15 @@ testkit::Pixel viewer_shade(double r, double g, double b)
 {
     auto channel = [](double c) { return static_cast<std::uint8_t>(std::lround(255 * (0.16 + 0.5 * std::sqrt(0.5) * c))); };
     return {channel(r), channel(g), channel(b)};
+}
+
+// the shade a name is drawn in: its lit shade, made brighter where it would be hard to read
+testkit::Pixel readable_shade(double r, double g, double b)
+{
+    float rgb[3];
+    label_colour({r, g, b}, rgb);
+    auto channel = [](float c) { return static_cast<std::uint8_t>(std::lround(255 * c)); };
+    return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
 }
 
 bool close_to(testkit::Pixel p, testkit::Pixel q)
@@ -633,9 +648,13 @@ struct LabelCensus {
 
     explicit LabelCensus(const Image& frame)
     {
-        const testkit::Pixel shades[] = {viewer_shade(0, 0, 1), viewer_shade(0, 1, 0), viewer_shade(1, 0, 1),
-                                         viewer_shade(1, 1, 0), viewer_shade(1, 0, 0)};
-        int* counts[] = {&earth, &green, &magenta, &trail, &clock};
+        // Names are their readable shade; MAGENTA is the selected body (the last of the file),
+        // whose track, footprint and first line of facts share its name's shade, and the
+        // other lines of facts are grey.
+        const testkit::Pixel shades[] = {readable_shade(0, 0, 1), readable_shade(0, 1, 0), readable_shade(1, 0, 1),
+                                         viewer_shade(1, 1, 0), viewer_shade(1, 0, 0), {204, 204, 204}};
+        int facts = 0;
+        int* counts[] = {&earth, &green, &magenta, &trail, &clock, &facts};
         const int centre_x = frame.width / 2;
         const int centre_y = 25 + (frame.height - 25) / 2;
         int earth_first = frame.width;
@@ -646,11 +665,12 @@ struct LabelCensus {
                 // the Earth's own cube, a pixel or two across
                 if (std::abs(x - centre_x) <= 8 && std::abs(y - centre_y) <= 8) continue;
                 bool known = false;
-                for (int i = 0; i < 5; ++i)
+                for (int i = 0; i < 6; ++i)
                     if (close_to(p, shades[i])) ++*counts[i], known = true;
                 const bool blue = p.b > p.r + 40 && p.b > p.g + 40;
                 const bool grey = std::abs(p.r - p.g) < 6 && std::abs(p.g - p.b) < 6;
-                if (blue || grey) earth_first = std::min(earth_first, x);
+                // below the clock and the facts under it
+                if ((blue || grey) && y > 25 + 100) earth_first = std::min(earth_first, x);
                 if (p.r > p.b + 40 && p.g > p.b + 40 && std::abs(p.r - p.g) < 20) ++yellowish;
                 if (!known && stray++ == 0) first_stray = p;
             }
@@ -714,6 +734,150 @@ TEST_F(ProgramTest, AtAHighSpeedTheClockKeepsUpWithTheBodies)
     const Image first = shot("speed-100000-1");
     EXPECT_TRUE(clock_changes(first, 5.0)) << "the label stands still while the bodies move";
     shot("speed-100000-2");
+}
+
+// ---- Selection, the Earth's pictures and what a load says about the clock's time ----
+
+// the centre of the densest patch of pixels that pass `is`, below the facts under the clock
+bool densest_patch(const Image& image, bool (*is)(testkit::Pixel), int& cx, int& cy)
+{
+    int best = 0;
+    for (int y = 130; y + 12 < image.height; y += 3)
+        for (int x = 0; x + 12 < image.width; x += 3) {
+            int n = 0;
+            for (int dy = 0; dy < 12; ++dy)
+                for (int dx = 0; dx < 12; ++dx) n += is(image.at(x + dx, y + dy));
+            if (n > best) {
+                best = n;
+                cx = x + 6;
+                cy = y + 6;
+            }
+        }
+    return best > 60;
+}
+
+bool lit_yellow(testkit::Pixel p)
+{
+    return p.r > 90 && p.g > 90 && p.b < p.r / 2 && std::abs(p.r - p.g) < 40;
+}
+
+bool lit_cyan(testkit::Pixel p)
+{
+    return p.g > 90 && p.b > 90 && p.r < p.g / 2 && std::abs(p.g - p.b) < 40;
+}
+
+// pixels of the first line of facts (the selected satellite's name) near a shade
+int facts_name_pixels(const Image& image, testkit::Pixel shade)
+{
+    int n = 0;
+    for (int y = 25 + 24; y < 25 + 38; ++y)
+        for (int x = 0; x < 320; ++x) n += close_to(image.at(x, y), shade);
+    return n;
+}
+
+TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
+{
+    // at this moment LOW stands in front of the Earth and HIGH to the right of it
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z"});
+    const testkit::Pixel low = readable_shade(1, 1, 0);
+    const testkit::Pixel high = readable_shade(0, 1, 1);
+    // the last body of the file is selected at the start: its name heads the facts
+    ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
+    const Image before = shot("select-before");
+    EXPECT_EQ(facts_name_pixels(before, low), 0);
+    int x = 0, y = 0;
+    ASSERT_TRUE(densest_patch(before, lit_yellow, x, y)) << "LOW's sphere is not to be seen";
+
+    click_menu(command_edit_elements);
+    const XWindow dialog = testkit::find_window("OrbitElements");
+    ASSERT_NE(dialog, 0u);
+    Image dialog_before;
+    ASSERT_TRUE(testkit::read_window(dialog, dialog_before));
+
+    testkit::click(window, x, y);
+    EXPECT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), low) > 40; })) << "the click selected nothing";
+    shot("select-after-click");
+    Image dialog_after;
+    EXPECT_TRUE(testkit::wait_until([&] {
+        return testkit::read_window(dialog, dialog_after) && !same_pixels(dialog_after, dialog_before);
+    })) << "the dialog does not show the body clicked";
+    testkit::write_png(dialog_after, (screens / "select-dialog-follows.png").string());
+    testkit::key_in(dialog, "Escape");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
+
+    // a drag that starts on HIGH turns the scene and selects nothing
+    ASSERT_TRUE(wait_for_clock());
+    const Image selected = shot();
+    ASSERT_TRUE(densest_patch(selected, lit_cyan, x, y)) << "HIGH's sphere is not to be seen";
+    testkit::move_pointer_in(window, x, y);
+    testkit::press_button(1);
+    for (int step = 1; step <= 8; ++step) testkit::move_pointer_in(window, x + step * 5, y);
+    testkit::release_button(1);
+    ASSERT_TRUE(frame_changes(selected)) << "the drag did not turn the scene";
+    const Image dragged = shot("select-after-drag");
+    EXPECT_GT(facts_name_pixels(dragged, low), 40) << "the drag changed the selection";
+    EXPECT_EQ(facts_name_pixels(dragged, high), 0);
+}
+
+TEST_F(ProgramTest, WithoutThePicturesTheEarthIsThePlainSphereAndTheUserIsTold)
+{
+    // The same moment twice, on a clock that stands and with no body moved by gravity: the
+    // frames can be compared pixel for pixel.
+    const std::string at = "2026-12-20T12:00:00Z";
+    std::string still = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt");
+    still = "0 60000 0" + still.substr(still.find('\n'));
+    for (std::size_t k = still.find("\n3 1 "); k != std::string::npos; k = still.find("\n3 1 ")) still[k + 3] = '0';
+    start(still, {"--plain-earth", "--start", at});
+    const Image plain = shot("earth-plain");
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+    EXPECT_EQ(read_text_file(err_path), "");
+
+    setenv("VARNOLT_EARTH_IMAGES", dir.path().c_str(), 1);
+    start(still, {"--start=" + at});
+    unsetenv("VARNOLT_EARTH_IMAGES");
+    const Image missing = shot("earth-pictures-missing");
+    const std::string said = read_text_file(err_path);
+    EXPECT_NE(said.find((dir.path() / "earth.jpg").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("plain sphere"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(same_pixels(missing, plain)) << "the Earth without its pictures is not the plain sphere";
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+
+    // with them, the map and the night: the same moment looks otherwise
+    start(still, {"--start", at});
+    EXPECT_FALSE(same_pixels(shot("earth-pictures"), plain));
+    EXPECT_EQ(read_text_file(err_path), "");
+}
+
+TEST_F(ProgramTest, ALoadSaysWhichSatellitesHaveDecayedAndHowOldTheSetsAreAtTheClocksTime)
+{
+    const std::string forty = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/forty.tle");
+    const std::string path = dir.write("forty.tle", forty);
+    start("", {"--start", "2026-12-20T12:00:00Z", path});
+    std::string said = read_text_file(err_path);
+    EXPECT_NE(said.find("forty.tle: 14 of 30 satellites have decayed by the clock's time: DELTA 1 DEB, "),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("forty.tle: element sets 7,482 to 16,926 days from the clock's time; positions this far "
+                        "from the epoch are far off"),
+              std::string::npos) << said;
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+
+    // near their epochs, with the real-time clock, fewer are gone and fewer sets are old
+    start("", {"--real-time", "--start", "2006-06-25T12:00:00Z", path});
+    said = read_text_file(err_path);
+    EXPECT_NE(said.find("forty.tle: 6 of 30 satellites have decayed"), std::string::npos) << said;
+    EXPECT_NE(said.find("forty.tle: 12 of 30 element sets are 70 to 9,443 days"), std::string::npos) << said;
+    ASSERT_TRUE(clock_changes(shot(), 30.0)) << "the clock does not run from the time given";
+
+    // a bad time is refused before anything starts
+    TempDir other;
+    ChildProcess bad(VARNOLT_PROGRAM, {"--start", "2006-06-31T12:00:00Z"}, other.path().string(),
+                     (other.path() / "out").string(), (other.path() / "err").string());
+    EXPECT_EQ(bad.wait_for_exit(30), 2);
+    EXPECT_NE(read_text_file((other.path() / "err").string()).find("varnolt: --start: no such date"), std::string::npos);
 }
 
 }  // namespace

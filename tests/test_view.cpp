@@ -249,4 +249,25 @@ TEST_F(ViewTest, AClientAreaOfNoHeightChangesNothing)
     EXPECT_FALSE(std::isnan(rotation_angle));
 }
 
+TEST_F(ViewTest, APressAndReleaseThatBarelyMovesIsAClickAndADragIsNot)
+{
+    // no press yet: a release alone is no click
+    EXPECT_FALSE(left_release_is_click(at(100, 100)));
+
+    on_left_button_down(MK_LBUTTON, at(100, 100));
+    on_mouse_move(nullptr, MK_LBUTTON, at(102, 99));  // a hand's tremble
+    EXPECT_TRUE(left_release_is_click(at(103, 97)));
+    EXPECT_FALSE(left_release_is_click(at(103, 97)));  // the same press does not click twice
+
+    // a drag that comes back to where it started is still a drag
+    on_left_button_down(MK_LBUTTON, at(100, 100));
+    on_mouse_move(nullptr, MK_LBUTTON, at(130, 100));
+    on_mouse_move(nullptr, MK_LBUTTON, at(100, 100));
+    EXPECT_FALSE(left_release_is_click(at(100, 100)));
+
+    // a release far from the press, its moves unheard (outside the window), is none either
+    on_left_button_down(MK_LBUTTON, at(100, 100));
+    EXPECT_FALSE(left_release_is_click(at(160, 100)));
+}
+
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/calendar.h"
 #include "model/number_text.h"
 
 namespace {
@@ -30,18 +29,6 @@ std::string quoted(std::string_view text)
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// exactly `width` decimal digits at text[at]
-bool fixed_digits(std::string_view text, std::size_t at, std::size_t width, int& value)
-{
-    if (at + width > text.size()) return false;
-    value = 0;
-    for (std::size_t i = at; i < at + width; ++i) {
-        if (!is_digit(text[i])) return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
 }
 
 // A decimal number as the whole text: an optional sign, digits, and optionally a point with
@@ -124,17 +111,6 @@ bool series_stays_within(std::int64_t first, std::int64_t step, std::int64_t cou
     return last >= lo && last <= hi;
 }
 
-bool leap_year(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month)
-{
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap_year(year) ? 29 : days[month - 1];
-}
-
 struct Option {
     const char* name;
     std::string_view value;
@@ -174,63 +150,6 @@ EphemerisRequest parse_pass_request(EphemerisRequest request, const Option& obse
 }
 
 }  // namespace
-
-const char* parse_utc_time(std::string_view text, std::int64_t& microseconds)
-{
-    static const char* const form = "expected a UTC time like 2026-12-20T12:00:00Z";
-    //                 0123456789012345678 9
-    // the layout:     YYYY-MM-DDTHH:MM:SS[.ffffff]Z
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() < 20 || !fixed_digits(text, 0, 4, year) || text[4] != '-' ||
-        !fixed_digits(text, 5, 2, month) || text[7] != '-' || !fixed_digits(text, 8, 2, day) ||
-        (text[10] != 'T' && text[10] != 't') || !fixed_digits(text, 11, 2, hour) ||
-        text[13] != ':' || !fixed_digits(text, 14, 2, minute) || text[16] != ':' ||
-        !fixed_digits(text, 17, 2, second) || (text.back() != 'Z' && text.back() != 'z'))
-        return form;
-    int fraction = 0;
-    if (text.size() > 20) {
-        const std::size_t digits = text.size() - 21;
-        if (text[19] != '.' || digits < 1) return form;
-        for (std::size_t i = 20; i < 20 + digits; ++i)
-            if (!is_digit(text[i])) return form;
-        // counted before they are read, so that a long fraction cannot overflow the sum
-        if (digits > static_cast<std::size_t>(max_fraction_digits))
-            return "at most 6 digits after the seconds' point (microseconds)";
-        fixed_digits(text, 20, digits, fraction);
-        for (std::size_t k = digits; k < static_cast<std::size_t>(max_fraction_digits); ++k) fraction *= 10;
-    }
-    if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
-        return "no such date";
-    // no leap seconds: the clock counts 86400 seconds to every day
-    if (hour > 23 || minute > 59 || second > 59) return "no such time of day";
-
-    const std::int64_t seconds =
-        days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
-    microseconds = seconds * microseconds_per_second + fraction;
-    return nullptr;
-}
-
-std::string format_utc_time(std::int64_t microseconds)
-{
-    // floor division: a time before 1970 with a fraction lies in the second before its count
-    std::int64_t seconds = microseconds / microseconds_per_second;
-    std::int64_t fraction = microseconds % microseconds_per_second;
-    if (fraction < 0) {
-        fraction += microseconds_per_second;
-        --seconds;
-    }
-    const CalendarRecord c = utc_calendar(seconds);
-    char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.tm_year + 1900,
-                               c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
-    std::string out(text, static_cast<std::size_t>(length));
-    if (fraction != 0) {
-        length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
-        while (text[length - 1] == '0') --length;
-        out.append(text, static_cast<std::size_t>(length));
-    }
-    return out + "Z";
-}
 
 EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 {

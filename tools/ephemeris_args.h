@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/observer_text.h"
+#include "model/utc_text.h"
 
 enum class EphemerisAction {
     Run,    // print the rows the request asks for
@@ -19,8 +20,6 @@ enum class EphemerisAction {
 };
 
 constexpr std::int64_t max_ephemeris_count = 1000000;   // rows per body, at most
-constexpr std::int64_t microseconds_per_second = 1000000;
-constexpr int max_fraction_digits = 6;                  // digits after a seconds' point: microseconds
 
 // the earliest and latest seconds that the four-digit years of these texts can hold
 constexpr std::int64_t earliest_ephemeris_seconds = -62167219200;  // 0000-01-01T00:00:00Z
@@ -66,13 +65,3 @@ struct EphemerisRequest {
 // years 0000 to 9999, and every offset of a series from the epoch within
 // max_since_epoch_minutes.
 EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv);
-
-// Reads a UTC time written YYYY-MM-DDTHH:MM:SSZ or YYYY-MM-DDTHH:MM:SS.ffffffZ (one to six
-// digits of a second's fraction; T and Z in either case) into microseconds since 1970-01-01
-// 00:00 UTC. Returns nullptr on success, otherwise why the text is not a time.
-const char* parse_utc_time(std::string_view text, std::int64_t& microseconds);
-
-// microseconds since 1970-01-01 00:00 UTC written as YYYY-MM-DDTHH:MM:SSZ, with the fraction of
-// the second after the seconds where there is one, as few digits as it needs (".25", not
-// ".250000")
-std::string format_utc_time(std::int64_t microseconds);

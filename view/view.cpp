@@ -6,6 +6,7 @@
 #include "view/view.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "model/scene.h"
 #include "orbit/vector.h"
@@ -31,6 +32,12 @@ Quaternion pitch_quat;
 double drag_gain = 3.0;
 DragPoint left_drag_point;
 DragPoint right_drag_point;
+
+// A left press that the pointer leaves by no more than this many pixels either way before its
+// release is a click, not a drag: a hand on a mouse never holds it quite still.
+constexpr int click_slack = 3;
+DragPoint left_press_point;
+bool left_press_dragged = true;  // until the first press: a release alone is no click
 
 DragPoint point_of(LPARAM position)
 {
@@ -69,6 +76,8 @@ void reset_view_control()
     pitch_quat = Quaternion{};
     left_drag_point = DragPoint{};
     right_drag_point = DragPoint{};
+    left_press_point = DragPoint{};
+    left_press_dragged = true;
     init_view_control();
 }
 
@@ -113,6 +122,18 @@ void update_rotation_from_orientation()
 void on_left_button_down(WPARAM, LPARAM position)
 {
     left_drag_point = point_of(position);
+    left_press_point = left_drag_point;
+    left_press_dragged = false;
+}
+
+bool left_release_is_click(LPARAM position)
+{
+    const DragPoint now = point_of(position);
+    const bool still = std::abs(now.x - left_press_point.x) <= click_slack &&
+                       std::abs(now.y - left_press_point.y) <= click_slack;
+    const bool click = still && !left_press_dragged;
+    left_press_dragged = true;  // a second release belongs to no press
+    return click;
 }
 
 void on_right_button_down(WPARAM, LPARAM position)
@@ -152,6 +173,8 @@ void on_mouse_move(HWND, WPARAM flags, LPARAM position)
         update_rotation_from_orientation();
     }
 
+    if (left && (std::abs(now.x - left_press_point.x) > click_slack || std::abs(now.y - left_press_point.y) > click_slack))
+        left_press_dragged = true;
     left_drag_point = now;
     right_drag_point = now;
 }

@@ -21,3 +21,6 @@ void update_rotation_from_orientation();
 void on_left_button_down(WPARAM flags, LPARAM position);
 void on_right_button_down(WPARAM flags, LPARAM position);
 void on_mouse_move(HWND window, WPARAM flags, LPARAM position);
+// for the left button's release at position: true when the press before it was a click, the
+// pointer having stayed within a few pixels of where it went down (a drag turns the scene)
+bool left_release_is_click(LPARAM position);

@@ -1,0 +1,93 @@
+// Finding and reading the Earth's pictures at start. They come from Debian's xplanet-images
+// package and are read where it installs them, never copied into the program: without them the
+// Earth is the plain sphere, and the user is told which file is missing.
+//
+// Decoding a picture takes some tens of milliseconds, so the two are decoded at once on two
+// threads of their own, started before the window is made and met when its rendering context
+// is set up. Each thread writes only its own picture; nothing else is shared.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "render/earth_image.h"
+#include "render/image_file.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* installed_image_folder = "/usr/share/xplanet/images";
+constexpr const char* day_image_name = "earth.jpg";
+constexpr const char* night_image_name = "night.jpg";
+
+bool plain_earth = false;
+
+struct PictureRead {
+    std::string path;
+    DecodedImage image;
+    std::string why;
+    bool read = false;
+    std::thread worker;
+
+    void start(const std::string& file)
+    {
+        path = file;
+        worker = std::thread([this] { read = read_image_file(path.c_str(), image, why); });
+    }
+    // waits for the picture; false when it was never asked for
+    bool finish()
+    {
+        if (!worker.joinable()) return false;
+        worker.join();
+        return true;
+    }
+    ~PictureRead()
+    {
+        if (worker.joinable()) worker.join();
+    }
+};
+PictureRead day;
+PictureRead night;
+
+}  // namespace
+
+void use_plain_earth()
+{
+    plain_earth = true;
+}
+
+std::string earth_image_folder()
+{
+    const char* chosen = std::getenv("VARNOLT_EARTH_IMAGES");
+    return chosen && chosen[0] != '\0' ? chosen : installed_image_folder;
+}
+
+void start_reading_earth_images()
+{
+    if (plain_earth || day.worker.joinable()) return;
+    const std::string folder = earth_image_folder();
+    day.start(folder + "/" + day_image_name);
+    night.start(folder + "/" + night_image_name);
+}
+
+void load_earth_images()
+{
+    forget_earth_images();
+    if (plain_earth) return;
+    start_reading_earth_images();
+    day.finish();
+    night.finish();
+    if (!day.read) {
+        std::fprintf(stderr, "varnolt: cannot read the Earth's picture %s: %s; the Earth is drawn as a plain sphere\n",
+                     day.path.c_str(), day.why.c_str());
+    } else {
+        if (!night.read)
+            std::fprintf(stderr, "varnolt: cannot read the Earth's night picture %s: %s; the night side is drawn dark\n",
+                         night.path.c_str(), night.why.c_str());
+        if (!upload_earth_images(day.image, night.read ? &night.image : nullptr))
+            std::fprintf(stderr, "varnolt: the Earth's picture could not be made a texture; the Earth is drawn as a plain sphere\n");
+    }
+    // The pictures live only until they are uploaded.
+    day.image = DecodedImage{};
+    night.image = DecodedImage{};
+}

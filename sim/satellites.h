@@ -1,0 +1,34 @@
+// What the simulation tells about its satellites: the selected body described for the frame
+// (its place, speed, epoch and a way to place it at other times), and at a load, which bodies
+// have no place at the clock's time and how old the element sets are then.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/selection.h"
+
+// The selected body (selected_body) as the frame draws it: false for body 0, the centre, and
+// for a selection outside the bodies in use. The frame's source of the selected satellite.
+bool describe_selected_body(SelectedSatellite& out);
+
+// Where body `key` of the table stands at seconds since 1970 (scene frame, km), placed as the
+// tick places it; false where its model gives no place, and for a body moved by gravity.
+bool place_body_at(std::int64_t key, double seconds, Vector3& scene_km);
+
+// the catalogue number of element line 1 as text ("25544"), empty when it gives none
+std::string catalogue_text(const char* line1);
+
+struct PlacementCensus {
+    int satellites = 0;                  // the bodies from index 1 on
+    std::vector<std::string> decayed;    // names of those whose orbit has come down by the clock's time
+    std::vector<std::string> unplaced;   // names of the others that have no place then
+    int element_sets = 0;                // of SGP4 bodies whose lines give a model
+    int old_sets = 0;                    // of those, the sets more than old_set_days from the clock
+    double nearest_old_days = 0.0;       // the least and the most of their distances, days
+    double farthest_old_days = 0.0;
+    std::string only_old_name;           // the name of the set when old_sets is 1
+};
+constexpr double old_set_days = 30.0;
+// after a reset: every body's place at the clock's time and every set's age
+PlacementCensus placement_census();
