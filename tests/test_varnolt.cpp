@@ -474,7 +474,7 @@ TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
              Case{VARNOLT_PROGRAM, "broken", "cannot read the orbit file default.txt: Is a directory", 0, 50}}) {
         SCOPED_TRACE(c.program + " in " + c.folder);
         err_path = (dir.path() / "err.txt").string();
-        program = std::make_unique<ChildProcess>(c.program, std::vector<std::string>{},
+        program = std::make_unique<ChildProcess>(c.program, std::vector<std::string>{"--plain-earth"},
                                                  (dir.path() / c.folder).string(), "/dev/null", err_path);
         window = testkit::find_window("OpenGL Varnolt", 60);
         ASSERT_NE(window, 0u);
@@ -795,8 +795,6 @@ TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
     ASSERT_TRUE(testkit::read_window(dialog, dialog_before));
 
     testkit::click(window, x, y);
-    EXPECT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), low) > 40; })) << "the click selected nothing";
-    shot("select-after-click");
     Image dialog_after;
     EXPECT_TRUE(testkit::wait_until([&] {
         return testkit::read_window(dialog, dialog_after) && !same_pixels(dialog_after, dialog_before);
@@ -804,6 +802,10 @@ TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
     testkit::write_png(dialog_after, (screens / "select-dialog-follows.png").string());
     testkit::key_in(dialog, "Escape");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
+    // the facts under the clock, which the dialog covered on a screen without a window
+    // manager, name the body clicked
+    EXPECT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), low) > 40; })) << "the click selected nothing";
+    shot("select-after-click");
 
     // a drag that starts on HIGH turns the scene and selects nothing
     ASSERT_TRUE(wait_for_clock());
