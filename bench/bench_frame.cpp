@@ -18,6 +18,11 @@
 // VARNOLT_EARTH_IMAGES or xplanet-images' folder; without them a made-up picture of the same
 // size stands in, since only its size counts.
 //
+// With a selected satellite at 800 x 600 with every body and the pictures, the frame of an
+// observer on the ground, with its marker and facts (a frame between the searches for the next
+// pass, which bench_orbit measures), beside the same frame without an observer, for the
+// record: nearly all that it adds is the three lines of text, whose glyphs are bitmaps.
+//
 // usage: bench_frame [--check] [--rounds=N (40)] [--block=SECONDS (0.08)]
 //
 // Before measuring, every frame of render_frame is checked to be byte for byte the minimal
@@ -45,12 +50,18 @@
 #include "platform/platform.h"
 #include "platform/testkit.h"
 #include "model/calendar.h"
+#include "model/tle_lines.h"
+#include "orbit/kepler.h"
+#include "orbit/sgp4.h"
+#include "orbit/sgp4_place.h"
 #include "render/context.h"
 #include "render/earth_image.h"
 #include "render/frame.h"
 #include "render/image_file.h"
 #include "render/labels.h"
+#include "render/observer_marker.h"
 #include "render/resources.h"
+#include "render/selection.h"
 
 namespace {
 
@@ -71,6 +82,8 @@ struct RenderWindow {
     unsigned font_base = 0;
     EarthTextures earth;  // the pictures uploaded in this window's context
 };
+
+std::int64_t scene_time = 0;  // the scene's clock, seconds since 1970
 
 // The Earth's day and night pictures, as the program reads them.
 DecodedImage day_picture;
@@ -131,6 +144,7 @@ void build_scene()
     speed = 16;
     sim_tm = {7, 5, 9, 1, 11, 101, 6, 334, 0};
     sim_time = utc_seconds(sim_tm);  // the Earth's turn and its day and night
+    scene_time = sim_time;
     rotation_angle = 0.6;
     rotation_axis = {0.3 / std::sqrt(0.98), -0.8 / std::sqrt(0.98), 0.5 / std::sqrt(0.98)};
     body_count = max_bodies;
@@ -257,6 +271,10 @@ bool open_render_window(ClientSize size, RenderWindow& out)
 
 void select_render_window(const RenderWindow& w, int bodies, bool textured = false)
 {
+    // the scene's own clock, with no satellite selected and no observer
+    sim_time = scene_time;
+    set_selected_satellite_source(nullptr);
+    set_viewer_observer(nullptr);
     wglMakeCurrent(w.dc, w.context);
     client_rect = w.client;
     font_list_base = w.font_base;
@@ -277,6 +295,59 @@ void note_shown_names(std::size_t s)
                 last_frame_showed_name(i) ? 1 : 0;
     }
     for (int i = 0; i < max_bodies; ++i) label_colour(body_table[i].colour, p.bodies[static_cast<std::size_t>(i)].name_colour);
+}
+
+// ---- A selected satellite and an observer ----
+
+// The space station placed by its published set, selected near its epoch, and an observer
+// under its track.
+Sgp4Model station{};
+constexpr std::int64_t station_time = 1530689400;  // 2018-07-04T07:30:00Z
+const GeodeticPoint montreal{45.5017 * std::numbers::pi / 180, -73.5673 * std::numbers::pi / 180, 0.03};
+
+bool start_station()
+{
+    TleRecord record;
+    TleProblem why;
+    return read_tle_lines("1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993",
+                          "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106", record, why) &&
+           sgp4_init(record, station) == Sgp4Result::Ok;
+}
+
+bool place_station(std::int64_t, double seconds, Vector3& scene_km)
+{
+    Vector3 r, v;
+    if (sgp4_propagate(station, sgp4_minutes_at(station, seconds), r, v) != Sgp4Result::Ok) return false;
+    scene_km = turned_by_obliquity(r);
+    return true;
+}
+
+bool describe_station(SelectedSatellite& out)
+{
+    out = SelectedSatellite{};
+    std::strcpy(out.name, "ISS (ZARYA)");
+    out.seconds = static_cast<double>(sim_time);
+    Vector3 r, v;
+    out.placed = sgp4_propagate(station, sgp4_minutes_at(station, out.seconds), r, v) == Sgp4Result::Ok;
+    out.position = turned_by_obliquity(r);
+    out.velocity = turned_by_obliquity(v);
+    out.epoch_seconds = station.epoch_days_since_1970 * 86400.0;
+    out.period_seconds = 2.0 * std::numbers::pi / station.no_kozai * 60.0;
+    out.eccentricity = station.ecco;
+    out.place_at = place_station;
+    out.revision = 1;
+    out.colour = {1.0, 0.5, 0.2};
+    return true;
+}
+
+// the textured frame at that window with every body and the station selected at its time,
+// seen by the observer when one is given
+void select_station_frame(const RenderWindow& w, const GeodeticPoint* observer)
+{
+    select_render_window(w, max_bodies, true);
+    sim_time = station_time;
+    set_selected_satellite_source(describe_station);
+    set_viewer_observer(observer);
 }
 
 // the back buffer, bottom row first, three bytes a pixel
@@ -503,6 +574,17 @@ void measure(int rounds, double block_seconds)
                             SwapBuffers(earth_minimal.dc);
                         }, {}});
 
+    // An observer's frame, at the same size with every body and the pictures, and the same
+    // frame without it.
+    const std::size_t observed_first = variants.size();
+    for (const GeodeticPoint* observer : {static_cast<const GeodeticPoint*>(nullptr), &montreal})
+        variants.push_back({observer ? "the station seen by an observer" : "the station selected, no observer",
+                            [&earth_window, observer] {
+                                select_station_frame(earth_window, observer);
+                                to_front(earth_window.window);
+                            },
+                            [] { render_frame(); }, {}});
+
     std::mt19937 shuffle_source(12345);
     std::vector<std::size_t> order(variants.size());
     std::iota(order.begin(), order.end(), 0);
@@ -536,6 +618,9 @@ void measure(int rounds, double block_seconds)
     std::printf("RESULT render_frame textured Earth, %s, to the minimal frame | %.1f fps | minimal frame, textured Earth %.1f fps | %.3f | none, for the record\n",
                 earth_label.c_str(), median(textured.rates), median(minimal_textured.rates),
                 paired_ratio(textured, minimal_textured));
+    const Variant* o = &variants[observed_first];
+    std::printf("RESULT render_frame with an observer's marker and facts, %s | %.1f fps | no observer %.1f fps | %.3f | none, for the record\n",
+                earth_label.c_str(), median(o[1].rates), median(o[0].rates), paired_ratio(o[1], o[0]));
 }
 
 }  // namespace
@@ -557,6 +642,10 @@ int main(int argc, char** argv)
 
     read_earth_pictures();
     build_scene();
+    if (!start_station()) {
+        std::fprintf(stderr, "bench_frame: the station's element set does not read\n");
+        return 1;
+    }
     for (ClientSize size : client_sizes) {
         RenderWindow w;
         MinimalFrame m;

@@ -1,7 +1,9 @@
 // Kepler placement and the gravity step, each beside a baseline of the same transcendental
 // calls (sin, cos, pow, sqrt) on the same inputs, measured in the same run; and the SGP4 model
 // beside satellite.js on the same sets and minutes, in alternate rounds of one run. The last
-// lines give the ratios and the allocations made inside the timed loops.
+// lines give the ratios and the allocations made inside the timed loops. The passes of a
+// catalogue over one observer, and the one search for the next pass that the viewer makes for
+// its selected satellite, beside the same facts from what the viewer keeps.
 //
 // usage: bench_orbit [--satellite_js=HARNESS] [benchmark options]
 // HARNESS is bench/sgp4_satellite_js.mjs copied beside a node_modules folder that holds
@@ -28,6 +30,7 @@
 #include "orbit/passes.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_place.h"
+#include "render/observer_facts.h"
 #include "satellite_js.h"
 
 namespace {
@@ -352,6 +355,85 @@ void BM_Passes1000BaselineEveryMinute(benchmark::State& state)
 }
 BENCHMARK(BM_Passes1000BaselineEveryMinute)->Unit(benchmark::kMillisecond);
 
+// ---- The viewer's next pass ----
+
+// The selected satellites of the viewer's search: the space station over Montreal, a Molniya
+// orbit over London and the geostationary satellite over Montreal, each near its epoch, and
+// the Molniya orbit twelve years after its epoch, where every placement of it integrates its
+// resonance from the epoch.
+struct ViewedSatellite {
+    const char* what;
+    const char* line1;
+    const char* line2;
+    double seconds;          // the clock's time
+    double latitude_deg, longitude_deg;
+};
+const ViewedSatellite viewed[] = {
+    {"low orbit (the space station over Montreal)", sgp4_sets[0][0], sgp4_sets[0][1], 1530689400.0, 45.5017, -73.5673},
+    {"deep orbit (Molniya 1-36 over London)", "1 09880U 77021A   06176.56157475  .00000421  00000-0  10000-3 0  9814",
+     "2 09880  64.5968 349.3786 7069051 270.0229  16.3320  2.00813614112380", 1151280000.0, 51.4778, -0.0015},
+    {"geostationary orbit (Intelsat 10-02 over Montreal)", sgp4_sets[1][0], sgp4_sets[1][1], 1530689400.0, 45.5017,
+     -73.5673},
+    {"deep orbit twelve years from its epoch (Molniya 1-36 over Montreal)",
+     "1 09880U 77021A   06176.56157475  .00000421  00000-0  10000-3 0  9814",
+     "2 09880  64.5968 349.3786 7069051 270.0229  16.3320  2.00813614112380", 1530689400.0, 45.5017, -73.5673},
+};
+Sgp4Model viewed_model{};
+
+bool place_viewed(std::int64_t, double seconds, Vector3& scene_km)
+{
+    Vector3 r, v;
+    if (sgp4_propagate(viewed_model, sgp4_minutes_at(viewed_model, seconds), r, v) != Sgp4Result::Ok) return false;
+    scene_km = turned_by_obliquity(r);
+    return true;
+}
+
+// the record the viewer's frame is given for the satellite at its time
+SelectedSatellite viewed_record(const ViewedSatellite& v)
+{
+    TleRecord record;
+    TleProblem why;
+    if (!read_tle_lines(v.line1, v.line2, record, why) || sgp4_init(record, viewed_model) != Sgp4Result::Ok) std::exit(1);
+    SelectedSatellite s;
+    s.seconds = v.seconds;
+    Vector3 r, velocity;
+    s.placed = sgp4_propagate(viewed_model, sgp4_minutes_at(viewed_model, s.seconds), r, velocity) == Sgp4Result::Ok;
+    s.position = turned_by_obliquity(r);
+    s.period_seconds = 2.0 * pi / viewed_model.no_kozai * 60.0;
+    s.eccentricity = viewed_model.ecco;
+    s.place_at = place_viewed;
+    s.revision = 1;
+    return s;
+}
+
+// The observer's lines of the facts text; with `search`, the observer moves by a metre every
+// time, which makes the viewer search again as for a new observer.
+void viewer_facts(benchmark::State& state, int which, bool search)
+{
+    const ViewedSatellite& v = viewed[which];
+    static std::uint64_t revision = 0;
+    SelectedSatellite s = viewed_record(v);
+    s.revision = ++revision;  // nothing kept from another row
+    GeodeticPoint place{v.latitude_deg * pi / 180.0, v.longitude_deg * pi / 180.0, 0.0};
+    const Observer observers[2] = {observer_at(place), observer_at({place.latitude, place.longitude, 0.001})};
+    int k = 0;
+    for (auto _ : state) {
+        FactsText facts;
+        add_observer_facts(facts, s, observers[search ? (k ^= 1) : 0]);
+        benchmark::DoNotOptimize(facts.count);
+    }
+}
+void BM_ViewerPassSearchLow(benchmark::State& state) { viewer_facts(state, 0, true); }
+void BM_ViewerPassSearchDeep(benchmark::State& state) { viewer_facts(state, 1, true); }
+void BM_ViewerPassSearchGeostationary(benchmark::State& state) { viewer_facts(state, 2, true); }
+void BM_ViewerPassSearchDeepFarFromEpoch(benchmark::State& state) { viewer_facts(state, 3, true); }
+void BM_ViewerFactsKeptLow(benchmark::State& state) { viewer_facts(state, 0, false); }
+BENCHMARK(BM_ViewerPassSearchLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerPassSearchDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerPassSearchGeostationary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerPassSearchDeepFarFromEpoch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFactsKeptLow)->Unit(benchmark::kMicrosecond);
+
 // How many placements the search makes per satellite-day, counted by a place that counts.
 double placements_per_satellite_day()
 {
@@ -412,6 +494,16 @@ public:
                         "against placing them once a minute | %.3f ms per satellite-day | %.3f ms | %.2f | "
                         "under 1 ms per satellite-day\n",
                         passes->second / 1e9, every_minute->second / 1e9, passes->second / every_minute->second);
+        const auto kept = nanoseconds_.find("BM_ViewerFactsKeptLow");
+        const char* const searches[] = {"BM_ViewerPassSearchLow", "BM_ViewerPassSearchDeep",
+                                        "BM_ViewerPassSearchGeostationary", "BM_ViewerPassSearchDeepFarFromEpoch"};
+        for (std::size_t k = 0; k < std::size(searches); ++k) {
+            const auto search = nanoseconds_.find(searches[k]);
+            if (search == nanoseconds_.end() || kept == nanoseconds_.end()) continue;
+            std::printf("RESULT the viewer's search for the next pass, %s, against its facts from what it keeps "
+                        "| %.3f ms | %.2f us | %.0f | none, for the record: a frame at 60 fps has 16.7 ms\n",
+                        viewed[k].what, search->second / 1e6, kept->second / 1e3, search->second / kept->second);
+        }
     }
 
     // every time a benchmark ran, in ns per iteration, in the order of the runs
@@ -561,7 +653,7 @@ int main(int argc, char** argv)
     // colour only on a terminal, so that a saved run reads cleanly
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity|Passes1000)");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity|Passes1000|Viewer)");
     reporter.print_ratios();
     std::printf("the pass search placed each satellite %.0f times a day\n", placements_per_satellite_day());
     run_sgp4_rounds(reporter, harness);

@@ -1,5 +1,5 @@
 // One frame: projection and camera, the bodies with their names and trails, the clock label,
-// and the selected satellite's track, footprint and facts.
+// the selected satellite's track, footprint and facts, and the observer's marker.
 #include "render/frame.h"
 
 #include <GL/gl.h>
@@ -18,6 +18,8 @@
 #include "render/facts_text.h"
 #include "render/ground_track.h"
 #include "render/labels.h"
+#include "render/observer_facts.h"
+#include "render/observer_marker.h"
 #include "render/resources.h"
 #include "render/selection.h"
 
@@ -218,8 +220,12 @@ void draw_scene()
     SelectedSatellite selected;
     const SelectedSatelliteSource source = selected_satellite_source();
     const bool have_selected = source && source(selected);
+    const Observer* const observer = viewer_observer();
     FactsText facts;
-    if (have_selected) add_satellite_facts(facts, selected);
+    if (have_selected) {
+        add_satellite_facts(facts, selected);
+        if (observer) add_observer_facts(facts, selected, *observer);
+    }
     const int height = client_rect.bottom - client_rect.top;
     selected_index = have_selected ? selected.body_index : -1;
     reserved_boxes[0] = clock_box(height);
@@ -237,6 +243,7 @@ void draw_scene()
         draw_ground_track(selected, static_cast<double>(sim_time));
         draw_footprint(selected, static_cast<double>(sim_time));
     }
+    if (observer) draw_observer_marker(*observer, static_cast<double>(sim_time));
     draw_bodies();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();

@@ -18,6 +18,10 @@ struct SelectedSatellite {
     Vector3 velocity;                 // scene frame, km/s
     double epoch_seconds = std::numeric_limits<double>::quiet_NaN();  // of its element set, s since 1970; NaN: none
     double period_seconds = 0.0;      // of one revolution; 0 when it has none (no track)
+    // of its orbit, 0 - 1: with the period it bounds how far out and how fast the satellite
+    // can move, which the search for its passes over an observer needs; NaN: not known (no
+    // passes are looked for)
+    double eccentricity = std::numeric_limits<double>::quiet_NaN();
     // Places the satellite at another time: its scene position in km, false where the model
     // gives none. key is handed back as it is.
     bool (*place_at)(std::int64_t key, double seconds, Vector3& scene_km) = nullptr;

@@ -15,6 +15,7 @@
 #include "model/calendar.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
@@ -106,6 +107,13 @@ void run_clock_from_now(ClockMode mode)
 {
     speed = start_speed(mode);
     start_clock(mode);
+}
+
+void set_observer(const ObserverPlace& place)
+{
+    constexpr double degree = 3.141592653589793 / 180.0;  // radians
+    const GeodeticPoint point{place.latitude_deg * degree, place.longitude_deg * degree, place.height_m / 1000.0};
+    set_viewer_observer(&point);
 }
 
 HWND create_main_window(HINSTANCE instance, int show_command)

@@ -2,13 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/observer_text.h"
 #include "model/utc_text.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr const char* usage =
-    "Usage: varnolt [--real-time] [--start TIME] [--plain-earth] [FILE]\n"
+    "Usage: varnolt [--real-time] [--start TIME] [--observer LAT,LON[,HEIGHT_M]]\n"
+    "               [--plain-earth] [FILE]\n"
     "Animates the bodies of an orbit file, or the satellites of a plain TLE file, about the\n"
     "Earth in 3-D.\n"
     "\n"
@@ -26,6 +28,17 @@ constexpr const char* usage =
     "                speed is the factor; 0 stops, negative runs backward)\n"
     "  --start TIME  start the clock at TIME instead of now, in UTC, written like\n"
     "                2027-03-20T10:40:00Z (with or without --real-time)\n"
+    "  --observer LAT,LON[,HEIGHT_M]\n"
+    "                a place on the ground: geodetic latitude and longitude in degrees\n"
+    "                (north and east positive) and height in metres on the WGS-84\n"
+    "                ellipsoid (0 when left out), like 45.5,-73.57 or -33.87,151.21,58.\n"
+    "                A small white disc in a black ring marks it on the Earth, and the\n"
+    "                selected satellite's facts add where to look for it from there\n"
+    "                (azimuth from north through east, and elevation, in degrees;\n"
+    "                geometric: no refraction) and its next pass above the horizon: when\n"
+    "                it rises (or, under way, sets), how high it climbs, and whether the\n"
+    "                eye can see it (sunlit against a sky with the Sun more than 6 degrees\n"
+    "                below the horizon)\n"
     "  --plain-earth draw the Earth as a sphere of one colour, its file's, instead of\n"
     "                its map with day and night\n"
     "  --help        show this text\n"
@@ -67,6 +80,18 @@ int main(int argc, char** argv)
                 }
                 set_start_time(static_cast<double>(microseconds / microseconds_per_second) +
                                static_cast<double>(microseconds % microseconds_per_second) * 1e-6);
+            } else if (std::strcmp(word, "--observer") == 0 || std::strncmp(word, "--observer=", 11) == 0) {
+                const char* text = word[10] == '=' ? word + 11 : (i + 1 < argc ? argv[++i] : nullptr);
+                if (!text) {
+                    std::fprintf(stderr, "varnolt: --observer needs a place, LAT,LON[,HEIGHT_M] (try --help)\n");
+                    return 2;
+                }
+                ObserverPlace place;
+                if (const char* why = parse_observer_place(text, place)) {
+                    std::fprintf(stderr, "varnolt: --observer: %s (try --help)\n", why);
+                    return 2;
+                }
+                set_observer(place);
             } else if (std::strcmp(word, "--version") == 0) {
                 std::puts("varnolt " VARNOLT_VERSION);
                 return 0;

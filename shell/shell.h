@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/observer_text.h"
 #include "model/scene_file.h"
 #include "sim/sim.h"
 
@@ -26,6 +27,9 @@ void use_real_time_clock();
 void run_clock_from_now(ClockMode mode);
 // starts the clock at this UTC time, seconds since 1970, instead of the system's time
 void set_start_time(double seconds);
+// shows an observer on the ground: its marker on the Earth, and the selected satellite's look
+// from it and next pass over it in the facts text
+void set_observer(const ObserverPlace& place);
 // draws the Earth as the sphere of its file's colour, without reading its images
 void use_plain_earth();
 // the start-up steps before any window: the trail count, the orbit file, the speed, the clock

@@ -122,6 +122,7 @@ bool describe_selected_body(SelectedSatellite& out)
         if (model) {
             out.epoch_seconds = model->epoch_days_since_1970 * seconds_per_day;
             if (model->no_kozai > 0.0) out.period_seconds = 2.0 * pi / model->no_kozai * 60.0;
+            out.eccentricity = model->ecco;
             Vector3 position, velocity;
             if (sgp4_propagate(*model, sgp4_minutes_at(*model, out.seconds), position, velocity) == Sgp4Result::Ok)
                 out.velocity = turned_by_obliquity(velocity);
@@ -132,6 +133,7 @@ bool describe_selected_body(SelectedSatellite& out)
         // A body moved by gravity has left its elements behind: no track from them.
         if (body.motion == Keplerian) {
             if (body.n > 0.0 && std::isfinite(body.n)) out.period_seconds = seconds_per_day / body.n;
+            out.eccentricity = body.e;
             Vector3 velocity;
             if (kepler_velocity(body, out.seconds, velocity)) out.velocity = velocity;
         }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +14,8 @@
 #include <algorithm>
 
 #include "orbit/geodetic.h"
+#include "orbit/kepler.h"
+#include "orbit/look_angles.h"
 #include "orbit/sidereal.h"
 #include "render/context.h"
 #include "render/earth_image.h"
@@ -19,6 +23,7 @@
 #include "render/frame.h"
 #include "render/ground_track.h"
 #include "render/labels.h"
+#include "render/observer_facts.h"
 #include "render/resources.h"
 
 namespace {
@@ -456,6 +461,128 @@ TEST(FactsText, NamesThePlaceSpeedAndAgeOrSaysWhyThereIsNoPlace)
     ASSERT_EQ(facts_text_boxes(gone, 600, boxes), facts_most_lines);
     EXPECT_EQ(boxes[0].top - boxes[1].top, 16);
     EXPECT_LT(boxes[0].top, text_box(8, 600 - 20, 29).bottom + 1);
+}
+
+// A satellite on a circular orbit 400 km up at 51.6 degrees, whose placements are counted:
+// what the facts text costs beyond a frame's own work is its pass searches.
+constexpr double circle_radius_km = 6778.137;
+constexpr double circle_period_s = 5553.6;
+constexpr double circle_start = 1797768000.0;  // 2026-12-20 12:00:00 UTC
+long circle_placements = 0;
+bool place_circle(std::int64_t, double seconds, Vector3& scene_km)
+{
+    ++circle_placements;
+    const double a = 2 * 3.141592653589793 * (seconds - circle_start) / circle_period_s;
+    const double i = 51.6 * 3.141592653589793 / 180;
+    scene_km = turned_by_obliquity({circle_radius_km * std::cos(a), circle_radius_km * std::sin(a) * std::cos(i),
+                                    circle_radius_km * std::sin(a) * std::sin(i)});
+    return true;
+}
+SelectedSatellite circle_at(double seconds)
+{
+    SelectedSatellite s;
+    std::strcpy(s.name, "CIRCLE");
+    s.seconds = seconds;
+    s.placed = place_circle(0, seconds, s.position);
+    s.period_seconds = circle_period_s;
+    s.eccentricity = 0.0;
+    s.place_at = place_circle;
+    s.key = 7;
+    s.revision = 1;
+    return s;
+}
+
+TEST(ObserverFacts, LookAndNextPassWithASearchOnlyWhenTheClockLeavesWhatWasSearched)
+{
+    constexpr double degree = 3.141592653589793 / 180;
+    const Observer observer = observer_at({45 * degree, 10 * degree, 0.1});
+    auto facts_at = [&](const SelectedSatellite& s) {
+        FactsText facts;
+        add_observer_facts(facts, s, observer);
+        return facts;
+    };
+
+    circle_placements = 0;
+    FactsText first = facts_at(circle_at(circle_start));
+    ASSERT_EQ(first.count, 3);
+    EXPECT_EQ(std::string(first.lines[0].text).rfind("seen from 45.00 N 10.00 E: azimuth ", 0), 0u) << first.lines[0].text;
+    const long one_search = circle_placements - 1;
+    EXPECT_GT(one_search, 100) << "no pass search";
+
+    // A day at a minute a frame: the passes come and go without another search, and what the
+    // text says of each agrees with the look from the observer.
+    circle_placements = 0;
+    int coming = 0, under_way = 0;
+    for (int minute = 1; minute <= 1440; ++minute) {
+        const FactsText f = facts_at(circle_at(circle_start + 60.0 * minute));
+        ASSERT_EQ(f.count, 3) << minute;
+        double azimuth = 0, elevation = 0;
+        ASSERT_EQ(std::sscanf(f.lines[0].text, "seen from 45.00 N 10.00 E: azimuth %lf, elevation %lf deg", &azimuth,
+                              &elevation), 2) << f.lines[0].text;
+        const std::string pass = f.lines[1].text;
+        if (pass.rfind("pass under way, sets ", 0) == 0) {
+            EXPECT_GT(elevation, -0.1) << minute << ": " << pass;
+            ++under_way;
+        } else {
+            EXPECT_EQ(pass.rfind("next pass rises ", 0), 0u) << pass;
+            EXPECT_LT(elevation, 0.1) << minute << ": " << pass;
+            ++coming;
+        }
+        EXPECT_NE(std::strstr(f.lines[2].text, "visible"), nullptr) << f.lines[2].text;
+    }
+    EXPECT_EQ(circle_placements, 1440) << "a pass search within the span searched";
+    EXPECT_GT(under_way, 10);
+    EXPECT_GT(coming, 1000);
+
+    // a jump back before the span, a jump far ahead, new elements: one search each
+    for (const double t : {circle_start - 86400.0, circle_start + 10 * 86400.0}) {
+        circle_placements = 0;
+        facts_at(circle_at(t));
+        EXPECT_GT(circle_placements - 1, one_search / 2) << t;
+        circle_placements = 0;
+        facts_at(circle_at(t + 60));
+        EXPECT_EQ(circle_placements, 1) << t;
+    }
+    SelectedSatellite changed = circle_at(circle_start + 10 * 86400.0 + 120);
+    changed.revision = 2;
+    circle_placements = 0;
+    facts_at(changed);
+    EXPECT_GT(circle_placements - 1, one_search / 2);
+
+    // Running on, the span moves ahead once half of what lies ahead is used up: over three
+    // days a search or two, not one a frame.
+    int searches = 0;
+    for (int k = 1; k <= 3 * 144; ++k) {
+        circle_placements = 0;
+        SelectedSatellite s = circle_at(circle_start + 10 * 86400.0 + 600.0 * k);
+        s.revision = 2;
+        facts_at(s);
+        searches += circle_placements > 1;
+    }
+    EXPECT_GE(searches, 1);
+    EXPECT_LE(searches, 2);
+
+    // from the pole an orbit of 51.6 degrees 400 km up never rises
+    const Observer pole = observer_at({90 * degree, 0, 0});
+    FactsText never;
+    add_observer_facts(never, circle_at(circle_start), pole);
+    ASSERT_EQ(never.count, 2);
+    EXPECT_STREQ(never.lines[1].text, "no pass before 2026-12-23 12:00:00 UTC");
+
+    // without a place now there is nothing to look at and no pass to come; without an orbit
+    // known well enough, no pass is looked for
+    SelectedSatellite gone = circle_at(circle_start);
+    gone.placed = false;
+    FactsText none;
+    add_observer_facts(none, gone, observer);
+    EXPECT_EQ(none.count, 0);
+    SelectedSatellite unknown = circle_at(circle_start);
+    unknown.eccentricity = std::numeric_limits<double>::quiet_NaN();
+    circle_placements = 0;
+    FactsText look_only;
+    add_observer_facts(look_only, unknown, observer);
+    EXPECT_EQ(look_only.count, 1);
+    EXPECT_EQ(circle_placements, 0);
 }
 
 // ---- The Earth's picture ----------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "render/frame.h"
 #include "render/ground_track.h"
 #include "render/labels.h"
+#include "render/observer_marker.h"
 #include "render/resources.h"
 #include "render/selection.h"
 
@@ -1161,6 +1162,7 @@ class EarthImageTest : public RenderWindowTest {
 protected:
     void TearDown() override
     {
+        set_viewer_observer(nullptr);
         forget_earth_images();
         RenderWindowTest::TearDown();
     }
@@ -1216,6 +1218,56 @@ TEST_F(EarthImageTest, TheTexelUnderASatellitesSubPointIsTheOneOfItsLatitudeAndL
     const Frame plain = draw_and_read("earth-plain");
     const Pixel middle = plain.at(width_ / 2, height_ / 2);
     EXPECT_TRUE(is_shade_of(middle, earth.colour)) << middle.r << " " << middle.g << " " << middle.b;
+}
+
+TEST_F(EarthImageTest, TheObserversMarkerLiesOnItsPlaceTurnsWithTheEarthAndHidesBehindIt)
+{
+    view_eye = {60000, 0, 0};
+    scene_scale = 0.375;
+    ASSERT_NO_FATAL_FAILURE(open(800, 600));
+    body_table[0].radius = 6378.1;
+    body_count = 1;  // only the Earth: nothing else is white
+    record_body_lists();
+    ASSERT_TRUE(upload_earth_images(quarters_picture(), nullptr));
+    const GeodeticPoint place{30 * std::numbers::pi / 180, 40 * std::numbers::pi / 180, 0.2};
+    set_viewer_observer(&place);
+    const Observer observer = *viewer_observer();
+    auto is_white = [](Pixel p) { return p.r >= 250 && p.g >= 250 && p.b >= 250; };
+
+    // Through a day the Earth turns the place past the camera and away from it.
+    int near_side = 0, far_side = 0;
+    for (int hour = 0; hour < 24; hour += 2) {
+        const double t = 1797768000.0 + hour * 3600.0;
+        sim_time = static_cast<std::int64_t>(t);
+        const Frame frame = draw_and_read("observer-marker-" + std::to_string(hour));
+        const Vector3 ground = scene_of_earth_fixed(drawn_surface_point(observer_ground_direction(observer)), t);
+        const double facing = ground.x / std::hypot(ground.x, ground.y, ground.z);
+        const Spot spot = project(ground, height_);
+        const int cx = static_cast<int>(spot.x), cy = static_cast<int>(spot.y);
+        int white = 0, white_near = 0, black_near = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const bool near = std::abs(x - cx) <= 7 && std::abs(y - cy) <= 7;
+                const Pixel p = frame.at(x, y);
+                white += is_white(p);
+                white_near += near && is_white(p);
+                black_near += near && is_black(p);
+            }
+        if (facing > 0.7) {
+            // a white disc 7 pixels across in a black ring, on the green of the north-east
+            EXPECT_TRUE(is_white(frame.at(cx, cy))) << "hour " << hour;
+            EXPECT_GE(white_near, 20) << "hour " << hour;
+            EXPECT_EQ(white, white_near) << "white away from the place at hour " << hour;
+            EXPECT_GE(black_near, 15) << "no ring at hour " << hour;
+            EXPECT_EQ(quarter_of(frame.at(cx + 10, cy)), Quarter::NorthEast) << "hour " << hour;
+            ++near_side;
+        } else if (facing < -0.1) {
+            EXPECT_EQ(white, 0) << "the marker shows through the Earth at hour " << hour;
+            ++far_side;
+        }
+    }
+    EXPECT_GE(near_side, 2);
+    EXPECT_GE(far_side, 2);
 }
 
 // A satellite on a circular polar orbit 1000 km up, described to the frame as selected.

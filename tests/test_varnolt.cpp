@@ -590,7 +590,13 @@ TEST(ProgramWords, HelpVersionAndBadWords)
                           Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_SOURCE_DIR "/scenes/default.txt\n"},
                           Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
-                          Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"}}) {
+                          Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"},
+                          Case{{"--observer"}, 2, "varnolt: --observer needs a place"},
+                          Case{{"--observer", "91,0"}, 2, "varnolt: --observer: the latitude must lie from -90 to 90"},
+                          Case{{"--observer=45,181"}, 2, "varnolt: --observer: the longitude must lie from -180 to 180"},
+                          Case{{"--observer", "45,10,200000"}, 2, "varnolt: --observer: the height must lie"},
+                          Case{{"--observer", "Montreal"}, 2, "varnolt: --observer: expected LAT,LON or LAT,LON,HEIGHT_M"},
+                          Case{{"--observer", "45,10,0,1"}, 2, "varnolt: --observer: expected LAT,LON"}}) {
         ChildProcess program(VARNOLT_PROGRAM, c.words, dir.path().string(), out, err);
         EXPECT_EQ(program.wait_for_exit(30), c.exit) << c.words[0];
         EXPECT_NE(read_text_file(c.exit == 0 ? out : err).find(c.said), std::string::npos) << c.words[0];
@@ -819,6 +825,50 @@ TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
     const Image dragged = shot("select-after-drag");
     EXPECT_GT(facts_name_pixels(dragged, low), 40) << "the drag changed the selection";
     EXPECT_EQ(facts_name_pixels(dragged, high), 0);
+}
+
+TEST_F(ProgramTest, WithAnObserverTheEarthCarriesItsMarkerAndTheFactsSayWhereToLookAndTheNextPass)
+{
+    // The same still moment with and without an observer in India, which then faces the camera:
+    // the frames differ only in the marker on the Earth and in the facts' added lines.
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z"});
+    const testkit::Pixel high = readable_shade(0, 1, 1);
+    ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
+    const Image without = shot("observer-without");
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z", "--observer", "20.5,80,300"});
+    ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
+    const Image with = shot("observer-with");
+    EXPECT_EQ(read_text_file(err_path), "");
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+
+    // HIGH's four lines, then the observer's three: baselines 16 pixels apart from 36 below
+    // the client area's top, which lies under the 25-pixel menu strip
+    const int added_top = 25 + 36 + 16 * 4 - 11;
+    const int added_bottom = 25 + 36 + 16 * 6 + 2;
+    int text_changed = 0, left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1, white = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const testkit::Pixel a = without.at(x, y), b = with.at(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            if (y >= added_top && y <= added_bottom) {
+                ++text_changed;
+                continue;
+            }
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            white += b.r > 240 && b.g > 240 && b.b > 240;
+        }
+    EXPECT_GT(text_changed, 300) << "no lines added to the facts";
+    ASSERT_GE(right, 0) << "no marker";
+    EXPECT_LE(right - left, 14) << "more than a marker changed";
+    EXPECT_LE(bottom - top, 14) << "more than a marker changed";
+    EXPECT_GE(white, 12) << "the marker has no white disc";
+    // on the Earth: the middle of the window, away from the facts
+    EXPECT_NEAR((left + right) / 2.0, with.width / 2.0, with.height / 4.0);
+    EXPECT_GT(top, added_bottom);
 }
 
 TEST_F(ProgramTest, WithoutThePicturesTheEarthIsThePlainSphereAndTheUserIsTold)

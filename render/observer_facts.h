@@ -1,0 +1,25 @@
+// What the facts text adds for an observer on the ground: where to look for the selected
+// satellite now (its azimuth and elevation), and its next pass (when it rises or sets, how
+// high it climbs, and whether the eye can see it).
+//
+// The passes are searched for only when they are needed: for a new satellite or observer,
+// when the clock leaves the span of time searched (a jump, or running on past it), or when
+// no further pass is known. The passes of that span are kept, so that once one has set the
+// next is at hand. A frame that needs no search spends a few microseconds on these lines.
+#pragma once
+
+#include "orbit/look_angles.h"
+#include "render/facts_text.h"
+
+// The span searched about the clock's time: the passes from this far behind it (so that a
+// clock that runs backward does not search again at once) to this far ahead, seconds.
+constexpr double pass_search_behind = 0.5 * 86400.0;
+constexpr double pass_search_ahead = 3.0 * 86400.0;
+
+// The lines, after the satellite's own (add_satellite_facts):
+//   "seen from 45.50 N 73.57 W: azimuth 204.1, elevation -8.3 deg"
+//   "next pass rises 2018-07-04 07:27:57 UTC, highest 14.0 deg"   (or under way, or none)
+//   "visible to the eye: sunlit, in a dark sky"                   (or why not)
+// The look needs the satellite's place now, the pass its place_at, period and eccentricity;
+// without them those lines are left out. Every pass reaches above the horizon (0 degrees).
+void add_observer_facts(FactsText& facts, const SelectedSatellite& satellite, const Observer& observer);
