@@ -704,9 +704,25 @@ TEST_F(ProgramTest, AfterAQuarterTurnNamesAndTrailsKeepTheirShades)
     const int x = frame.width / 2 + steps * 5 / 2;
     const int y = frame.height / 2;
     ASSERT_GT(x - steps * 5, 0) << "the window is too narrow for the drag";
+    // Each step is heard before the next is made: a program that draws slowly would otherwise
+    // hear several as one longer move, whose turn is less than theirs. The server has a step
+    // when the move returns, and the program takes what waits for it before each frame, so the
+    // second frame after it has drawn it (the first may have been under way).
     testkit::move_pointer_in(window, x, y);
     testkit::press_button(1);
-    for (int step = 1; step <= steps; ++step) testkit::move_pointer_in(window, x - step * 5, y);
+    Image shown = shot();
+    const auto next_frame = [&] {
+        return testkit::wait_until([&] {
+            Image now = shot();
+            if (same_pixels(now, shown)) return false;
+            shown = std::move(now);
+            return true;
+        });
+    };
+    for (int step = 1; step <= steps; ++step) {
+        testkit::move_pointer_in(window, x - step * 5, y);
+        ASSERT_TRUE(next_frame() && next_frame()) << "no frame came after step " << step << " of the drag";
+    }
     testkit::release_button(1);
 
     // The Earth's name has gone round to start as far left of the centre: the scene has
