@@ -17,6 +17,8 @@
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
 #                            lintian, and as root proves it on a new minimal Debian 12 root:
 #                            installed, run and removed
+#   ./run.sh windows         cross-builds varnolt.exe for 64-bit and 32-bit Windows with
+#                            MinGW-w64 and checks the 64-bit one under Wine
 # Without a display, a private Xvfb server is started for the command.
 set -euo pipefail
 
@@ -38,6 +40,10 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help) and
 # dpkg-buildflags the build flags; lintian checks the result.
 package_packages=(dpkg-dev file lintian)
+# The Windows build: MinGW-w64 for 64-bit and 32-bit Windows, Wine to run the 64-bit programs
+# (Debian's Wine runs 32-bit ones only with the i386 architecture added), and Wine's own fonts,
+# with which it draws the buttons of its title bars.
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine)
 
 # The SGP4 rows of the benchmarks are measured beside satellite.js, run by node.
 bench_js_packages=(nodejs npm)
@@ -69,11 +75,16 @@ install_missing() {
   install_packages "${packages[@]}" "$@"
 }
 
-# build_in FOLDER [CMAKE OPTION...]: configures and builds quietly; shows the log if it fails
+# build_in FOLDER [CMAKE OPTION...] [-- TARGET...]: configures and builds (only the targets,
+# when given) quietly; shows the log if it fails
 build_in() {
   local folder=$1; shift
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && { shift; targets=(--target "$@"); }
   mkdir -p "$folder"
-  if ! { cmake -S "$top" -B "$folder" "$@" && cmake --build "$folder" -j "$jobs"; } >"$folder/build.log" 2>&1; then
+  if ! { cmake -S "$top" -B "$folder" "${options[@]}" && cmake --build "$folder" -j "$jobs" "${targets[@]}"; } \
+      >"$folder/build.log" 2>&1; then
     tail -n 40 "$folder/build.log" >&2
     echo "The build failed; the whole log is $folder/build.log" >&2
     exit 1
@@ -111,10 +122,17 @@ build_all() {
   build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
 
-# What the script started or made for its run is ended or removed when it ends.
+# What the script started or made for its run is ended or removed when it ends: the Wine
+# prefix's server first (its programs end with it), while their X server is still there.
 xvfb_pid=""
 desktop=""
+wine_prefix=""
 finish() {
+  # (wineserver -k fails when the server has already gone, which is no failure here)
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$wine_prefix" timeout 30 wineserver -w || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$desktop" ] && rm -rf "$desktop"
   return 0
@@ -124,6 +142,12 @@ trap finish EXIT
 # Starts Xvfb on a free display when there is no display, and stops it when the script ends.
 ensure_display() {
   [ -n "${DISPLAY:-}" ] && return 0
+  private_display
+}
+
+# Starts Xvfb on a free display of its own, whatever display there is, and stops it when the
+# script ends.
+private_display() {
   local fifo; fifo=$(mktemp -u)
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
@@ -299,6 +323,47 @@ case "${1:-}" in
     install_packages debootstrap debian-archive-keyring
     exec "$top/.ci/package.sh" "$deb" "$folder/platform/varnolt-screenshot"
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    windows_build="$top/build-windows"
+    # Wine runs on an X server of its own, never on one that other programs use.
+    private_display
+    private_desktop
+    # A new prefix for every run, in the build folder, made while the programs build: no Mono
+    # or Gecko installers, and Wine's own title bars on this server without a window manager,
+    # which make a closing window go at once instead of after two seconds.
+    export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    rm -rf "$WINEPREFIX" "$windows_build/wine-screens"
+    mkdir -p "$windows_build"
+    wine_prefix=$WINEPREFIX
+    { wineboot -i && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
+      >"$windows_build/wine-prefix.log" 2>&1 &
+    prefix_pid=$!
+    # The three builds run side by side, while the prefix is made. The Linux one gives the
+    # viewer whose frame the Windows one's is compared with, and the check itself.
+    build_in "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+    builds=($!)
+    build_in "$top/build-windows-i686" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+    builds+=($!)
+    build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- varnolt varnolt-ephemeris check_under_wine &
+    builds+=($!)
+    built=true
+    for job in "${builds[@]}"; do wait "$job" || built=false; done
+    "$built" || exit 1
+    if ! wait "$prefix_pid"; then
+      cat "$windows_build/wine-prefix.log" >&2
+      echo "The Wine prefix could not be made" >&2
+      exit 1
+    fi
+    echo "Checking varnolt.exe under Wine $(wine --version 2>/dev/null)..."
+    VARNOLT_WINDOWS_BUILD="$windows_build" "$build/tests/check_under_wine" --gtest_brief=1
+    echo "The Windows programs (static, they need no DLLs of MinGW's):"
+    echo "  64-bit: $windows_build/shell/varnolt.exe, $windows_build/tools/varnolt-ephemeris.exe (checked under Wine)"
+    echo "  32-bit: $top/build-windows-i686/shell/varnolt.exe, $top/build-windows-i686/tools/varnolt-ephemeris.exe (built only)"
+    echo "Screens of the check: $windows_build/wine-screens/"
+    ;;
   fresh-machine)
     if [ "$(id -u)" -ne 0 ]; then
       echo "fresh-machine makes a Debian root and mounts into it, so it needs root:" >&2
@@ -310,7 +375,7 @@ case "${1:-}" in
     exec "$top/.ci/fresh-machine.sh"
     ;;
   *)
-    echo "usage: $0 viewer|tests [--stress]|sanitize [--stress]|bench|memcheck|fuzz [SECONDS]|fresh-machine|package" >&2
+    echo "usage: $0 viewer|tests [--stress]|sanitize [--stress]|bench|memcheck|fuzz [SECONDS]|fresh-machine|package|windows" >&2
     exit 2
     ;;
 esac

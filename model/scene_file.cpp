@@ -13,14 +13,31 @@
 #include "model/tle_file.h"
 #include "model/tle_lines.h"
 
+namespace {
+
+#ifdef _WIN32
+// Binary mode: text mode would end the file at a Ctrl-Z byte and drop carriage returns. Windows
+// has no FIFOs to wait on and no controlling terminal, and its descriptors are not inherited.
+constexpr int open_flags = O_RDONLY | O_BINARY;
+#else
+// Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
+// one; the check below then refuses it. Regular files ignore the flag.
+constexpr int open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#endif
+
+}  // namespace
+
 std::FILE* open_scene_file(const char* path, int& error)
 {
     error = 0;
-    // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting
-    // for one; the check below then refuses it. Regular files ignore the flag.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path, open_flags);
     if (fd < 0) {
         error = errno;
+#ifdef _WIN32
+        // Windows refuses to open a folder as a file, and says only that access is denied.
+        struct stat status {};
+        if (error == EACCES && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
+#endif
         return nullptr;
     }
     struct stat status {};
@@ -35,7 +52,7 @@ std::FILE* open_scene_file(const char* path, int& error)
         ::close(fd);
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "r");
+    std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         error = errno;
         ::close(fd);

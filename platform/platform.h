@@ -6,7 +6,15 @@
 // platform; the implementation beneath is ours, on FLTK 1.3 and X11. Narrow texts are UTF-8.
 // Everything runs on the program's one thread. Functions whose names are in lower case are
 // our own additions (resource registration, test seams) and have no counterpart there.
+//
+// On Windows this header is the real platform's, and only our additions are ours
+// (platform/win32/). What the program uses of the platform must therefore exist there under
+// the same name, with the same meaning.
 #pragma once
+
+#ifdef _WIN32
+#include "platform/win32/windows_platform.h"
+#else
 
 #include <cstdint>
 
@@ -44,8 +52,13 @@ using HICON = struct PlatformIcon*;
 using HCURSOR = struct PlatformCursor*;
 using HBRUSH = struct PlatformBrush*;
 
-using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The platform's 32-bit build calls window and dialog procedures and WinMain by a convention
+// of their own, which the program states with these words; here there is only one convention.
+#define CALLBACK
+#define WINAPI
+
+using WNDPROC = LRESULT (CALLBACK*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using DLGPROC = INT_PTR (CALLBACK*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
@@ -115,8 +128,8 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[32];
 };
 
-// lStructSize is accepted as the program fills it (76, the record's size on the platform's
-// 32-bit build); the layer does not compare it with sizeof.
+// The program sets lStructSize to the record's size, as the platform requires; the layer does
+// not look at it.
 struct OPENFILENAMEA {
     DWORD lStructSize;
     HWND hwndOwner;
@@ -397,38 +410,6 @@ HMENU GetMenu(HWND window);
 
 // ---- Dialogs --------------------------------------------------------------------------------
 
-// A dialog template as data: sizes and positions in dialog units of the template's font
-// (x units are a quarter of the font's average character width, y units an eighth of its
-// height). Class names are "button", "edit" and "static"; id -1 marks a control nobody reads.
-struct DialogControl {
-    const char* class_name;
-    int id;
-    DWORD style;
-    short x;
-    short y;
-    short width;
-    short height;
-    const char* text;
-};
-
-struct DialogTemplate {
-    const char* name;  // the name DialogBoxParamA is given, for example "DIALOG1"
-    DWORD style;
-    short x;
-    short y;
-    short width;
-    short height;
-    const char* caption;
-    const char* font_name;
-    int font_points;
-    const DialogControl* controls;
-    int control_count;
-};
-
-// makes a template known under its name for DialogBoxParamA (the program's resources);
-// the layer keeps the pointer, so the template must live as long as the program
-void register_dialog_template(HINSTANCE instance, const DialogTemplate* dialog_template);
-
 // Builds a top-level dialog window from the named template, sends it WM_INITDIALOG (lParam:
 // init_param) and runs a modal loop that waits for events and dispatches to every window
 // until EndDialog. Buttons send WM_COMMAND with their id; Esc and the close box send
@@ -496,3 +477,7 @@ HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 UINT RealizePalette(HDC dc);
 BOOL UpdateColors(HDC dc);
+
+#endif  // _WIN32
+
+#include "platform/dialog_template.h"

@@ -238,6 +238,23 @@ bool window_geometry(XWindow window, Geometry& geometry)
     return true;
 }
 
+std::vector<XWindow> shown_children(XWindow window)
+{
+    std::vector<XWindow> shown;
+    Display* display = connection();
+    if (!display || !window) return shown;
+    QuietErrors quiet(display);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return shown;
+    for (unsigned i = 0; i < count; ++i)
+        if (viewable(display, children[i])) shown.push_back(children[i]);
+    if (children) XFree(children);
+    return shown;
+}
+
 void move_pointer(int root_x, int root_y)
 {
     Display* display = connection();
@@ -318,6 +335,14 @@ void focus_window(XWindow window)
     QuietErrors quiet(display);
     // once the window is gone the keyboard follows the pointer again, as on a fresh server
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    flush_input(display);
+}
+
+void focus_follows_pointer()
+{
+    Display* display = connection();
+    if (!display) return;
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     flush_input(display);
 }
 

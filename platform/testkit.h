@@ -68,6 +68,8 @@ bool window_shown(const std::string& title);
 bool window_shown(XWindow window);
 // root coordinates and size; false for a window that is gone
 bool window_geometry(XWindow window, Geometry& geometry);
+// the shown windows inside a window, bottom first: a client area that is a window of its own
+std::vector<XWindow> shown_children(XWindow window);
 
 // Real input through XTest, as a user's: the pointer in root coordinates, buttons 1 (left),
 // 2 (middle) and 3 (right), keys by keysym name ("Left", "Escape", "Return", "a", "slash").
@@ -85,6 +87,9 @@ bool type_text(const std::string& text);
 // gives the window the keyboard focus, as a window manager does with a new window (there is
 // none on Xvfb, where the keyboard follows the pointer instead)
 void focus_window(XWindow window);
+// lets the keyboard follow the pointer again, as on a fresh server: a program that set the focus
+// itself (Wine does) may leave it on a window of its own after its last window has gone
+void focus_follows_pointer();
 
 // sends WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager's close box does
 bool request_close(XWindow window);

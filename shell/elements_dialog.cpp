@@ -161,7 +161,7 @@ void select_body(int index)
     repaint_scene();
 }
 
-INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG) {
         fill_element_fields(dialog);

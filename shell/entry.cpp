@@ -4,8 +4,6 @@
 // is waiting, runs one simulation tick, so the animation runs as fast as the machine draws and
 // stands still while a modal dialog runs its own loop. On the real-time clock a tick comes
 // only when the picture would change, and until then the loop sleeps until input arrives.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +19,13 @@
 #include "sim/satellites.h"
 #include "sim/sim.h"
 #include "view/view.h"
+
+// the process's memory counters; on Windows after the platform's own header
+#ifdef _WIN32
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -52,6 +57,20 @@ std::int64_t monotonic_ns()
     return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
+// the most memory the process has held in RAM so far, kilobytes
+long peak_resident_kb()
+{
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
+
 }  // namespace
 
 void start_run_stats()
@@ -78,13 +97,11 @@ void report_run_stats()
 {
     if (!stats.on) return;
     const std::int64_t now = monotonic_ns();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     const double seconds = stats.first_tick_ns ? (now - stats.first_tick_ns) * 1e-9 : 0.0;
     std::fprintf(stderr, "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld clock=%lld\n",
                  static_cast<long long>(stats.ticks), seconds,
                  stats.first_frame_ns ? (stats.first_frame_ns - stats.start_ns) * 1e-6 : -1.0,
-                 usage.ru_maxrss, static_cast<long long>(sim_time));
+                 peak_resident_kb(), static_cast<long long>(sim_time));
 }
 
 void set_startup_orbit_file(const char* path)
@@ -206,7 +223,7 @@ void prepare_start_state()
     init_view_control();
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
 {
     prepare_start_state();
     if (previous_instance) return 0;

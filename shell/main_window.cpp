@@ -77,7 +77,9 @@ void open_orbit_file(HWND window)
     GetCurrentDirectoryA(sizeof initial_directory, initial_directory);
 
     OPENFILENAMEA request{};
-    request.lStructSize = 76;
+    // The record's own size: the 76 bytes of its oldest 32-bit form are refused by 64-bit
+    // Windows, where the chooser would then fail and File do nothing.
+    request.lStructSize = sizeof request;
     request.hwndOwner = window;
     request.lpstrFilter = orbit_file_filter;
     request.nFilterIndex = 1;
@@ -91,6 +93,23 @@ void open_orbit_file(HWND window)
     load_chosen_orbit_file(window, path);
 }
 
+// The separators of a path's folders: on Windows a backslash is one too, on Linux it may be
+// part of a name.
+#ifdef _WIN32
+constexpr char folder_separators[] = "/\\";
+#else
+constexpr char folder_separators[] = "/";
+#endif
+
+// the file's own name: what follows the path's last folder separator
+const char* file_name_of(const char* path)
+{
+    const char* name = path;
+    for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
+        name = p + 1;
+    return name;
+}
+
 void copy_client_rect(HWND window)
 {
     RECT rect{};
@@ -102,8 +121,7 @@ void copy_client_rect(HWND window)
 
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most)
 {
-    const char* slash = std::strrchr(path, '/');
-    const std::string file = slash ? slash + 1 : path;
+    const std::string file = file_name_of(path);
     std::string text;
     if (report.count == 0) text += file + ": no bodies in this file\n";
     for (std::size_t i = 0; i < report.notes.size() && i < most; ++i) text += file + ": " + report.notes[i] + "\n";
@@ -206,7 +224,7 @@ void on_gl_setup(HWND window)
     rotation_axis = Vector3{0.0, 0.0, 0.0};
 }
 
-LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:

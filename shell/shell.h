@@ -14,7 +14,7 @@
 
 // ---- Entry and message loop (entry.cpp) ----
 
-int WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* command_line, int show_command);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* command_line, int show_command);
 // registers the window class and creates, sets up and shows the main window; null on failure
 HWND create_main_window(HINSTANCE instance, int show_command);
 
@@ -68,7 +68,7 @@ constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
 constexpr int command_real_time = 401;  // checked while the clock runs with the wall clock
 
-LRESULT main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
 // read or gives no body changes nothing and is reported in a message box with this caption, as
 // are the sets or bodies a loaded file could not use
@@ -112,7 +112,7 @@ constexpr int id_body_index = 219;
 constexpr int id_body_name = 220;  // a label: the selected body's name
 constexpr int field_buffer_size = 100;  // bytes each field is read through
 
-INT_PTR elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void fill_element_fields(HWND dialog);
 // after a file is loaded: holds selected_body inside the new bodies (0 when there are none),
 // reloads edit_elements from it and shows it in every OrbitElements dialog that is open, so

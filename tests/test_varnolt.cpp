@@ -133,18 +133,7 @@ protected:
         return testkit::wait_until([&] { return !same_pixels(clock_of(shot()), before); }, {}, timeout);
     }
 
-    void click_menu(int item)
-    {
-        // FLTK's menu bar puts the labels side by side from the left edge of the strip, in its
-        // 14-pixel default font: "File" and "Edit..." come first, "Real time" last, after its
-        // check box.
-        if (item != command_real_time) {
-            testkit::click(window, item == command_open_file ? 18 : 62, 12);
-            return;
-        }
-        const auto labels = testkit::menu_labels(window);
-        if (!labels.empty()) testkit::click(window, (labels.back().first + labels.back().second) / 2, 12);
-    }
+    void click_menu(int item) { click_main_menu(window, item); }
 
     // the menu strip's pixels, as far as the menu's labels reach
     Image menu_strip()
@@ -170,32 +159,13 @@ protected:
     }
 
     // Chooses the file of that name in the program's folder through "File" and the desktop's
-    // chooser, as a user types it; the chooser's window, or 0 when a step did not come.
+    // chooser (which opens in the program's folder, so the file's own name is enough); the
+    // chooser's window, or 0 when a step did not come.
     XWindow choose_file(const std::string& name)
     {
         click_menu(command_open_file);
         const XWindow chooser = testkit::find_window("Open");
-        if (!chooser) return 0;
-        // The desktop's chooser: once it has drawn its list of files, Ctrl+L opens its location
-        // field for a path.
-        if (!testkit::wait_until([&] { return chooser_lists_files(chooser); })) return 0;
-        // Ctrl+L opens the location field, which redraws the chooser; the chooser opens in the
-        // program's folder, so the file's own name is enough. The field completes names as they
-        // are typed, leaving the completion selected: Delete takes away any that came late.
-        Image listed;
-        testkit::read_window(chooser, listed);
-        testkit::move_pointer_in(chooser, 40, 40);
-        testkit::key_down("Control_L");
-        testkit::tap_key("l");
-        testkit::key_up("Control_L");
-        if (!testkit::wait_until([&] {
-            Image now;
-            return testkit::read_window(chooser, now) && !same_pixels(now, listed);
-        }))
-            return 0;  // no location field
-        testkit::type_text(name);
-        testkit::tap_key("Delete");
-        testkit::tap_key("Return");
+        if (!chooser || !type_name_into_chooser(chooser, name)) return 0;
         return chooser;
     }
 
@@ -212,16 +182,7 @@ protected:
         return testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); });
     }
 
-    // replaces the text of a field of the dialog, as a user selecting it all and typing would
-    void retype(XWindow dialog, int id, const std::string& text)
-    {
-        click_elements_dialog_control(dialog, id);
-        testkit::key_down("Control_L");
-        testkit::tap_key("a");
-        testkit::key_up("Control_L");
-        testkit::tap_key("BackSpace");
-        testkit::type_text(text);
-    }
+    void retype(XWindow dialog, int id, const std::string& text) { retype_elements_dialog_field(dialog, id, text); }
 
     TempDir dir;
     std::filesystem::path screens;

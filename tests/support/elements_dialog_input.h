@@ -1,6 +1,8 @@
-// Clicks a control of the OrbitElements dialog where its template places it, for tests that
-// drive the real program from outside.
+// Driving the viewer's menu strip and its OrbitElements dialog from outside, for tests that
+// drive the real program (the Linux build's windows).
 #pragma once
+
+#include <string>
 
 #include "platform/testkit.h"
 #include "shell/shell.h"
@@ -10,4 +12,28 @@ inline void click_elements_dialog_control(testkit::XWindow dialog, int id)
     const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i)
         if (t.controls[i].id == id) testkit::click_control(dialog, t.controls[i], t.width, t.height);
+}
+
+// replaces the text of a field of the dialog, as a user selecting it all and typing would
+inline void retype_elements_dialog_field(testkit::XWindow dialog, int id, const std::string& text)
+{
+    click_elements_dialog_control(dialog, id);
+    testkit::key_down("Control_L");
+    testkit::tap_key("a");
+    testkit::key_up("Control_L");
+    testkit::tap_key("BackSpace");
+    testkit::type_text(text);
+}
+
+// Clicks a command of the main window's menu strip. FLTK's menu bar puts the labels side by
+// side from the left edge of the strip, in its 14-pixel default font: "File" and "Edit..."
+// come first, where these points fall inside them, and "Real time" last, after its check box.
+inline void click_main_menu(testkit::XWindow window, int command)
+{
+    if (command != command_real_time) {
+        testkit::click(window, command == command_open_file ? 18 : 62, 12);
+        return;
+    }
+    const auto labels = testkit::menu_labels(window);
+    if (!labels.empty()) testkit::click(window, (labels.back().first + labels.back().second) / 2, 12);
 }

@@ -1,0 +1,643 @@
+// The Windows build under Wine, driven from outside as a user would: real pointer and keyboard
+// input through XTest, screens read back as pixels. ./run.sh windows runs it on an X server of
+// its own and in a Wine prefix made for the run, and names the Windows build's folder in
+// VARNOLT_WINDOWS_BUILD; the screens are saved in wine-screens/ there.
+//
+// Where the Linux build draws the same scene with the clock stopped at the same time and the
+// same size, its frame is compared with the Windows build's pixel for pixel: Wine's OpenGL is
+// the same Mesa.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/testkit.h"
+#include "render/resources.h"
+#include "shell/shell.h"
+#include "tests/support/child_process.h"
+#include "tests/support/chooser_input.h"
+#include "tests/support/elements_dialog_input.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Geometry;
+using testkit::Image;
+using testkit::XWindow;
+
+// Published element sets near one date, 26 June 2006, and one of them again with a checksum
+// that fails, which the viewer names in a message box when the file is loaded.
+//
+// Body 3, which the viewer keeps selected and whose facts it shows, is the geostationary XM-3:
+// its facts read the same a second apart. Until the first tick after a load the bodies stand
+// where the reset left them, a second ahead of the clock, so a frame drawn then differs from
+// the later ones only below the pixel.
+const char* const stations_tle =
+    "MOLNIYA 2-14\n"
+    "1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813\n"
+    "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656\n"
+    "SL-6 R/B(2)\n"
+    "1 22674U 93035D   06176.55909107  .00002121  00000-0  29868-3 0  6569\n"
+    "2 22674  63.5035 354.4452 7541712 253.3264  18.7754  1.96679808 93877\n"
+    "XM-3\n"
+    "1 28626U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  2190\n"
+    "2 28626   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  4891\n"
+    "CBERS 2\n"
+    "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836\n"
+    "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n"
+    "BROKEN\n"
+    "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1837\n"
+    "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n";
+
+// The clock as the dialog sets it, and the label that time reads as.
+struct TypedField {
+    int id;
+    const char* text;
+};
+const TypedField stopped_clock_fields[] = {
+    {id_year, "2006"}, {id_year + 1, "6"}, {id_year + 2, "26"}, {id_year + 3, "12"},
+    {id_year + 4, "0"}, {id_year + 5, "0"}, {id_speed, "0"},
+};
+const std::string stopped_clock_label = "UTC Mon Jun 26 12:00:00 2006";
+
+// The viewer runs in a folder whose name is not ASCII: the chooser opens in it and hands back
+// the chosen file's path in it, which the viewer can open only with UTF-8 as its code page.
+const char* const viewer_folder = "軌道 orbits";
+
+fs::path windows_build()
+{
+    const char* folder = std::getenv("VARNOLT_WINDOWS_BUILD");
+    return folder ? fs::path(folder) : fs::path();
+}
+
+// a Linux path as a Windows program under Wine names it: the root is drive Z:
+std::string windows_path(const fs::path& path)
+{
+    std::string text = "Z:" + path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+std::string without_carriage_returns(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+Image shot(XWindow window)
+{
+    Image image;
+    testkit::read_window(window, image);
+    return image;
+}
+
+void save(const Image& image, const std::string& name)
+{
+    const fs::path screens = windows_build() / "wine-screens";
+    fs::create_directories(screens);
+    testkit::write_png(image, (screens / (name + ".png")).string());
+}
+
+// the client area of a top-level window, where it is a window of its own (Wine's GL view and
+// FLTK's are): the largest shown window inside it, or 0
+XWindow client_view(XWindow top)
+{
+    XWindow best = 0;
+    int best_area = 0;
+    for (const XWindow child : testkit::shown_children(top)) {
+        Geometry g;
+        if (testkit::window_geometry(child, g) && g.width * g.height > best_area) {
+            best = child;
+            best_area = g.width * g.height;
+        }
+    }
+    return best;
+}
+
+// The clock label read back glyph by glyph from the client area: each cell of the label is
+// matched against the font's glyphs, lit pixels (the label's red) against set bits. "" while
+// no label can be read there (before the first refresh, or with something drawn over it).
+std::string read_clock_label(const Image& view)
+{
+    constexpr int glyph_columns = 8;
+    constexpr int glyph_rows = 12;
+    constexpr int advance = 10;
+    constexpr int most_characters = 40;
+    const auto lit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= view.width || y >= view.height) return false;
+        const testkit::Pixel p = view.at(x, y);
+        return p.r >= 64 && p.g < p.r / 2 && p.b < p.r / 2;
+    };
+    // the code whose glyph the cell with that top-left corner shows, or 0
+    const auto glyph_at = [&](int left, int top) -> char {
+        for (int code = 32; code <= 126; ++code) {
+            const unsigned char* glyph = glyph_table[code - 32];
+            bool same = true;
+            for (int row = 0; row < glyph_rows && same; ++row)
+                for (int column = 0; column < glyph_columns && same; ++column)
+                    same = lit(left + column, top + glyph_rows - 1 - row) == ((glyph[row] & (0x80 >> column)) != 0);
+            if (same) return static_cast<char>(code);
+        }
+        return 0;
+    };
+    // The label stands a few pixels in from the top-left corner: find its first cell, a "U".
+    for (int top = 0; top < 32; ++top)
+        for (int left = 0; left < 16; ++left) {
+            if (glyph_at(left, top) != 'U') continue;
+            std::string text;
+            for (int i = 0; i < most_characters; ++i) {
+                const char c = glyph_at(left + i * advance, top);
+                if (c == 0) break;
+                text += c;
+            }
+            return text.substr(0, text.find_last_not_of(' ') + 1);
+        }
+    return "";
+}
+
+bool reads_as_a_clock(const std::string& label)
+{
+    static const std::regex clock(R"(UTC (Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d \d{4})");
+    return std::regex_match(label, clock);
+}
+
+int count_pixels(const Image& image, bool (*wanted)(const testkit::Pixel&))
+{
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (wanted(image.at(x, y))) ++count;
+    return count;
+}
+
+// EQUATORIAL's green and ECCENTRIC's magenta, bodies of the default scene
+bool body_green(const testkit::Pixel& p) { return p.g > 150 && p.r + 60 < p.g && p.b + 60 < p.g; }
+bool body_magenta(const testkit::Pixel& p) { return p.r > 150 && p.b > 150 && p.g < 100; }
+
+// The Earth, at the centre of the view and far larger than any body there, covers the square
+// about the centre whatever its picture shows (its night side is lit too, if dimly).
+bool shows_the_earth(const Image& view)
+{
+    constexpr int half = 30;  // pixels; the Earth's disc is some 80 pixels across or more
+    int drawn = 0;
+    for (int y = view.height / 2 - half; y < view.height / 2 + half; ++y)
+        for (int x = view.width / 2 - half; x < view.width / 2 + half; ++x) {
+            const testkit::Pixel p = view.at(x, y);
+            drawn += p.r != 0 || p.g != 0 || p.b != 0;
+        }
+    return drawn * 10 > 4 * half * half * 9;
+}
+
+// what a window shows twice in a row: nothing is half drawn or drawn over any more
+Image settled_frame(XWindow window)
+{
+    Image settled;
+    testkit::wait_until([&] {
+        const Image first = shot(window);
+        settled = shot(window);
+        return !settled.rgb.empty() && first.rgb == settled.rgb;
+    });
+    return settled;
+}
+
+// whether most of the part of an image (at root place `image_place`) that a window at root
+// place `place` covered is the scene's black sky
+bool black_where(const Image& image, const Geometry& image_place, const Geometry& place)
+{
+    int black = 0;
+    int covered = 0;
+    for (int y = place.y - image_place.y; y < place.y - image_place.y + place.height; ++y)
+        for (int x = place.x - image_place.x; x < place.x - image_place.x + place.width; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            ++covered;
+            const testkit::Pixel p = image.at(x, y);
+            black += p.r == 0 && p.g == 0 && p.b == 0;
+        }
+    return covered > 0 && black * 2 > covered;
+}
+
+// ---- Wine's windows ----
+
+// Wine's menu bar lies just above the client area: its items are the runs of dark text there,
+// left to right. The centre of the item, or false when there are fewer.
+bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
+{
+    Geometry frame;
+    Geometry client;
+    if (!testkit::window_geometry(top, frame) || !testkit::window_geometry(view, client)) return false;
+    const int left = client.x - frame.x;
+    const int bottom = client.y - frame.y;
+    const Image image = shot(top);
+    std::vector<std::pair<int, int>> runs;  // first and last column of each run
+    for (int column = left; column < std::min(image.width, left + 300); ++column) {
+        bool dark = false;
+        for (int row = std::max(0, bottom - 17); row < bottom - 1 && !dark; ++row) {
+            const testkit::Pixel p = image.at(column, row);
+            dark = p.r + p.g + p.b < 300;
+        }
+        if (!dark) continue;
+        // letters of one item stand closer together than two items do
+        if (!runs.empty() && column - runs.back().second <= 6) runs.back().second = column;
+        else runs.emplace_back(column, column);
+    }
+    if (static_cast<int>(runs.size()) <= item) return false;
+    x = (runs[item].first + runs[item].second) / 2;
+    y = bottom - 9;
+    return true;
+}
+
+// Where a dialog of Wine's shows its template's controls: pixel = origin + scale * dialog unit,
+// measured from its edit boxes, the white areas in the window. Their order by column and row
+// is the template's; the line that fits them best must place each within a pixel or two.
+struct DialogUnits {
+    double origin_x = 0, origin_y = 0, scale_x = 0, scale_y = 0;
+    int x(double units) const { return static_cast<int>(origin_x + scale_x * units + 0.5); }
+    int y(double units) const { return static_cast<int>(origin_y + scale_y * units + 0.5); }
+};
+
+std::vector<Geometry> white_boxes(const Image& image)
+{
+    std::vector<Geometry> boxes;
+    std::vector<char> seen(static_cast<std::size_t>(image.width * image.height), 0);
+    const auto white = [&](int x, int y) {
+        const testkit::Pixel p = image.at(x, y);
+        return p.r == 255 && p.g == 255 && p.b == 255;
+    };
+    for (int y0 = 0; y0 < image.height; ++y0)
+        for (int x0 = 0; x0 < image.width; ++x0) {
+            if (seen[y0 * image.width + x0] || !white(x0, y0)) continue;
+            int x_min = x0, x_max = x0, y_min = y0, y_max = y0;
+            int area = 0;
+            std::vector<std::pair<int, int>> stack{{x0, y0}};
+            seen[y0 * image.width + x0] = 1;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                ++area;
+                x_min = std::min(x_min, x), x_max = std::max(x_max, x);
+                y_min = std::min(y_min, y), y_max = std::max(y_max, y);
+                const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+                for (const auto& n : next) {
+                    if (n[0] < 0 || n[1] < 0 || n[0] >= image.width || n[1] >= image.height) continue;
+                    char& mark = seen[n[1] * image.width + n[0]];
+                    if (!mark && white(n[0], n[1])) {
+                        mark = 1;
+                        stack.emplace_back(n[0], n[1]);
+                    }
+                }
+            }
+            // The letters of the caption are white too, but far smaller than a field; the light
+            // edges of the frame, the buttons and the fields' sunken borders are only lines.
+            const int width = x_max - x_min + 1;
+            const int height = y_max - y_min + 1;
+            if (width > 20 && height > 8 && area * 2 > width * height) boxes.push_back({x_min, y_min, width, height});
+        }
+    return boxes;
+}
+
+bool measure_dialog_units(const Image& dialog, DialogUnits& units)
+{
+    std::vector<const DialogControl*> edits;
+    const DialogTemplate& t = elements_dialog_template;
+    for (int i = 0; i < t.control_count; ++i)
+        if (std::string(t.controls[i].class_name) == "edit") edits.push_back(&t.controls[i]);
+    std::vector<Geometry> boxes = white_boxes(dialog);
+    if (boxes.size() != edits.size() || edits.size() < 2) return false;
+    std::sort(edits.begin(), edits.end(), [](auto* a, auto* b) { return std::pair(a->x, a->y) < std::pair(b->x, b->y); });
+    std::sort(boxes.begin(), boxes.end(), [](auto& a, auto& b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); });
+    // least squares, x and y apart
+    const auto fit = [&](auto units_of, auto pixels_of, double& origin, double& scale) {
+        double mean_u = 0, mean_p = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) mean_u += units_of(*edits[i]), mean_p += pixels_of(boxes[i]);
+        mean_u /= static_cast<double>(boxes.size());
+        mean_p /= static_cast<double>(boxes.size());
+        double covariance = 0, variance = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            covariance += (units_of(*edits[i]) - mean_u) * (pixels_of(boxes[i]) - mean_p);
+            variance += (units_of(*edits[i]) - mean_u) * (units_of(*edits[i]) - mean_u);
+        }
+        scale = covariance / variance;
+        origin = mean_p - scale * mean_u;
+    };
+    fit([](const DialogControl& c) { return c.x; }, [](const Geometry& g) { return g.x; }, units.origin_x, units.scale_x);
+    fit([](const DialogControl& c) { return c.y; }, [](const Geometry& g) { return g.y; }, units.origin_y, units.scale_y);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (std::abs(units.x(edits[i]->x) - boxes[i].x) > 2 || std::abs(units.y(edits[i]->y) - boxes[i].y) > 2) return false;
+    return true;
+}
+
+// Every label of the template shows its text: dark pixels in its place. Wine puts what a dialog
+// draws on the screen some moments later, and not all at once.
+bool labels_drawn(const Image& dialog, const DialogUnits& units)
+{
+    const DialogTemplate& t = elements_dialog_template;
+    for (int i = 0; i < t.control_count; ++i) {
+        const DialogControl& c = t.controls[i];
+        if (std::string(c.class_name) != "static") continue;
+        int dark = 0;
+        for (int y = units.y(c.y); y < units.y(c.y + c.height); ++y)
+            for (int x = units.x(c.x); x < units.x(c.x + c.width); ++x) {
+                const testkit::Pixel p = dialog.at(x, y);
+                dark += p.r + p.g + p.b < 300;
+            }
+        if (dark < 5) return false;
+    }
+    return true;
+}
+
+void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id)
+{
+    const DialogTemplate& t = elements_dialog_template;
+    for (int i = 0; i < t.control_count; ++i) {
+        const DialogControl& c = t.controls[i];
+        if (c.id == id) testkit::click(dialog, units.x(c.x + c.width / 2.0), units.y(c.y + c.height / 2.0));
+    }
+}
+
+// Wine's edit boxes take no Ctrl+A: the text goes with End and enough BackSpaces.
+void retype_wine_field(XWindow dialog, const DialogUnits& units, int id, const std::string& text)
+{
+    click_wine_dialog_control(dialog, units, id);
+    testkit::tap_key("End");
+    for (int i = 0; i < 24; ++i) testkit::tap_key("BackSpace");
+    testkit::type_text(text);
+}
+
+// Wine's chooser has drawn its list of files: dark names on the list's white.
+bool wine_chooser_lists_files(XWindow chooser)
+{
+    const Image image = shot(chooser);
+    int dark = 0;
+    for (int y = image.height / 5; y < image.height * 3 / 4; ++y)
+        for (int x = 10; x < image.width / 2; ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            if (p.r + p.g + p.b < 200) ++dark;
+        }
+    return dark > 20;
+}
+
+// ---- The checks ----
+
+class WindowsBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (windows_build().empty()) GTEST_SKIP() << "VARNOLT_WINDOWS_BUILD names no Windows build";
+        ASSERT_TRUE(testkit::display_available()) << "no X display";
+        folder = dir.path() / viewer_folder;
+        fs::create_directories(folder);
+        write(folder / "default.txt", read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"));
+        write(folder / "stations.tle", stations_tle);
+    }
+
+    static void write(const fs::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // starts a program in the viewer's folder, under Wine when it is one of the Windows build
+    std::unique_ptr<ChildProcess> start(const std::string& program, std::vector<std::string> arguments,
+                                        const std::string& name)
+    {
+        if (program.ends_with(".exe")) arguments.insert(arguments.begin(), program);
+        const std::string out = (dir.path() / (name + ".out")).string();
+        const std::string err = (dir.path() / (name + ".err")).string();
+        auto child = std::make_unique<ChildProcess>(program.ends_with(".exe") ? "wine" : program, arguments,
+                                                    folder.string(), out, err);
+        EXPECT_TRUE(child->started()) << program;
+        return child;
+    }
+
+    // Nothing of Wine is left running after a check: its programs end with the prefix's server.
+    void TearDown() override { end_wine(); }
+
+    static void end_wine()
+    {
+        ChildProcess("wineserver", {"-k"}, ".").wait_for_exit(30);
+        ChildProcess("wineserver", {"-w"}, ".").wait_for_exit(30);
+    }
+
+    std::string output(const std::string& name, const char* stream = ".out") const
+    {
+        return without_carriage_returns(read_text_file((dir.path() / (name + stream)).string()));
+    }
+
+    // the viewer's main window and its client area, once the clock is readable
+    bool find_viewer(XWindow& top, XWindow& view)
+    {
+        top = testkit::find_window("OpenGL Varnolt", 60);
+        if (!top) return false;
+        return testkit::wait_until([&] {
+            view = client_view(top);
+            return view && reads_as_a_clock(read_clock_label(shot(view)));
+        });
+    }
+
+    TempDir dir;
+    fs::path folder;
+    const std::string viewer = (windows_build() / "shell" / "varnolt.exe").string();
+    const std::string ephemeris = (windows_build() / "tools" / "varnolt-ephemeris.exe").string();
+};
+
+TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
+{
+    // ---- the Windows build, under Wine ----
+    const auto wine = start(viewer, {}, "wine-viewer");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << "no window \"OpenGL Varnolt\" with a readable clock; stderr: "
+                                        << output("wine-viewer", ".err");
+    const Image first = shot(view);
+    save(shot(top), "wine-default-scene");
+    EXPECT_TRUE(shows_the_earth(first)) << "no Earth";
+    EXPECT_GT(std::max(count_pixels(first, body_green), count_pixels(first, body_magenta)), 20) << "no body";
+    const std::string started_at = read_clock_label(first);
+    EXPECT_TRUE(testkit::wait_until([&] {
+        const std::string now = read_clock_label(shot(view));
+        return reads_as_a_clock(now) && now != started_at;
+    })) << "the clock stands at " << started_at;
+
+    // The OrbitElements dialog from the menu: the clock set to a time, speed 0, Esc.
+    int x = 0, y = 0;
+    ASSERT_TRUE(wine_menu_item(top, view, 1, x, y)) << "no \"Edit...\" in the menu bar";
+    testkit::click(top, x, y);
+    const XWindow dialog = testkit::find_window("OrbitElements");
+    ASSERT_NE(dialog, 0u) << "Edit... opened no dialog";
+    DialogUnits units;
+    Image dialog_image;
+    const bool measured = testkit::wait_until([&] {
+        dialog_image = settled_frame(dialog);
+        return measure_dialog_units(dialog_image, units) && labels_drawn(dialog_image, units);
+    });
+    save(dialog_image, "wine-elements-dialog");
+    ASSERT_TRUE(measured) << "the dialog does not show the template's fields and labels where it places them";
+    for (const TypedField& field : stopped_clock_fields) retype_wine_field(dialog, units, field.id, field.text);
+    click_wine_dialog_control(dialog, units, id_ok);
+    testkit::key_in(dialog, "Escape");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); })) << "Esc left the dialog open";
+    EXPECT_TRUE(testkit::wait_until([&] { return read_clock_label(shot(view)) == stopped_clock_label; }))
+        << "the clock reads " << read_clock_label(shot(view));
+
+    // File: a TLE file typed into Wine's chooser, and the message box naming the bad set.
+    ASSERT_TRUE(wine_menu_item(top, view, 0, x, y)) << "no \"File\" in the menu bar";
+    testkit::click(top, x, y);
+    const XWindow chooser = testkit::find_window("Open");
+    ASSERT_NE(chooser, 0u) << "File opened no chooser";
+    ASSERT_TRUE(testkit::wait_until([&] { return wine_chooser_lists_files(chooser); })) << "the chooser lists no files";
+    save(shot(chooser), "wine-chooser");
+    testkit::move_pointer_in(chooser, 40, 40);
+    testkit::type_text("stations.tle");
+    testkit::tap_key("Return");
+    const XWindow box = testkit::find_window(orbit_file_error_caption);
+    ASSERT_NE(box, 0u) << "no message box about the bad set";
+    Image box_image;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        box_image = settled_frame(box);
+        return count_pixels(box_image, [](const testkit::Pixel& p) { return p.r + p.g + p.b > 450; }) * 2 >
+               box_image.width * box_image.height;
+    })) << "the message box is not drawn";
+    Geometry box_place, view_place;
+    ASSERT_TRUE(testkit::window_geometry(box, box_place) && testkit::window_geometry(view, view_place));
+    save(box_image, "wine-message-box");
+    testkit::key_in(box, "Return");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown(orbit_file_error_caption); }));
+    // Many frames have been drawn since the dialog closed: at speed 0 the clock has not moved.
+    // Every frame is the same now; one drawn after the box went shows the empty sky where the
+    // box was (it lay over no body), where the screen first shows the box, or a blank.
+    Image windows_frame;
+    const bool stopped = testkit::wait_until([&] {
+        windows_frame = settled_frame(view);
+        return black_where(windows_frame, view_place, box_place) &&
+               read_clock_label(windows_frame) == stopped_clock_label;
+    });
+    save(windows_frame, "windows-frame");
+    save(shot(top), "wine-tle-file");
+    EXPECT_TRUE(stopped) << "the clock reads " << read_clock_label(windows_frame) << " (windows-frame.png)";
+    EXPECT_NE(windows_frame.rgb, first.rgb) << "the file did not replace the scene";
+
+    Geometry client;
+    ASSERT_TRUE(testkit::window_geometry(view, client));
+    ASSERT_TRUE(testkit::request_close(top));
+    EXPECT_EQ(wine->wait_for_exit(30), 1) << "closing the window did not end the viewer with 1";
+    // Wine keeps the keyboard's focus on windows of its own even after the program has ended.
+    end_wine();
+    testkit::focus_follows_pointer();
+
+    // ---- the Linux build: the same steps, then the same client size ----
+    const auto linux_viewer = start(VARNOLT_PROGRAM, {}, "linux-viewer");
+    XWindow linux_top = 0, linux_view = 0;
+    ASSERT_TRUE(find_viewer(linux_top, linux_view));
+    click_main_menu(linux_top, command_edit_elements);
+    const XWindow linux_dialog = testkit::find_window("OrbitElements");
+    ASSERT_NE(linux_dialog, 0u);
+    for (const TypedField& field : stopped_clock_fields) retype_elements_dialog_field(linux_dialog, field.id, field.text);
+    click_elements_dialog_control(linux_dialog, id_ok);
+    testkit::key_in(linux_dialog, "Escape");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
+    click_main_menu(linux_top, command_open_file);
+    const XWindow linux_chooser = testkit::find_window("Open");
+    ASSERT_NE(linux_chooser, 0u);
+    const bool typed = type_name_into_chooser(linux_chooser, "stations.tle");
+    if (!typed) save(shot(linux_chooser), "linux-chooser");
+    ASSERT_TRUE(typed) << "the desktop's chooser took no name (linux-chooser.png)";
+    const XWindow linux_box = testkit::find_window(orbit_file_error_caption);
+    ASSERT_NE(linux_box, 0u);
+    testkit::key_in(linux_box, "Return");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown(orbit_file_error_caption); }));
+
+    Geometry frame, linux_client;
+    ASSERT_TRUE(testkit::window_geometry(linux_top, frame) && testkit::window_geometry(linux_view, linux_client));
+    testkit::resize_window(linux_top, client.width, client.height + frame.height - linux_client.height);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        return testkit::window_geometry(linux_view, linux_client) && linux_client.width == client.width &&
+               linux_client.height == client.height;
+    })) << "the Linux window did not take the size of the Windows one's client area";
+
+    // Both frames are Mesa's llvmpipe drawing the same calls: every body, name, trail and glyph
+    // lands on the same pixels. Their shades differ, and why is known: the Linux platform layer
+    // sends the first WM_SIZE while the window is created, Windows when it is first shown, so
+    // when init_gl_state sets the lights the look-at view of set_projection is in force on
+    // Linux and the identity on Windows. Light 0 then comes from the top of the screen on Linux
+    // and from the viewer on Windows.
+    const auto drawn_at = [](const Image& image, std::size_t i) {
+        return image.rgb[i] != 0 || image.rgb[i + 1] != 0 || image.rgb[i + 2] != 0;
+    };
+    Image linux_frame;
+    Image apart_image;  // white where only one of the frames has drawn
+    int drawn = 0, shaded = 0, apart = 0;
+    testkit::wait_until([&] {
+        linux_frame = settled_frame(linux_view);
+        if (linux_frame.rgb.size() != windows_frame.rgb.size()) return false;
+        apart_image = linux_frame;
+        drawn = shaded = apart = 0;
+        for (std::size_t i = 0; i < linux_frame.rgb.size(); i += 3) {
+            const bool here = drawn_at(linux_frame, i);
+            const bool there = drawn_at(windows_frame, i);
+            drawn += here;
+            apart += here != there;
+            shaded += here && there && !std::equal(&linux_frame.rgb[i], &linux_frame.rgb[i + 3], &windows_frame.rgb[i]);
+            apart_image.rgb[i] = apart_image.rgb[i + 1] = apart_image.rgb[i + 2] = here != there ? 255 : 0;
+        }
+        return apart == 0;
+    });
+    save(linux_frame, "linux-frame");
+    if (apart != 0) save(apart_image, "frames-apart");
+    EXPECT_EQ(apart, 0) << "pixels drawn in one build's frame and not in the other's (frames-apart.png)";
+    EXPECT_GT(drawn, 5000) << "the frames show next to nothing";
+    std::printf("Both builds' frames (%d x %d): the same %d pixels drawn, %d of them in another shade "
+                "(the lights' frame)\n", linux_frame.width, linux_frame.height, drawn, shaded);
+    testkit::request_close(linux_top);
+    EXPECT_EQ(linux_viewer->wait_for_exit(30), 1);
+}
+
+TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
+{
+    // A Windows path separates its folders with backslashes.
+    const auto wine = start(viewer, {windows_path(folder / "stations.tle")}, "notes");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << output("notes", ".err");
+    const std::string said = output("notes", ".err");
+    EXPECT_NE(said.find("varnolt: stations.tle: BROKEN: bad checksum on line 1; skipped\n"), std::string::npos) << said;
+    for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1)
+        EXPECT_EQ(said.compare(at, 23, "varnolt: stations.tle: "), 0) << said;
+    save(shot(top), "wine-tle-file-from-the-command-line");
+    testkit::request_close(top);
+    EXPECT_EQ(wine->wait_for_exit(30), 1);
+}
+
+TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
+{
+    // The same file under a name that is not ASCII: the tool opens it only with UTF-8 as its
+    // code page. A folder is refused as it is on Linux, for the reason Linux gives.
+    write(folder / "軌道.txt", read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"));
+    fs::create_directory(folder / "a folder");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;  // the tool's exit value
+    } requests[] = {
+        {{"default.txt", "--from", "2026-12-20T12:00:00Z", "--step", "600", "--count", "50"}, 0},
+        {{"軌道.txt", "--at", "2026-12-20T12:00:00.25Z"}, 0},
+        {{"stations.tle", "--since-epoch", "0", "--step", "3600", "--count", "48"}, 0},
+        {{"a folder", "--at", "2026-12-20T12:00:00Z"}, 1},
+    };
+    for (const auto& request : requests) {
+        const std::string& file = request.arguments[0];
+        auto linux_tool = start(EPHEMERIS_PROGRAM, request.arguments, "linux-ephemeris");
+        ASSERT_EQ(linux_tool->wait_for_exit(60), request.status) << file;
+        auto windows = start(ephemeris, request.arguments, "windows-ephemeris");
+        EXPECT_EQ(windows->wait_for_exit(60), request.status) << file;
+        EXPECT_EQ(output("windows-ephemeris"), output("linux-ephemeris")) << file;
+        EXPECT_EQ(output("windows-ephemeris", ".err"), output("linux-ephemeris", ".err")) << file;
+        // rows of positions, or the reason for the refusal
+        EXPECT_GT(output("linux-ephemeris").size() + output("linux-ephemeris", ".err").size(), 50u) << file;
+    }
+}
+
+}  // namespace
