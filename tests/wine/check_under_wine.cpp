@@ -457,7 +457,11 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const Image first = shot(view);
     save(shot(top), "wine-default-scene");
     EXPECT_TRUE(shows_the_earth(first)) << "no Earth";
-    EXPECT_GT(std::max(count_pixels(first, body_green), count_pixels(first, body_magenta)), 20) << "no body";
+    // the scene runs at the time of day: a body behind the Earth in one frame comes out soon
+    EXPECT_TRUE(testkit::wait_until([&] {
+        const Image now = shot(view);
+        return std::max(count_pixels(now, body_green), count_pixels(now, body_magenta)) > 20;
+    })) << "no body";
     const std::string started_at = read_clock_label(first);
     EXPECT_TRUE(testkit::wait_until([&] {
         const std::string now = read_clock_label(shot(view));
