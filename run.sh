@@ -4,7 +4,10 @@
 #   ./run.sh tests           builds and runs every test
 #   ./run.sh sanitize        builds with AddressSanitizer and UndefinedBehaviorSanitizer and
 #                            runs every test in that build
-#   ./run.sh tests --stress, ./run.sh sanitize --stress
+#   ./run.sh sanitize-threads
+#                            builds with ThreadSanitizer and runs the tests of the catalogue's
+#                            worker threads, in-process with the viewer's window among them
+#   ./run.sh tests --stress, ./run.sh sanitize --stress, ./run.sh sanitize-threads --stress
 #                            the same, with all cores but two kept busy while the tests run
 #   ./run.sh bench           builds optimised and prints one table of every benchmark (the SGP4
 #                            rows beside satellite.js, which npm installs into build-bench/)
@@ -230,6 +233,21 @@ case "${1:-}" in
     ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" -L unit
     ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" -L gui
     ;;
+  sanitize-threads)
+    stress_option "${2:-}"
+    install_missing
+    build_in "$top/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOLT_SANITIZE_THREADS=ON -DVARNOLT_BENCH=OFF
+    ensure_display
+    private_desktop
+    start_stress
+    # The pool and the catalogue's motion alone, then the shell with the real window and loop
+    # placing, drawing and choosing among a catalogue while the workers run. Mesa draws on the
+    # program's own thread: its rasteriser threads sync in ways the sanitizer cannot see, and
+    # it is not built for it.
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 LP_NUM_THREADS=0
+    ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" \
+      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|ShellTest)\.'
+    ;;
   bench)
     install_missing
     build_in "$top/build-bench" -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=ON
@@ -375,7 +393,7 @@ case "${1:-}" in
     exec "$top/.ci/fresh-machine.sh"
     ;;
   *)
-    echo "usage: $0 viewer|tests [--stress]|sanitize [--stress]|bench|memcheck|fuzz [SECONDS]|fresh-machine|package|windows" >&2
+    echo "usage: $0 viewer|tests [--stress]|sanitize [--stress]|sanitize-threads [--stress]|bench|memcheck|fuzz [SECONDS]|fresh-machine|package|windows" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,11 @@
 // what that flush gains on the same calls: render_frame makes it from two bodies on, and so
 // aims at 1.1 of the minimal frame's rate there.
 //
+// Then the catalogue's frames: 10,000 and 30,000 satellites of a generated TLE file placed by
+// SGP4 on the worker pool and drawn as points, over the same 31 bodies at 800 x 600, beside
+// the frame of the 31 bodies alone ("none"). Each such frame is a tick's: the places computed
+// for it while the frame before drew are swapped in, the next ones handed out, then the frame.
+//
 // The machine is shared and its load comes and goes, so every variant is measured in short
 // blocks of frames, all of them once a round in a shuffled order, and each ratio is the
 // median over the rounds of the two rates measured in the same round.
@@ -45,8 +50,12 @@
 #include <vector>
 
 #include "../tests/support/gl_window.h"
+#include "../tests/support/tle_generator.h"
 #include "bench/minimal_frame.h"
+#include "model/catalogue.h"
 #include "model/scene.h"
+#include "model/scene_file.h"
+#include "model/tle_file.h"
 #include "platform/platform.h"
 #include "platform/testkit.h"
 #include "model/calendar.h"
@@ -61,6 +70,8 @@
 #include "render/labels.h"
 #include "render/observer_marker.h"
 #include "render/resources.h"
+#include "sim/catalogue_motion.h"
+#include "sim/worker_pool.h"
 #include "render/selection.h"
 
 namespace {
@@ -269,6 +280,52 @@ bool open_render_window(ClientSize size, RenderWindow& out)
     return out.font_base != 0;
 }
 
+// ---- the catalogue ----
+
+const int catalogue_sizes[] = {10000, 30000};
+constexpr std::size_t catalogue_client = 1;  // 800 x 600
+constexpr double catalogue_epoch = 1797768000.0;  // 2026-12-20 12:00 UTC, the sets' epoch
+constexpr double catalogue_tick = 16.0;  // simulated seconds a frame, the start speed's
+
+// the generated catalogues, read once; the one in use is copied into the model
+std::vector<std::vector<CatalogueSatellite>> catalogues;
+int catalogue_in_use = 0;  // its size; 0 for none
+double catalogue_time = catalogue_epoch;
+
+void read_catalogues()
+{
+    // The reader also writes the table and the header values: the bench's scene is kept.
+    static SceneFileTargets kept;
+    keep_scene_file_targets(kept);
+    for (int size : catalogue_sizes) {
+        read_tle_file(tle_generator::file_of(size, 26, 354.5));
+        catalogues.push_back(catalogue);
+    }
+    restore_scene_file_targets(kept);
+    replace_catalogue({});
+    start_catalogue_motion(catalogue_epoch);
+}
+
+// makes the catalogue of that size (0: none) the one drawn, its places started
+void use_catalogue(int size)
+{
+    if (size == catalogue_in_use) return;
+    std::vector<CatalogueSatellite> copy;
+    for (std::size_t k = 0; k < std::size(catalogue_sizes); ++k)
+        if (catalogue_sizes[k] == size) copy = catalogues[k];
+    replace_catalogue(std::move(copy));
+    start_catalogue_motion(catalogue_time);
+    catalogue_in_use = size;
+}
+
+// a tick's catalogue work, then its frame
+void catalogue_frame()
+{
+    catalogue_time += catalogue_tick;
+    place_catalogue(catalogue_time, catalogue_time + catalogue_tick);
+    render_frame();
+}
+
 void select_render_window(const RenderWindow& w, int bodies, bool textured = false)
 {
     // the scene's own clock, with no satellite selected and no observer
@@ -279,6 +336,7 @@ void select_render_window(const RenderWindow& w, int bodies, bool textured = fal
     client_rect = w.client;
     font_list_base = w.font_base;
     body_count = bodies;
+    use_catalogue(0);
     use_earth_textures(textured ? w.earth : EarthTextures{});
 }
 
@@ -533,6 +591,11 @@ void measure(int rounds, double block_seconds)
     };
     std::vector<Variant> variants;
     std::vector<Row> rows;
+    struct CatalogueRow {
+        int size;
+        std::size_t with, without;  // indices into variants
+    };
+    std::vector<CatalogueRow> catalogue_rows;
     for (std::size_t s = 0; s < std::size(client_sizes); ++s) {
         RenderWindow& w = render_windows[s];
         MinimalFrame& m = minimal_frames[s];
@@ -554,6 +617,16 @@ void measure(int rounds, double block_seconds)
                                     }, {}});
             }
             rows.push_back(row);
+            if (s != catalogue_client || bodies != max_bodies) continue;
+            for (int size : catalogue_sizes) {
+                catalogue_rows.push_back({size, variants.size(), row.render});
+                variants.push_back({"catalogue", [&w, size] {
+                                        select_render_window(w, max_bodies);
+                                        use_catalogue(size);
+                                        to_front(w.window);
+                                    },
+                                    [] { catalogue_frame(); }, {}});
+            }
         }
     }
     // The Earth's pictures at 800 x 600 with every body: beside the same frame with the plain
@@ -621,6 +694,15 @@ void measure(int rounds, double block_seconds)
     const Variant* o = &variants[observed_first];
     std::printf("RESULT render_frame with an observer's marker and facts, %s | %.1f fps | no observer %.1f fps | %.3f | none, for the record\n",
                 earth_label.c_str(), median(o[1].rates), median(o[0].rates), paired_ratio(o[1], o[0]));
+    for (const CatalogueRow& row : catalogue_rows) {
+        const Variant& with = variants[row.with];
+        const Variant& without = variants[row.without];
+        const char* goal = row.size <= 10000 ? "at least 0.6" : "none, for the record (30 fps wanted)";
+        std::printf("RESULT render_frame with %d catalogue satellites by SGP4 on %d workers, 31 bodies, %s | %.1f fps | none %.1f fps | %.3f | %s\n",
+                    row.size, catalogue_pool() ? catalogue_pool()->workers() : 0,
+                    size_label(client_sizes[catalogue_client]).c_str(), median(with.rates), median(without.rates),
+                    paired_ratio(with, without), goal);
+    }
 }
 
 }  // namespace
@@ -642,6 +724,7 @@ int main(int argc, char** argv)
 
     read_earth_pictures();
     build_scene();
+    read_catalogues();
     if (!start_station()) {
         std::fprintf(stderr, "bench_frame: the station's element set does not read\n");
         return 1;

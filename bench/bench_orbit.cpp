@@ -1,7 +1,8 @@
 // Kepler placement and the gravity step, each beside a baseline of the same transcendental
-// calls (sin, cos, pow, sqrt) on the same inputs, measured in the same run; and the SGP4 model
-// beside satellite.js on the same sets and minutes, in alternate rounds of one run. The last
-// lines give the ratios and the allocations made inside the timed loops. The passes of a
+// calls (sin, cos, pow, sqrt) on the same inputs, measured in the same run; the SGP4 model
+// beside satellite.js on the same sets and minutes, in alternate rounds of one run; and a
+// catalogue's tick, 10,000 mixed sets placed by SGP4 on one thread and on the worker pool. The
+// last lines give the ratios and the allocations made inside the timed loops. The passes of a
 // catalogue over one observer, and the one search for the next pass that the viewer makes for
 // its selected satellite, beside the same facts from what the viewer keeps.
 //
@@ -22,7 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/tle_generator.h"
+#include "model/catalogue.h"
 #include "model/scene.h"
+#include "model/tle_file.h"
 #include "model/tle_lines.h"
 #include "orbit/gravity.h"
 #include "orbit/kepler.h"
@@ -32,6 +36,7 @@
 #include "orbit/sgp4_place.h"
 #include "render/observer_facts.h"
 #include "satellite_js.h"
+#include "sim/worker_pool.h"
 
 namespace {
 
@@ -295,6 +300,73 @@ void BM_Sdp4DeepSpace(benchmark::State& state)
 }
 BENCHMARK(BM_Sdp4DeepSpace);
 
+// ---- A catalogue's tick: every satellite placed once, as the viewer's workers place them ----
+
+constexpr int catalogue_size = 10000;
+constexpr double catalogue_epoch_minutes = 0.0;  // the generated sets' epoch
+constexpr double catalogue_tick_minutes = 16.0 / 60.0;  // a tick at the start speed
+
+struct CatalogueTick {
+    std::vector<Sgp4Model> models;
+    std::vector<Vector3> places;  // scene frame, km
+    double minutes = catalogue_epoch_minutes;
+    int failures = 0;
+};
+
+CatalogueTick& catalogue_tick()
+{
+    static CatalogueTick tick = [] {
+        CatalogueTick t;
+        restore_start_state();
+        read_tle_file(tle_generator::file_of(catalogue_size, 26, 354.5));
+        for (const CatalogueSatellite& satellite : catalogue) {
+            Sgp4Model model{};
+            sgp4_init(satellite.elements, model);
+            t.models.push_back(model);
+        }
+        restore_start_state();
+        t.places.resize(t.models.size());
+        return t;
+    }();
+    return tick;
+}
+
+void place_slice(CatalogueTick& t, std::size_t first, std::size_t last)
+{
+    for (std::size_t i = first; i < last; ++i) {
+        Vector3 position, velocity;
+        if (sgp4_propagate(t.models[i], t.minutes, position, velocity) == Sgp4Result::Ok)
+            t.places[i] = turned_by_obliquity(position);
+    }
+}
+
+void BM_CatalogueTickOneThread(benchmark::State& state)
+{
+    CatalogueTick& t = catalogue_tick();
+    t.minutes = catalogue_epoch_minutes;
+    for (auto _ : state) {
+        t.minutes += catalogue_tick_minutes;
+        place_slice(t, 0, t.models.size());
+        benchmark::DoNotOptimize(t.places.data());
+    }
+}
+BENCHMARK(BM_CatalogueTickOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CatalogueTickPool(benchmark::State& state)
+{
+    CatalogueTick& t = catalogue_tick();
+    static WorkerPool pool(default_worker_count());
+    state.counters["workers"] = pool.workers();
+    t.minutes = catalogue_epoch_minutes;
+    auto slice = [&t](std::size_t first, std::size_t last) { place_slice(t, first, last); };
+    for (auto _ : state) {
+        t.minutes += catalogue_tick_minutes;
+        pool.run_over(t.models.size(), slice);
+        benchmark::DoNotOptimize(t.places.data());
+    }
+}
+BENCHMARK(BM_CatalogueTickPool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A catalogue of 1,000 low satellites: the space station's set of 2018 with its plane, its
 // place in it and its height spread as a catalogue spreads them, 300 to 900 km, at inclinations
 // from 28 to 99 degrees.
@@ -487,6 +559,11 @@ public:
                 "BM_PropagateKepler", "BM_PropagateKeplerChainedBaseline", "ratio at most 1.5");
         compare("integrate_gravity, 31 bodies, against its square roots", "BM_IntegrateGravity31",
                 "BM_IntegrateGravity31Baseline", "under 5000 ns");
+        const auto pool = nanoseconds_.find("BM_CatalogueTickPool");
+        const auto one = nanoseconds_.find("BM_CatalogueTickOneThread");
+        if (pool != nanoseconds_.end() && one != nanoseconds_.end())
+            std::printf("RESULT SGP4 of 10000 mixed catalogue sets per tick, on the pool of %d workers | %.2f ms | 1 thread %.2f ms | %.2f | at most 0.5\n",
+                        default_worker_count(), pool->second * 1e-6, one->second * 1e-6, pool->second / one->second);
         const auto passes = nanoseconds_.find("BM_Passes1000LowSatellitesOneDay");
         const auto every_minute = nanoseconds_.find("BM_Passes1000BaselineEveryMinute");
         if (passes != nanoseconds_.end() && every_minute != nanoseconds_.end())
@@ -653,7 +730,7 @@ int main(int argc, char** argv)
     // colour only on a terminal, so that a saved run reads cleanly
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity|Passes1000|Viewer)");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_(PropagateKepler|IntegrateGravity|CatalogueTick|Passes1000|Viewer)");
     reporter.print_ratios();
     std::printf("the pass search placed each satellite %.0f times a day\n", placements_per_satellite_day());
     run_sgp4_rounds(reporter, harness);

@@ -1,9 +1,11 @@
 // The whole program, measured: the real varnolt under the X server at an 800 x 600 client area,
 // with the empty scene, the shipped default scene and a full scene of 31 bodies. For each run
 // it reports ticks per second, the time from start to the first frame presented and the peak
-// resident memory, and each beside the empty scene's figure from the same run, as a ratio.
-// Then the processor time the viewer takes on 30 satellites with nobody touching it, in real
-// time beside the clock that draws as fast as it can, in runs that take turns.
+// resident memory, and each beside the empty scene's figure from the same run, as a ratio. For
+// the record, the same for a generated TLE file of 10,000 satellites (with today's epoch, as a
+// current catalogue has it) beside the 31 bodies. Then the processor time the viewer takes on
+// 30 satellites with nobody touching it, in real time beside the clock that draws as fast as
+// it can, in runs that take turns.
 //
 // usage: bench_program VARNOLT [SECONDS]   (needs DISPLAY)
 #include <time.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +24,7 @@
 #include "platform/testkit.h"
 #include "../tests/support/child_process.h"
 #include "../tests/support/temp_dir.h"
+#include "../tests/support/tle_generator.h"
 
 namespace {
 
@@ -49,6 +53,14 @@ std::string full_scene()
               << (i % 4) * 0.25 + 0.2 << " " << (i % 2) * 0.6 + 0.3 << "\n";
     }
     return scene.str();
+}
+
+std::string catalogue_of_today(int count)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return tle_generator::file_of(count, utc.tm_year % 100, utc.tm_yday + 1.0);
 }
 
 std::int64_t monotonic_ns()
@@ -110,11 +122,14 @@ double cpu_seconds(pid_t pid)
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Processor seconds per wall second of the viewer on the file, untouched, after it has settled
-// for a second; negative when the run gave no figure.
-double cpu_load(const std::string& program, const std::vector<std::string>& arguments, double seconds)
+// Processor seconds per wall second of the viewer on the scene, on either clock, untouched,
+// after it has settled for a second; negative when the run gave no figure.
+double cpu_load(const std::string& program, const std::string& scene, bool real_time, double seconds)
 {
     TempDir dir;
+    const std::string file = dir.write("scene.tle", scene);
+    std::vector<std::string> arguments{file};
+    if (real_time) arguments.insert(arguments.begin(), "--real-time");
     ChildProcess varnolt(program, arguments, dir.path().string(), "/dev/null", "/dev/null");
     const testkit::XWindow window = testkit::find_window("OpenGL Varnolt", 60);
     if (!window) return -1;
@@ -172,15 +187,15 @@ int main(int argc, char** argv)
                     f.peak_mb, base.peak_mb, f.peak_mb / base.peak_mb);
     }
 
-    // Thirty of the forty published sets are shown; the clocks take turns, three runs each.
-    const std::string tle = std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/forty.tle";
+    // Thirty satellites of today's epoch; the clocks take turns, three runs each.
+    const std::string thirty = catalogue_of_today(30);
     double real_time = 0;
     double as_fast = 0;
     bool measured = true;
     constexpr int rounds = 3;
     for (int round = 0; round < rounds && measured; ++round) {
-        const double fast = cpu_load(program, {tle}, seconds);
-        const double paced = cpu_load(program, {"--real-time", tle}, seconds);
+        const double fast = cpu_load(program, thirty, false, seconds);
+        const double paced = cpu_load(program, thirty, true, seconds);
         measured = fast > 0 && paced >= 0;
         as_fast += fast / rounds;
         real_time += paced / rounds;
@@ -191,5 +206,18 @@ int main(int argc, char** argv)
                     real_time, as_fast, real_time / as_fast);
     else
         std::printf("RESULT varnolt CPU s per s untouched, 30 satellites, real time | no figures\n");
+
+    const Figures bodies = rows[2].figures;
+    const Figures many = run(program, catalogue_of_today(10000), seconds);
+    if (!many.ok || !bodies.ok) {
+        std::printf("RESULT varnolt, 10000 catalogue satellites | no figures\n");
+        return 0;
+    }
+    std::printf("RESULT varnolt ticks/s, 10000 catalogue satellites | %.0f | 31 bodies %.0f | %.2f | none, for the record\n",
+                many.ticks_per_second, bodies.ticks_per_second, many.ticks_per_second / bodies.ticks_per_second);
+    std::printf("RESULT varnolt first frame, 10000 catalogue satellites | %.0f ms | 31 bodies %.0f ms | %.2f | none, for the record\n",
+                many.first_frame_ms, bodies.first_frame_ms, many.first_frame_ms / bodies.first_frame_ms);
+    std::printf("RESULT varnolt peak memory, 10000 catalogue satellites | %.1f MB | 31 bodies %.1f MB | %.2f | none, for the record\n",
+                many.peak_mb, bodies.peak_mb, many.peak_mb / bodies.peak_mb);
     return 0;
 }

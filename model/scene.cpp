@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "model/catalogue.h"
+
 Body body_table[body_table_size];
 std::int32_t body_count = 0;
 std::int32_t selected_body = 3;
@@ -53,4 +55,5 @@ void restore_start_state()
     view_eye = Vector3{};
     view_centre = Vector3{};
     for (bool& unplaced : body_unplaced) unplaced = false;
+    replace_catalogue({});
 }

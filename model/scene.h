@@ -101,5 +101,6 @@ void read_elements(const Body& body, ElementSet& out);
 // stores the motion kind and the seven elements over the head of body; nothing else changes
 void write_elements(Body& body, const ElementSet& elements);
 
-// puts every variable above back to its value before the program starts (for tests)
+// puts every variable above, and the catalogue's, back to its value before the program starts
+// (for tests)
 void restore_start_state();

@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
+#include "model/catalogue.h"
 #include "model/orbit_file.h"
+#include "model/text_lines.h"
 #include "model/tle_file.h"
 #include "model/tle_lines.h"
 
@@ -90,24 +94,40 @@ void restore_scene_file_targets(const SceneFileTargets& kept)
 
 namespace {
 
-// The whole file as text, up to the limit; false with problem set when it cannot be read.
-bool read_whole_file(const char* path, std::string& text, int& problem)
+constexpr std::size_t block_size = 65536;  // bytes read at a time
+
+// Streams the lines of the file at path to reader until it finds a physical line, with the
+// limits and checks of open_scene_file; the problem that stopped it, or 0.
+int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress& progress)
 {
+    int problem = 0;
     std::FILE* file = open_scene_file(path, problem);
-    if (!file) return false;
-    char chunk[65536];
+    if (!file) return problem;
+    std::error_code unknown;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, unknown));  // for the progress only
+    std::vector<char> block(block_size);
+    LineSplitter splitter;
+    const auto each_line = [&reader](std::string_view line) {
+        reader.add_line(line);
+        return !reader.physical_line_seen();
+    };
+    std::int64_t bytes_read = 0;
+    bool going = true;
     errno = 0;
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (static_cast<std::int64_t>(text.size() + got) > scene_file_byte_limit) {
+    while (going && (got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+        bytes_read += static_cast<std::int64_t>(got);
+        if (bytes_read > scene_file_byte_limit) {
             problem = scene_file_too_large;
             break;
         }
-        text.append(chunk, got);
+        going = splitter.feed(std::string_view(block.data(), got), each_line);
+        if (progress) progress(bytes_read, size, reader.sets_read());
     }
     if (problem == 0 && std::ferror(file)) problem = errno != 0 ? errno : EIO;
     std::fclose(file);
-    return problem == 0;
+    if (problem == 0 && going) splitter.finish(each_line);
+    return problem;
 }
 
 std::string name_of(const Body& body)
@@ -117,31 +137,32 @@ std::string name_of(const Body& body)
 
 }  // namespace
 
-SceneFileReport load_scene_file(const char* path)
+SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
 {
     SceneFileReport report;
-    std::string text;
-    if (!read_whole_file(path, text, report.problem)) return report;
-
-    if (looks_like_tle_file(text)) {
-        report.tle = true;
-        const TleFileResult tle = read_tle_file(text);
-        report.count = tle.count;
-        for (const std::string& skipped : tle.skipped) report.notes.push_back(skipped + "; skipped");
-        if (tle.satellites > tle_satellites_shown)
-            report.notes.push_back("showing " + std::to_string(tle_satellites_shown) + " of " +
-                                   std::to_string(tle.satellites) + " satellites; the viewer holds " +
-                                   std::to_string(tle_satellites_shown) + " besides the Earth");
-        return report;
+    {
+        TleFileReader tle;
+        report.problem = stream_tle_lines(path, tle, progress);
+        if (report.problem != 0) return report;
+        if (tle.is_tle_file()) {
+            report.tle = true;
+            const TleFileResult result = tle.finish();
+            report.count = result.count;
+            report.satellites = result.satellites;
+            for (const std::string& skipped : result.skipped) report.notes.push_back(skipped + "; skipped");
+            report.notes_left_out = result.problems - static_cast<std::int64_t>(result.skipped.size());
+            return report;
+        }
     }
 
     // The described reader reads the file itself, byte by byte, as it always has.
     report.count = load_orbit_file(path, &report.problem);
+    if (report.count > 0) replace_catalogue({});
     for (int i = 0; i < report.count; ++i) {
         const Body& body = body_table[i];
         if (body.motion != Sgp4) continue;
-        TleRecord record;
         TleProblem why;
+        TleRecord record;
         if (!read_tle_lines(body.element_lines[0], body.element_lines[1], record, why))
             report.notes.push_back((name_of(body).empty() ? "body " + std::to_string(i) : name_of(body)) + ": " +
                                    why.text + "; it is not moved by SGP4");

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,21 @@ struct SceneFileReport {
     int problem = 0;        // 0, or what stopped the reading, numbered as for open_scene_file
     bool tle = false;       // read as a plain TLE file
     std::int32_t count = 0; // the bodies read: body_count's new value (0 whenever problem is set)
+    std::int32_t satellites = 0;  // of a TLE file: the sets that read, all in the catalogue
     // Sentences for the user, each about one set or body: TLE sets skipped, SGP4 bodies of an
-    // orbit file whose lines give no model, the sets left out beyond the table's room.
+    // orbit file whose lines give no model. The first few only: the others are counted.
     std::vector<std::string> notes;
+    std::int64_t notes_left_out = 0;
 };
 
+// How far a load has come: the bytes read of the file's size, and the element sets read so
+// far. Called after every block read; it decides itself whether to tell anyone.
+using LoadProgress = std::function<void(std::int64_t bytes_read, std::int64_t bytes_total, std::int64_t sets_read)>;
+
 // Reads the file at path as a plain TLE file when it has element lines but no physical line,
-// and as an orbit file otherwise, into body_table and the header values. What it writes on a
-// problem or with no body read is for the caller to keep or put back.
-SceneFileReport load_scene_file(const char* path);
+// and as an orbit file otherwise, into body_table, the header values and (for a TLE file) the
+// catalogue. A TLE file is read as it streams in, so that what the reading holds is the sets
+// it keeps and the line it is on. What it writes to the table on a problem or with no body
+// read is for the caller to keep or put back; the catalogue changes only with a load that
+// gives a body (an orbit file empties it).
+SceneFileReport load_scene_file(const char* path, const LoadProgress& progress = {});

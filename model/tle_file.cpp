@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/scene.h"
+#include "model/text_lines.h"
 #include "model/tle_lines.h"
 
 namespace {
@@ -55,20 +56,6 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-std::vector<std::string_view> lines_of(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 // A name as a printable text: bytes outside 32 - 126 would not draw in the bitmap font.
 std::string printable(std::string_view s)
 {
@@ -76,12 +63,6 @@ std::string printable(std::string_view s)
     for (const char c : s) out += (c >= 32 && c <= 126) ? c : '?';
     return out;
 }
-
-struct TleSet {
-    std::string name;  // printable, at most 32 characters
-    std::string_view line1;
-    std::string_view line2;
-};
 
 // the name a set goes by: its name line, or the catalogue number of its first line
 std::string name_of_set(std::string_view name_line, std::string_view line1)
@@ -92,11 +73,13 @@ std::string name_of_set(std::string_view name_line, std::string_view line1)
     return printable(name.substr(0, name_length));
 }
 
-void fill_body(Body& body, const TleSet& set, const TleRecord& record, int colour)
+void fill_body(Body& body, const CatalogueSatellite& satellite, std::string_view line1, std::string_view line2,
+               int colour)
 {
+    const TleRecord& record = satellite.elements;
     body = Body{};
     body.motion = Sgp4;
-    std::memcpy(body.name, set.name.data(), std::min<std::size_t>(set.name.size(), name_length));
+    std::memcpy(body.name, satellite.name, strnlen(satellite.name, name_length));
     // The elements as the dialog shows them; the motion reads the lines themselves.
     body.omega = record.arg_perigee;
     body.ohm = record.raan;
@@ -109,7 +92,7 @@ void fill_body(Body& body, const TleSet& set, const TleRecord& record, int colou
     body.radius = satellite_radius;
     body.colour = Vector3{palette[colour % palette_size][0], palette[colour % palette_size][1],
                           palette[colour % palette_size][2]};
-    const std::string_view lines[2] = {trimmed(set.line1), trimmed(set.line2)};
+    const std::string_view lines[2] = {line1, line2};
     for (int k = 0; k < 2; ++k)
         std::memcpy(body.element_lines[k], lines[k].data(),
                     std::min<std::size_t>(lines[k].size(), element_line_length - 1));
@@ -131,6 +114,43 @@ double apogee_km(const TleRecord& record)
     return std::cbrt(earth_mu / (n * n)) * (1.0 + record.eccentricity);
 }
 
+
+// What a line is to the orbit file reader, which decides between the two kinds of file: as it
+// sees a line, tabs and other ignored bytes do not count, and a leading space leaves the line
+// without a kind.
+enum class LineKind { Other, Element, Physical };
+
+LineKind kind_of_line(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && line[i] != ' ' && (line[i] < 33 || line[i] > 126)) ++i;
+    if (i == line.size() || line[i] == ' ') return LineKind::Other;
+    if (line[i] == '1' || line[i] == '2') return LineKind::Element;
+    // A physical line is "3" and its fields; a name such as 3CAT-2 in a TLE file is not one.
+    if (line[i] == '3' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t'))
+        return LineKind::Physical;
+    return LineKind::Other;
+}
+
+// The apogee that the view is made to show: the largest of the described bodies', and the one
+// that 99 % of the catalogue's orbits stay within, so that a few far-out orbits among thousands
+// do not shrink all the others to a speck.
+double apogee_to_show(const std::vector<CatalogueSatellite>& satellites)
+{
+    double largest = 0.0;
+    std::vector<double> apogees;
+    apogees.reserve(satellites.size());
+    for (std::size_t i = 0; i < satellites.size(); ++i) {
+        apogees.push_back(apogee_km(satellites[i].elements));
+        if (i < static_cast<std::size_t>(catalogue_bodies)) largest = std::max(largest, apogees.back());
+    }
+    // the largest but the outermost hundredth, and never the outermost one of all: beyond the
+    // bodies it may be a set whose orbit reaches far past the Moon
+    const auto at = apogees.begin() + static_cast<std::ptrdiff_t>(0.99 * static_cast<double>(apogees.size() - 1));
+    std::nth_element(apogees.begin(), at, apogees.end());
+    return std::max(largest, *at);
+}
+
 }  // namespace
 
 double view_distance_for_apogee(double apogee_km)
@@ -139,75 +159,94 @@ double view_distance_for_apogee(double apogee_km)
     return std::max(shipped_view_distance, apogee_km * margin * shipped_scale / half_field_tangent);
 }
 
-bool looks_like_tle_file(std::string_view text)
+void TleFileReader::add_line(std::string_view line)
 {
-    bool element_lines = false;
-    for (std::string_view line : lines_of(text)) {
-        // As the orbit file reader sees a line: tabs and other ignored bytes do not count, a
-        // leading space leaves it without a kind.
-        std::size_t i = 0;
-        while (i < line.size() && line[i] != ' ' && (line[i] < 33 || line[i] > 126)) ++i;
-        if (i == line.size() || line[i] == ' ') continue;
-        if (line[i] == '1' || line[i] == '2') element_lines = true;
-        // A physical line is "3" and its fields; a name such as 3CAT-2 in a TLE file is not one.
-        if (line[i] == '3' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) return false;
-    }
-    return element_lines;
+    ++lines_;
+    const LineKind kind = kind_of_line(line);
+    element_lines_ = element_lines_ || kind == LineKind::Element;
+    physical_line_ = physical_line_ || kind == LineKind::Physical;
+    // An orbit file is read by the other reader: nothing more is kept from it.
+    if (physical_line_) return;
+    Pending& slot = window_[pending_++];
+    slot.text.assign(line);
+    slot.number = lines_;
+    if (pending_ == 3) step();
 }
 
-TleFileResult read_tle_file(std::string_view text)
+// Places the oldest line: two element lines, or a name line and two element lines, make a set;
+// any other line that is not blank belongs to none. Every choice needs at most the two lines
+// after it, so a full window always has what it needs.
+void TleFileReader::step()
 {
-    TleFileResult result;
-    const std::vector<std::string_view> lines = lines_of(text);
-
-    struct Good {
-        TleSet set;
-        TleRecord record;
-    };
-    std::vector<Good> good;
-    // Each set, read as it is found, so that problems are named in the order of the file.
-    const auto take = [&](TleSet set) {
-        TleRecord record;
-        TleProblem why;
-        if (read_tle_lines(set.line1, set.line2, record, why)) {
-            good.push_back({std::move(set), record});
-        } else {
-            result.skipped.push_back(set.name + ": " + why.text);
-        }
-    };
-
-    // Sets in the order of the file: two element lines, or a name line and two element lines.
-    for (std::size_t i = 0; i < lines.size();) {
-        const std::string_view line = lines[i];
-        if (trimmed(line).empty()) {
-            ++i;
-        } else if (is_line1(line) && i + 1 < lines.size() && is_line2(lines[i + 1])) {
-            take({name_of_set("", line), line, lines[i + 1]});
-            i += 2;
-        } else if (!is_line1(line) && !is_line2(line) && i + 2 < lines.size() && is_line1(lines[i + 1]) &&
-                   is_line2(lines[i + 2])) {
-            take({name_of_set(line, lines[i + 1]), lines[i + 1], lines[i + 2]});
-            i += 3;
-        } else {
-            char text_of_line[96];
-            std::snprintf(text_of_line, sizeof text_of_line, "line %zu: not part of an element set", i + 1);
-            result.skipped.push_back(text_of_line);
-            ++i;
-        }
+    const std::string_view line = window_[0].text;
+    int used = 1;
+    if (trimmed(line).empty()) {
+        // a blank line belongs to no set, and says nothing
+    } else if (is_line1(line) && pending_ >= 2 && is_line2(window_[1].text)) {
+        take("", line, window_[1].text);
+        used = 2;
+    } else if (!is_line1(line) && !is_line2(line) && pending_ >= 3 && is_line1(window_[1].text) &&
+               is_line2(window_[2].text)) {
+        take(line, window_[1].text, window_[2].text);
+        used = 3;
+    } else if (note_named()) {
+        note("line " + std::to_string(window_[0].number) + ": not part of an element set");
+    } else {
+        ++result_.problems;
     }
-    result.satellites = static_cast<std::int32_t>(good.size());
-    if (good.empty()) return result;
+    // the lines used go to the back, keeping their buffers for the lines to come
+    std::rotate(window_, window_ + used, window_ + 3);
+    pending_ -= used;
+}
 
-    const int shown = std::min<int>(tle_satellites_shown, static_cast<int>(good.size()));
+void TleFileReader::take(std::string_view name_line, std::string_view line1, std::string_view line2)
+{
+    CatalogueSatellite satellite{};
+    TleProblem why;
+    const bool good = read_tle_lines(line1, line2, satellite.elements, why);
+    if (!good && !note_named()) {
+        ++result_.problems;
+        return;
+    }
+    const std::string name = name_of_set(name_line, line1);
+    if (!good) {
+        // a set with neither a name nor a catalogue number goes by where it starts
+        const std::int64_t first_line = window_[0].number;
+        note((name.empty() ? "the set at line " + std::to_string(first_line) : name) + ": " + why.text);
+        return;
+    }
+    std::memcpy(satellite.name, name.data(), std::min<std::size_t>(name.size(), name_length));
+    satellite.orbit_class = orbit_class_of(satellite.elements);
+    if (satellites_.size() < static_cast<std::size_t>(catalogue_bodies))
+        first_bodies_.push_back({std::string(trimmed(line1)), std::string(trimmed(line2))});
+    satellites_.push_back(satellite);
+}
+
+bool TleFileReader::note_named() const
+{
+    return result_.skipped.size() < tle_problems_named;
+}
+
+void TleFileReader::note(std::string text)
+{
+    if (note_named()) result_.skipped.push_back(std::move(text));
+    ++result_.problems;
+}
+
+TleFileResult TleFileReader::finish()
+{
+    while (pending_ > 0) step();
+    TleFileResult result = std::move(result_);
+    result.satellites = static_cast<std::int32_t>(satellites_.size());
+    if (satellites_.empty() || !is_tle_file()) return result;
+
+    const int shown = static_cast<int>(first_bodies_.size());
     fill_earth(body_table[0]);
-    double largest_apogee = 0.0;
-    for (int k = 0; k < shown; ++k) {
-        fill_body(body_table[k + 1], good[k].set, good[k].record, k);
-        largest_apogee = std::max(largest_apogee, apogee_km(good[k].record));
-    }
+    for (int k = 0; k < shown; ++k)
+        fill_body(body_table[k + 1], satellites_[k], first_bodies_[k].line1, first_bodies_[k].line2, k);
     result.count = shown + 1;
 
-    view_distance = view_distance_for_apogee(largest_apogee);
+    view_distance = view_distance_for_apogee(apogee_to_show(satellites_));
     time_step = shipped_time_step;
     // The scale is chosen for the camera where it stands: at start it is placed at the view
     // distance afterwards; a file loaded later leaves it where it is (as for orbit files), so
@@ -215,5 +254,29 @@ TleFileResult read_tle_file(std::string_view text)
     const double camera = std::hypot(view_eye.x, view_eye.y, view_eye.z);
     const double camera_distance = camera > 0.0 && std::isfinite(camera) ? camera : view_distance;
     scene_scale = shipped_view_distance * scale_per_km * camera_distance / view_distance;
+    replace_catalogue(std::move(satellites_));
     return result;
+}
+
+TleFileResult read_tle_file(std::string_view text)
+{
+    TleFileReader reader;
+    for_each_line(text, [&reader](std::string_view line) {
+        reader.add_line(line);
+        return true;
+    });
+    return reader.finish();
+}
+
+bool looks_like_tle_file(std::string_view text)
+{
+    bool element_lines = false;
+    bool physical_line = false;
+    for_each_line(text, [&](std::string_view line) {
+        const LineKind kind = kind_of_line(line);
+        element_lines = element_lines || kind == LineKind::Element;
+        physical_line = kind == LineKind::Physical;
+        return !physical_line;
+    });
+    return element_lines && !physical_line;
 }

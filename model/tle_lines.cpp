@@ -71,6 +71,17 @@ bool read_whole(std::string_view s, std::int32_t& out)
     return true;
 }
 
+// A catalogue number in its five columns: a whole number as above, or a letter and four digits.
+bool read_catalogue_number(std::string_view s, std::int32_t& out)
+{
+    const int letter = s.empty() ? -1 : alpha5_letter_value(s.front());
+    if (letter < 0) return read_whole(s, out);
+    std::int32_t rest = 0;
+    if (s.size() != 5 || s[1] == ' ' || !read_whole(s.substr(1), rest)) return false;
+    out = letter * 10000 + rest;
+    return true;
+}
+
 bool convert(const std::string& text, double& out)
 {
     const char* end = text.data() + text.size();
@@ -179,6 +190,14 @@ bool check_line(std::string_view line, int number, TleProblem& why)
 
 }  // namespace
 
+int alpha5_letter_value(char c)
+{
+    // in order of value from A, 10; I and O, which read like 1 and 0, are left out
+    constexpr std::string_view letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+    const std::size_t at = letters.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at) + 10;
+}
+
 int tle_checksum(std::string_view line)
 {
     int sum = 0;
@@ -197,8 +216,10 @@ bool read_tle_lines(std::string_view line1, std::string_view line2, TleRecord& o
 
     TleRecord r;
     std::int32_t second_catalogue = 0;
-    if (!read_whole(field(line1, catalogue_columns), r.catalogue_number))
+    if (!read_catalogue_number(field(line1, catalogue_columns), r.catalogue_number))
         return refuse_field(why, 1, "catalogue number");
+    const std::string_view published = trimmed(field(line1, catalogue_columns));
+    published.copy(r.catalogue_text, published.size());
     if (!read_whole(field(line1, epoch_year_columns), r.epoch_year))
         return refuse_field(why, 1, "epoch year");
     // Day 1.0 is 1 January 00:00; day 366.x exists in leap years, and is let through in others
@@ -213,7 +234,7 @@ bool read_tle_lines(std::string_view line1, std::string_view line2, TleRecord& o
     if (!read_implied_exponent(field(line1, bstar_columns), r.bstar))
         return refuse_field(why, 1, "drag term");
 
-    if (!read_whole(field(line2, catalogue_columns), second_catalogue))
+    if (!read_catalogue_number(field(line2, catalogue_columns), second_catalogue))
         return refuse_field(why, 2, "catalogue number");
     if (!read_decimal(field(line2, inclination_columns), r.inclination))
         return refuse_field(why, 2, "inclination");

@@ -10,8 +10,14 @@
 // One element set as its two lines give it. Angles stay in degrees and the mean motion in
 // revolutions per day, as written; the motion model converts them once when it starts.
 struct TleRecord {
-    std::int32_t catalogue_number = 0;  // columns 3 - 7 of both lines
+    // Columns 3 - 7 of both lines: five digits, or in the Alpha-5 form a capital letter for the
+    // ten-thousands (A is 10, B 11, ... Z 33, with I and O left out) and four digits, so that
+    // A0001 is 100001 and Z9999 the last, 339999.
+    std::int32_t catalogue_number = 0;
     std::int32_t epoch_year = 0;        // two digits: 57 - 99 are 1957 - 1999, 00 - 56 are 2000 - 2056
+    // the catalogue number as the lines publish it, without its leading spaces ("25544",
+    // "A0001", "5"), zero-terminated; 8 bytes so that the record has no padding
+    char catalogue_text[8] = {};
     double epoch_day = 0.0;             // day of the year with its fraction; 1.0 is 1 January 00:00 UTC
     double epoch_days_since_1970 = 0.0; // the epoch as days since 1970-01-01 00:00 UTC
     double ndot = 0.0;   // first derivative of the mean motion / 2, revolutions per day^2
@@ -46,6 +52,10 @@ struct TleProblem {
 // spaces, and may run on past column 69 (those columns are not read). On failure returns false,
 // fills why and leaves out untouched; on success clears why.
 bool read_tle_lines(std::string_view line1, std::string_view line2, TleRecord& out, TleProblem& why);
+
+// the ten-thousands an Alpha-5 letter stands for (A 10, B 11, ... Z 33; I and O are never used),
+// or -1 for any other character
+int alpha5_letter_value(char c);
 
 // The checksum a line should carry in column 69: the digits of columns 1 - 68 summed, each '-'
 // counting 1 and every other character 0, mod 10. Columns past the end of a short line count 0.

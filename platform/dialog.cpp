@@ -19,7 +19,6 @@
 namespace {
 
 constexpr WORD bn_clicked = 0;
-constexpr WORD en_change = 0x0300;
 constexpr DWORD ds_center = 0x0800;
 constexpr DWORD es_readonly = 0x0800;
 constexpr int default_font_points = 10;
@@ -131,7 +130,7 @@ void button_pressed(Fl_Widget*, void* data)
 
 void edit_changed(Fl_Widget*, void* data)
 {
-    notify_command(data, en_change);
+    notify_command(data, EN_CHANGE);
 }
 
 void dialog_window_callback(Fl_Widget*, void* data)

@@ -281,6 +281,9 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWDEFAULT = 10;
 
+// Notification codes in the high word of WM_COMMAND's wParam
+constexpr WORD EN_CHANGE = 0x0300;  // an edit box's text changed
+
 // Dialog results and command identifiers
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -14,6 +14,7 @@
 
 #include "model/scene.h"
 #include "platform/platform.h"
+#include "render/catalogue_points.h"
 #include "render/earth_image.h"
 #include "render/facts_text.h"
 #include "render/ground_track.h"
@@ -46,8 +47,9 @@ char clock_text[clock_text_size] = {};
 int clock_refresh_count = 0;  // frames since the label was last refreshed
 bool clock_every_frame = false;
 
-// What no name may cover this frame: the clock and the facts text, in window pixels.
-constexpr int most_reserved_boxes = 1 + facts_most_lines;
+// What no name may cover this frame: the clock, the facts text and the catalogue's legend, in
+// window pixels.
+constexpr int most_reserved_boxes = 1 + facts_most_lines + 1;
 ScreenBox reserved_boxes[most_reserved_boxes];
 int reserved_count = 0;
 int selected_index = -1;  // the selected satellite's body, whose name goes first; -1 for none
@@ -79,20 +81,11 @@ void draw_clock_label()
     const int height = client_rect.bottom - client_rect.top;
     if (width <= 0 || height <= 0) return;
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    begin_client_pixels(width, height);
     glNormal3f(0.0f, 0.0f, 1.0f);
     // half a pixel in, so rounding cannot move the cell by one
     glRasterPos2d(clock_left + 0.5, height - clock_baseline_below_top + 0.5);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    end_client_pixels();
 
     draw_text(font_list_base, clock_text);
 }
@@ -173,6 +166,25 @@ double scene_frame_scale(const GLdouble m[16])
 
 }  // namespace
 
+void begin_client_pixels(int width, int height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void end_client_pixels()
+{
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void set_projection(int width, int height)
 {
     glViewport(0, 0, width, height);
@@ -230,6 +242,7 @@ void draw_scene()
     selected_index = have_selected ? selected.body_index : -1;
     reserved_boxes[0] = clock_box(height);
     reserved_count = 1 + facts_text_boxes(facts, height, reserved_boxes + 1);
+    if (catalogue_legend_box(reserved_boxes[reserved_count])) ++reserved_count;
 
     glPushMatrix();
     // rotation_angle is in radians, glRotatef takes degrees
@@ -244,6 +257,8 @@ void draw_scene()
         draw_footprint(selected, static_cast<double>(sim_time));
     }
     if (observer) draw_observer_marker(*observer, static_cast<double>(sim_time));
+    // the catalogue's points before the bodies too; the depth test keeps what hides what
+    draw_catalogue_points();
     draw_bodies();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();
@@ -256,6 +271,7 @@ void draw_scene()
     }
     draw_clock_label();
     draw_facts_text(facts, font_list_base);
+    draw_catalogue_overlay();
     glFlush();
 }
 

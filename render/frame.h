@@ -13,6 +13,11 @@ void draw_scene();
 // each body's list, name and trail
 void draw_bodies();
 
+// a projection and modelview that map straight onto client pixels, y counted from the bottom
+// (the ones before are kept); end_client_pixels puts them back
+void begin_client_pixels(int width, int height);
+void end_client_pixels();
+
 // the clock label for a calendar record: "UTC Sat Dec 01 09:05:07 2001\n"; out holds 100 bytes
 void format_clock_text(const CalendarRecord& calendar, char* out);
 // the label as the latest refresh left it (empty until the first)

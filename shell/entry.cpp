@@ -190,7 +190,7 @@ void prepare_start_state()
     start_reading_earth_images();
 
     const std::string path = choose_startup_scene(startup_orbit_file);
-    SceneFileReport report = load_scene_file(path.c_str());
+    SceneFileReport report = load_scene_file_with_progress(path.c_str());
     body_count = report.count;
 
     speed = start_speed(startup_clock_mode);
@@ -217,8 +217,8 @@ void prepare_start_state()
         }
     }
     select_body_of_new_scene();
-    // the frame draws the selected body's facts and track
-    set_selected_satellite_source(describe_selected_body);
+    // the frame draws the selected satellite's facts and track: a body, or one of the catalogue
+    set_selected_satellite_source(describe_selected_satellite);
     view_eye = Vector3{view_distance, 0.0, 0.0};
     init_view_control();
 }

@@ -22,6 +22,7 @@ constexpr const char* usage =
     "  Right drag    roll (sideways) or zoom (up: in, down: out)\n"
     "  File          load another orbit or TLE file\n"
     "  Edit...       a body's elements, the date, time and speed\n"
+    "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "  Real time     switch the clock to the wall clock and back\n"
     "\n"
     "  --real-time   run the clock with the wall clock: speed 1 is real time (the dialog's\n"

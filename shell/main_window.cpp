@@ -1,5 +1,6 @@
 // The main window's procedure: menu, rendering context, projection, painting, mouse input,
 // palette messages, and the menu commands.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/catalogue.h"
+#include "model/load_progress.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
 #include "render/context.h"
@@ -56,6 +59,7 @@ void build_menu(HWND window)
     HMENU menu = CreateMenu();
     AppendMenuA(menu, MF_STRING, command_open_file, "File");
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
+    AppendMenuA(menu, MF_STRING, command_find, "Find");
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
     SetMenu(window, menu);
@@ -119,14 +123,27 @@ void copy_client_rect(HWND window)
 
 }  // namespace
 
+SceneFileReport load_scene_file_with_progress(const char* path)
+{
+    ProgressLine progress;
+    progress.program = "varnolt";
+    progress.file = file_name_of(path);
+    const SceneFileReport report = load_scene_file(path, [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
+        note_progress(progress, read, total, sets);
+    });
+    finish_progress(progress, report.satellites);
+    return report;
+}
+
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most)
 {
     const std::string file = file_name_of(path);
     std::string text;
     if (report.count == 0) text += file + ": no bodies in this file\n";
     for (std::size_t i = 0; i < report.notes.size() && i < most; ++i) text += file + ": " + report.notes[i] + "\n";
-    if (report.notes.size() > most)
-        text += "... and " + std::to_string(report.notes.size() - most) + " more\n";
+    const std::int64_t more = static_cast<std::int64_t>(report.notes.size() - std::min(report.notes.size(), most)) +
+                              report.notes_left_out;
+    if (more > 0) text += "... and " + std::to_string(more) + " more\n";
     return text;
 }
 
@@ -172,7 +189,12 @@ void on_left_button_up(WPARAM, LPARAM position)
     const int x = LOWORD(static_cast<std::uintptr_t>(position));
     const int y = HIWORD(static_cast<std::uintptr_t>(position));
     const int picked = body_at_client_point(x, y);
-    if (picked > 0) select_body(picked);
+    if (picked > 0) {
+        select_body(picked);
+        choose_catalogue_index(-1);  // the body's own facts, whatever was chosen before
+        return;
+    }
+    choose_catalogue_point_at(main_window, x, y);
 }
 
 void load_chosen_orbit_file(HWND window, const char* path)
@@ -182,7 +204,7 @@ void load_chosen_orbit_file(HWND window, const char* path)
     // may write is kept first and put back, and the user is told why.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
-    const SceneFileReport report = load_scene_file(path);
+    const SceneFileReport report = load_scene_file_with_progress(path);
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         char text[512];
@@ -263,6 +285,10 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         if (wParam == command_edit_elements) {
             DialogBoxParamA(instance_handle, "DIALOG1", nullptr, elements_dialog_proc, 0);
+            return 0;
+        }
+        if (wParam == command_find) {
+            DialogBoxParamA(instance_handle, "DIALOG2", nullptr, find_dialog_proc, reinterpret_cast<LPARAM>(window));
             return 0;
         }
         if (wParam == command_real_time) {

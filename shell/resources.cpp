@@ -1,8 +1,10 @@
-// The program's resources as data: the OrbitElements dialog, DIALOG1.
+// The program's resources as data: the OrbitElements dialog, DIALOG1, and the Find dialog,
+// DIALOG2.
 //
-// Left column: the seven element fields; middle column: date, time and speed; right: UP, the
-// body index, DOWN and OK; below them all, the selected body's name. The element fields are
-// wide enough for an epoch's YYDDD.dddddddd and a shortest text of 14 characters. Sizes and
+// DIALOG1: left column, the seven element fields; middle column, date, time and speed; right,
+// UP, the body index, DOWN and OK; below them all, the selected body's name. The element fields
+// are wide enough for an epoch's YYDDD.dddddddd and a shortest text of 14 characters. DIALOG2:
+// a line to type a name or number into, and a line that says what it found. Sizes and
 // positions are dialog units of the template's font.
 #include "shell/shell.h"
 
@@ -51,6 +53,12 @@ const DialogControl elements_dialog_controls[] = {
     {"static", id_body_name, label_style, 50, 86, 216, 10, ""},
 };
 
+const DialogControl find_dialog_controls[] = {
+    {"static", no_id, label_style, 6, 4, 148, 10, "Name or catalogue number:"},
+    {"edit", id_find_text, edit_style, 6, 16, 148, 12, ""},
+    {"static", id_find_result, label_style, 6, 32, 148, 10, ""},
+};
+
 }  // namespace
 
 const DialogTemplate elements_dialog_template = {
@@ -67,7 +75,22 @@ const DialogTemplate elements_dialog_template = {
     static_cast<int>(sizeof elements_dialog_controls / sizeof elements_dialog_controls[0]),
 };
 
+const DialogTemplate find_dialog_template = {
+    "DIALOG2",
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    160,
+    46,
+    "Find",
+    "system",
+    10,
+    find_dialog_controls,
+    static_cast<int>(sizeof find_dialog_controls / sizeof find_dialog_controls[0]),
+};
+
 void register_resources(HINSTANCE instance)
 {
     register_dialog_template(instance, &elements_dialog_template);
+    register_dialog_template(instance, &find_dialog_template);
 }

@@ -66,6 +66,7 @@ std::string choose_startup_scene(const char* named);
 
 constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
+constexpr int command_find = 301;
 constexpr int command_real_time = 401;  // checked while the clock runs with the wall clock
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,13 +74,16 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
 // read or gives no body changes nothing and is reported in a message box with this caption, as
 // are the sets or bodies a loaded file could not use
 void load_chosen_orbit_file(HWND window, const char* path);
+// load_scene_file, with a progress line on standard error when it takes longer than a second
+SceneFileReport load_scene_file_with_progress(const char* path);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);
 constexpr const char* orbit_file_error_caption = "Orbit file";
 void on_resize(HWND window);
 void on_gl_setup(HWND window);
-// a left button's release over the scene: a click (no drag) on a body selects it
+// a left button's release over the scene: a click (no drag) on a body selects it, and one on
+// a satellite of the catalogue chooses that
 void on_left_button_up(WPARAM flags, LPARAM position);
 // asks for the main window to be painted again, for a change the clock does not bring
 void repaint_scene();
@@ -122,8 +126,25 @@ void select_body_of_new_scene();
 // every open dialog, and the scene repainted to show its facts and track
 void select_body(int index);
 
+// ---- Find and the chosen satellite (selection.cpp) ----
+
+constexpr int id_find_text = 302;    // the name or number typed
+constexpr int id_find_result = 303;  // what it found
+
+// The Find dialog: each change to the text chooses the first satellite it names (the catalogue
+// of a TLE file), or the first body whose name begins with it or holds it (an orbit file).
+// init_param is the main window, repainted to show the choice.
+INT_PTR CALLBACK find_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Chooses a satellite of the catalogue (-1: none): one that is also a body becomes
+// selected_body, shown by every open elements dialog; the window is repainted.
+void choose_catalogue_satellite(HWND window, int index);
+// a click at client pixel (x, y from the top) that met no body: chooses the satellite whose
+// point the last frame drew there; false when there is none
+bool choose_catalogue_point_at(HWND window, int x, int y);
+
 // ---- Resources (resources.cpp) ----
 
 extern const DialogTemplate elements_dialog_template;  // "DIALOG1"
+extern const DialogTemplate find_dialog_template;      // "DIALOG2"
 // makes the program's dialog templates known to the platform for this instance
 void register_resources(HINSTANCE instance);

@@ -29,16 +29,6 @@ std::string name_of(const Body& body)
     return name;
 }
 
-// The failures by which the model says an orbit has come down: its drag terms carried the mean
-// motion below zero, the mean eccentricity or the semi-latus rectum out of range, or the body
-// below the surface. The others (lunar-solar terms out of range, a time too far, elements it
-// never took) are no decay.
-bool has_decayed(Sgp4Result result)
-{
-    return result == Sgp4Result::Decayed || result == Sgp4Result::MeanEccentricity ||
-           result == Sgp4Result::NegativeMeanMotion || result == Sgp4Result::NegativeSemiLatusRectum;
-}
-
 // The scene frame's velocity of a Kepler body, from its places either side of the time.
 bool kepler_velocity(const Body& body, double seconds, Vector3& out)
 {
@@ -53,6 +43,16 @@ bool kepler_velocity(const Body& body, double seconds, Vector3& out)
 }
 
 }  // namespace
+
+// The failures by which the model says an orbit has come down: its drag terms carried the mean
+// motion below zero, the mean eccentricity or the semi-latus rectum out of range, or the body
+// below the surface. The others (lunar-solar terms out of range, a time too far, elements it
+// never took) are no decay.
+bool has_decayed(Sgp4Result result)
+{
+    return result == Sgp4Result::Decayed || result == Sgp4Result::MeanEccentricity ||
+           result == Sgp4Result::NegativeMeanMotion || result == Sgp4Result::NegativeSemiLatusRectum;
+}
 
 std::string catalogue_text(const char* line1)
 {

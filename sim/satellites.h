@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orbit/sgp4.h"
 #include "render/selection.h"
 
 // The selected body (selected_body) as the frame draws it: false for body 0, the centre, and
@@ -15,6 +16,9 @@ bool describe_selected_body(SelectedSatellite& out);
 // Where body `key` of the table stands at seconds since 1970 (scene frame, km), placed as the
 // tick places it; false where its model gives no place, and for a body moved by gravity.
 bool place_body_at(std::int64_t key, double seconds, Vector3& scene_km);
+
+// whether a failure of the model says the orbit has come down ("decayed")
+bool has_decayed(Sgp4Result result);
 
 // the catalogue number of element line 1 as text ("25544"), empty when it gives none
 std::string catalogue_text(const char* line1);
@@ -32,3 +36,8 @@ struct PlacementCensus {
 constexpr double old_set_days = 30.0;
 // after a reset: every body's place at the clock's time and every set's age
 PlacementCensus placement_census();
+
+// The satellite selected now, for the frame: a satellite of the catalogue that a click or Find
+// chose, when it is none of the bodies (its facts, track and footprint from a model of its
+// own), else the selected body as describe_selected_body gives it.
+bool describe_selected_satellite(SelectedSatellite& out);

@@ -18,6 +18,7 @@
 #include "orbit/vector.h"
 #include "render/frame.h"
 #include "render/resources.h"
+#include "sim/catalogue_motion.h"
 
 namespace {
 
@@ -249,6 +250,8 @@ void advance_real_time()
 
     integrate_gravity_over(precise_time - before);
     place_bodies(precise_time);
+    // the next tick is guessed to come as long after this one as this one came after the last
+    place_catalogue(precise_time, 2.0 * precise_time - before);
 
     // Sampled by simulated time, so that a trail spans the same stretch of orbit at any frame
     // rate; a clock set far away by the dialog samples at once.
@@ -272,7 +275,10 @@ void advance_per_tick()
     integrate_gravity();
 
     // sim_tm is normalised, so its seconds are the same for every body.
-    place_bodies(static_cast<double>(utc_seconds(sim_tm)));
+    const double now = static_cast<double>(utc_seconds(sim_tm));
+    place_bodies(now);
+    const std::int64_t next = std::clamp(sim_time + step, earliest_calendar_seconds, latest_calendar_seconds);
+    place_catalogue(now, now + static_cast<double>(next - sim_time));
 
     // The counter runs 0 - 11, so every 12th tick samples.
     if (trail_tick_count > 10) {
@@ -413,6 +419,7 @@ void reset_motion_state()
         body.velocity = vec3_sub(body.position, body.gravity_position);
         note_reset_placement(j, now);
     }
+    start_catalogue_motion(seconds);
 }
 
 void place_edited_body(int index)

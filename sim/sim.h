@@ -15,7 +15,7 @@ void reset_scene();
 // the motion part of the reset, which needs no GL: from body 1 on, gravity_position and the
 // trail at the current time, position one second later, velocity the difference. Bodies of the
 // Sgp4 kind are placed by SGP4 from their element lines; lines that do not give a model leave
-// the body where it was.
+// the body where it was. Then the catalogue's models start and its satellites are placed.
 void reset_motion_state();
 
 // places one body at the clock's calendar time after the dialog changed it: by SGP4 for an

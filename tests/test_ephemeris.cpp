@@ -13,8 +13,10 @@
 #include "model/scene.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
+#include "orbit/sgp4.h"
 #include "support/ephemeris_run.h"
 #include "support/temp_dir.h"
+#include "support/tle_generator.h"
 
 namespace {
 
@@ -299,9 +301,10 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
          {"--since-epoch", "50", "--step", "300", "--count", "2"},
          {},
          {{"2005-11-29T01:18:58.939104Z,1,DECAY", true}, {"2005-11-29T01:23:58.939104Z,1,DECAY", false}}},
+        // every one of the forty, the one the model refuses among them
         {"forty.tle", read_text_file(VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle"),
          {"--at", "2026-12-20T12:00:00Z"},
-         {"showing 30 of 40 satellites; the viewer holds 30 besides the Earth"},
+         {"33334: model refuses it: perturbed eccentricity out of range; its rows have empty coordinates"},
          {}},
     };
     for (const auto& c : cases) {
@@ -315,7 +318,7 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
         for (const std::string& note : c.notes) notes += "varnolt-ephemeris: " + file + ": " + note + "\n";
         EXPECT_EQ(r.err, notes);
         const std::vector<std::string> lines = lines_of(r.out);
-        ASSERT_EQ(lines.size(), 1 + (c.rows.empty() ? 30 : c.rows.size()));
+        ASSERT_EQ(lines.size(), 1 + (c.rows.empty() ? 40 : c.rows.size()));
         for (std::size_t k = 0; k < c.rows.size(); ++k) {
             const std::string& line = lines[1 + k];
             if (!c.rows[k].placed) {
@@ -328,6 +331,36 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
             for (std::size_t i = 3; i < columns; ++i) EXPECT_NE(f[i], "") << line;
         }
     }
+}
+
+// A TLE file of any size is printed whole, in file order: every satellite a row per time.
+TEST_F(EphemerisTest, EverySatelliteOfATenThousandSetFileIsPrinted)
+{
+    const std::string file = dir.write("ten-thousand.tle", tle_generator::file_of(10000, 26, 354.5));
+    const Outcome r = run({file, "--at", "2026-12-20T12:00:00Z"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 10001u);
+    EXPECT_EQ(lines[0], header);
+    for (int k = 0; k < 10000; ++k) {
+        const std::vector<std::string> f = fields_of(lines[static_cast<std::size_t>(k) + 1]);
+        ASSERT_EQ(f.size(), columns) << lines[static_cast<std::size_t>(k) + 1];
+        ASSERT_EQ(f[1], std::to_string(k + 1));
+        ASSERT_EQ(f[2], tle_generator::name_at(k));
+        ASSERT_NE(f[3], "") << "satellite " << k << " has no place";
+    }
+    // an Alpha-5 one beyond the table, where the model puts it
+    const tle_generator::Set set = tle_generator::set_at(9999, 26, 354.5);
+    TleRecord record;
+    TleProblem why;
+    ASSERT_TRUE(read_tle_lines(set.line1, set.line2, record, why)) << why.text;
+    Sgp4Model model;
+    ASSERT_EQ(sgp4_init(record, model), Sgp4Result::Ok);
+    Vector3 position, velocity;
+    ASSERT_EQ(sgp4_propagate(model, (1797768000.0 / 86400.0 - record.epoch_days_since_1970) * 1440.0, position, velocity),
+              Sgp4Result::Ok);
+    EXPECT_LT(distance(triple(fields_of(lines.back()), 6), position), 1e-5);
 }
 
 TEST_F(EphemerisTest, FractionalTimesArePlacedAndShownWithTheirFractionOnly)

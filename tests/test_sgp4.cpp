@@ -488,6 +488,50 @@ TEST(TleLines, RefusesBrokenLinesWithTheReason)
     }
 }
 
+TEST(TleLines, ReadsAlpha5CatalogueNumbersAndKeepsThemAsPublished)
+{
+    // both lines' columns 3 - 7 replaced, checksums mended (a letter counts 0 in the sum)
+    const auto numbered = [](const std::string& number) {
+        std::string l1 = station_line1, l2 = station_line2;
+        l1.replace(2, 5, number);
+        l2.replace(2, 5, number);
+        return std::pair{with_mended_checksum(l1), with_mended_checksum(l2)};
+    };
+    struct Good {
+        const char* columns;
+        std::int32_t number;
+        const char* text;
+    };
+    for (const Good& c : {Good{"A0001", 100001, "A0001"}, Good{"H9999", 179999, "H9999"},
+                          Good{"J0000", 180000, "J0000"}, Good{"P1234", 231234, "P1234"},
+                          Good{"Z9999", 339999, "Z9999"}, Good{"00005", 5, "00005"},
+                          Good{"    5", 5, "5"}, Good{"99999", 99999, "99999"}}) {
+        const auto [l1, l2] = numbered(c.columns);
+        const TleRecord r = read_or_fail(l1, l2);
+        EXPECT_EQ(r.catalogue_number, c.number) << c.columns;
+        EXPECT_STREQ(r.catalogue_text, c.text);
+    }
+    // I and O are never letters of the form, lower case is not, and the four places after the
+    // letter are digits
+    for (const char* columns : {"I0001", "O0001", "a0001", "A 001", "AB001", "A001 ", " A001", "-0001"}) {
+        const auto [l1, l2] = numbered(columns);
+        TleRecord r;
+        TleProblem why;
+        EXPECT_FALSE(read_tle_lines(l1, l2, r, why)) << columns;
+        EXPECT_STREQ(why.text, "unreadable catalogue number") << columns;
+    }
+    // the two lines must still name the same number, checksum and line numbers as before
+    const auto [a1, a2] = numbered("A0001");
+    TleRecord r;
+    TleProblem why;
+    EXPECT_FALSE(read_tle_lines(a1, numbered("B0001").second, r, why));
+    EXPECT_EQ(why.fault, TleFault::CatalogueMismatch);
+    EXPECT_FALSE(read_tle_lines(a1.substr(0, 68) + std::to_string((a1[68] - '0' + 1) % 10), a2, r, why));
+    EXPECT_EQ(why.fault, TleFault::BadChecksum);
+    EXPECT_FALSE(read_tle_lines(a2, a1, r, why));
+    EXPECT_EQ(why.fault, TleFault::WrongLineNumber);
+}
+
 TEST(TleLines, ChecksumCountsDigitsAndMinusSigns)
 {
     EXPECT_EQ(tle_checksum(station_line1), 3);

@@ -4,16 +4,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "model/calendar.h"
+#include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "orbit/kepler.h"
@@ -21,8 +26,11 @@
 #include "platform/testkit.h"
 #include "render/frame.h"
 #include "shell/shell.h"
+#include "sim/satellites.h"
 #include "sim/sim.h"
+#include "support/allocation_count.h"
 #include "support/temp_dir.h"
+#include "support/tle_generator.h"
 #include "view/view.h"
 
 namespace {
@@ -32,6 +40,15 @@ const char* const three_bodies =
     "Earth\n3 0 5.974e24 6378.1 0.2 0.4 1\n"
     "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 400 1 1 0\n"
     "HIGH\n1 2U 26002A 26354.5\n2 2 55 150 0020000 0 270 3\n3 1 1000 400 0 1 1\n";
+
+// the resident memory of this process, kB
+long resident_kb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 int dark_pixels(const testkit::Image& image)
 {
@@ -233,7 +250,7 @@ TEST_F(ShellTest, AChosenFileThatCannotBeOpenedIsReportedAndChangesNothing)
     EXPECT_EQ(std::string(body_table[0].name), "Moon");
 }
 
-TEST_F(ShellTest, ATleFileLoadsWithWhatItLeftOutAndOneWithoutGoodSetsChangesNothing)
+TEST_F(ShellTest, ATleFileLoadsWholeAndOneWithoutGoodSetsChangesNothing)
 {
     open_window();
     run_until_tick();
@@ -252,26 +269,258 @@ TEST_F(ShellTest, ATleFileLoadsWithWhatItLeftOutAndOneWithoutGoodSetsChangesNoth
         for (const std::string& failure : user.failures()) ADD_FAILURE() << path << ": " << failure;
     };
 
+    // Forty published sets load whole, with nothing to say of the file (the box tells of the
+    // clock's time: many of their orbits have come down by now).
     const std::string forty = VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle";
+    const SceneFileReport report = load_scene_file(forty.c_str());
+    EXPECT_EQ(scene_file_notes(forty.c_str(), report, 12), "");
     load_with_box(forty, "tle-forty-message");
     EXPECT_EQ(body_count, 31);
     EXPECT_EQ(std::string(body_table[1].name), "00005");
     EXPECT_EQ(body_table[1].motion, Sgp4);
-    const SceneFileReport report = load_scene_file(forty.c_str());
-    EXPECT_EQ(scene_file_notes(forty.c_str(), report, 12),
-              "forty.tle: showing 30 of 40 satellites; the viewer holds 30 besides the Earth\n");
+    ASSERT_EQ(catalogue.size(), 40u);
+    run_until_tick();
+    EXPECT_EQ(catalogue_points.size(), 40u);
 
-    // Only bad sets, or nothing readable at all: the box names the file, the scene stays.
+    // Only bad sets, or nothing readable at all: the box names the file, the scene stays. A
+    // file of millions of empty sets names a few in the box, and once the box is closed the
+    // load holds nothing.
     const std::string bad = dir.write("bad.tle",
         "ISS\n1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9994\n"
         "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106\n");
     const std::string binary = dir.write("binary.dat", std::string("\x7f" "ELF\x01\x02\x00\x00\n\xff\xfe", 12));
     const std::string empty = dir.write("empty.txt", "");
-    for (const std::string& path : {bad, binary, empty}) {
+    std::string empty_sets;
+    while (empty_sets.size() + 6 <= static_cast<std::size_t>(scene_file_byte_limit)) empty_sets += "1 \n2 \n";
+    const std::string empty_sets_file = dir.write("empty-sets.tle", empty_sets);
+    empty_sets = std::string();
+    EXPECT_EQ(scene_file_notes(empty_sets_file.c_str(), load_scene_file(empty_sets_file.c_str()), 12),
+              "empty-sets.tle: no bodies in this file\n" + [] {
+                  std::string named;
+                  for (int line = 1; line < 20; line += 2)
+                      named += "empty-sets.tle: the set at line " + std::to_string(line) + ": line 1 is too short; skipped\n";
+                  return named;
+              }() + "... and 2796192 more\n");
+    const long resident_before = resident_kb();
+    for (const std::string& path : {bad, binary, empty, empty_sets_file}) {
         load_with_box(path, "no-bodies-message");
         EXPECT_EQ(body_count, 31) << path;
         EXPECT_EQ(std::string(body_table[1].name), "00005") << path;
+        EXPECT_EQ(catalogue.size(), 40u) << path;
     }
+    // (a load that kept a note for every set took some 500 MB, and the process kept it; a
+    // sanitizer's build keeps what is freed for a while, so there only the plain build counts)
+    if (allocation_count::counting) {
+        EXPECT_LT(resident_kb() - resident_before, 32 * 1024) << "kB more resident after the loads";
+    }
+    // Another such load holds nothing of its own after its box is closed: what the toolkit
+    // keeps of a box it has shown (its glyphs, its event buffers) comes to a few kB.
+    const long long held = allocation_count::live.load();
+    load_with_box(empty_sets_file, "no-bodies-message");
+    testkit::pump_messages();
+    if (allocation_count::counting) {
+        EXPECT_LT(allocation_count::live.load() - held, 64 * 1024) << "bytes still held after the box";
+    }
+}
+
+// ---- Choosing a satellite of the catalogue ----
+
+// Loads a file through File's path that must have nothing to say: a message box would be a
+// failure (and is closed, so that the load comes back).
+void load_without_box(HWND window, const std::string& path)
+{
+    std::atomic<bool> loaded{false};
+    testkit::UserThread user([&](testkit::UserThread& me) {
+        testkit::wait_until([&] { return loaded.load() || testkit::window_shown(orbit_file_error_caption); });
+        if (!loaded.load()) me.fail("a message box came");
+    }, {orbit_file_error_caption});
+    load_chosen_orbit_file(window, path.c_str());
+    loaded = true;
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << path << ": " << failure;
+}
+
+// A generated catalogue whose epoch is today, so that every satellite has a place at the clock.
+std::string catalogue_of_today(int count)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return tle_generator::file_of(count, utc.tm_year % 100, utc.tm_yday + 1.0);
+}
+
+bool is_colour(testkit::Pixel p, const std::uint8_t rgb[3])
+{
+    return p.r == rgb[0] && p.g == rgb[1] && p.b == rgb[2];
+}
+
+bool lit(testkit::Pixel p)
+{
+    return p.r + p.g + p.b > 30;
+}
+
+int count_white(const testkit::Image& image, int x0, int y0, int x1, int y1)
+{
+    int white = 0;
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            if (p.r == 255 && p.g == 255 && p.b == 255) ++white;
+        }
+    return white;
+}
+
+// A pixel of a satellite's point with nothing else lit within 8 pixels but that point itself
+// (2 x 2 pixels): a click on it can only mean that satellite. Its class by its colour; false
+// when there is none such.
+bool lone_point(const testkit::Image& image, int& at_x, int& at_y, OrbitClass& orbit_class)
+{
+    for (int y = 60; y < image.height - 80; ++y)
+        for (int x = 150; x < image.width - 10; ++x) {
+            int k = 0;
+            while (k < orbit_class_count && !is_colour(image.at(x, y), orbit_class_colours[k])) ++k;
+            if (k == orbit_class_count) continue;
+            bool alone = true;
+            for (int v = y - 8; v <= y + 8 && alone; ++v)
+                for (int u = x - 8; u <= x + 8 && alone; ++u)
+                    alone = (std::abs(u - x) <= 1 && std::abs(v - y) <= 1) || !lit(image.at(u, v));
+            if (alone) {
+                at_x = x;
+                at_y = y;
+                orbit_class = static_cast<OrbitClass>(k);
+                return true;
+            }
+        }
+    return false;
+}
+
+TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
+{
+    const std::string file = dir.write("ten-thousand.tle", catalogue_of_today(10000));
+    open_window();
+    load_without_box(window, file);
+    ASSERT_EQ(catalogue.size(), 10000u);
+    speed = 0;  // so that the points stand still under the pointer
+    run_until_tick();
+    run_until_tick();
+    ASSERT_EQ(catalogue_points.size(), 10000u);
+    EXPECT_EQ(std::count_if(catalogue_points.begin(), catalogue_points.end(),
+                            [](const CataloguePoint& p) { return p.colour[3] == 255; }),
+              10000);
+
+    const testkit::XWindow client = testkit::client_window_id(window);
+    testkit::Image frame;
+    ASSERT_TRUE(testkit::read_window(client, frame));
+    testkit::write_png(frame, std::string(VARNOLT_BINARY_DIR) + "/test-screens/catalogue-before-click.png");
+    int x = 0, y = 0;
+    OrbitClass seen_class = OrbitClass::Low;
+    ASSERT_TRUE(lone_point(frame, x, y, seen_class)) << "no point stands alone";
+
+    const auto passes = [] { run_loop_pass(); };
+    testkit::click(client, x, y);
+    ASSERT_TRUE(testkit::wait_until([] { return catalogue_selection >= 0; }, passes)) << "the click chose nothing";
+    const std::int32_t chosen = catalogue_selection;
+    EXPECT_EQ(selected_catalogue_index(), chosen);
+    EXPECT_EQ(catalogue[static_cast<std::size_t>(chosen)].orbit_class, seen_class);
+    // the frame's selected satellite, for its facts, track and footprint
+    SelectedSatellite described;
+    ASSERT_TRUE(describe_selected_satellite(described));
+    EXPECT_STREQ(described.name, catalogue[static_cast<std::size_t>(chosen)].name);
+    EXPECT_STREQ(described.catalogue, catalogue[static_cast<std::size_t>(chosen)].elements.catalogue_text);
+    EXPECT_TRUE(described.placed);
+    EXPECT_GT(described.period_seconds, 0.0);
+    // drawn larger and in white
+    testkit::Image shown;
+    EXPECT_TRUE(testkit::wait_until([&] {
+        return testkit::read_window(client, shown) && count_white(shown, x - 5, y - 5, x + 6, y + 6) >= 36;
+    }, passes)) << "the chosen point is not shown";
+    testkit::write_png(shown, std::string(VARNOLT_BINARY_DIR) + "/test-screens/catalogue-clicked.png");
+
+    // A press that drags is a turn of the view, not a click: the choice stays.
+    testkit::move_pointer_in(client, x, y + 40);
+    testkit::press_button(1);
+    testkit::move_pointer_in(client, x + 30, y + 40);
+    testkit::release_button(1);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        testkit::Image now;
+        return testkit::read_window(client, now) && now.rgb != shown.rgb;
+    }, passes)) << "the drag did not turn the view";
+    EXPECT_EQ(selected_catalogue_index(), chosen);
+
+    // A click on the black sky changes nothing.
+    seen.clear();
+    set_message_observer(record);
+    testkit::click(client, frame.width - 3, frame.height - 3);
+    EXPECT_TRUE(testkit::wait_until([&] {
+        return std::any_of(seen.begin(), seen.end(), [&](const Seen& m) { return m.message == WM_LBUTTONUP; });
+    }, passes)) << "the click did not come";
+    set_message_observer(nullptr);
+    EXPECT_EQ(selected_catalogue_index(), chosen);
+}
+
+// dark pixels (text) in the rows from `from_row` on of a dialog drawn on its light ground; -1
+// while the ground is not drawn yet
+int dialog_text_pixels(const testkit::Image& image, int from_row)
+{
+    int light = 0, dark = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            if (p.r > 150 && p.g > 150 && p.b > 150) ++light;
+            else if (y >= from_row && p.r < 100 && p.g < 100 && p.b < 100) ++dark;
+        }
+    return light * 2 > image.width * image.height ? dark : -1;
+}
+
+// Types text into a new Find dialog and closes it once it has answered; what went wrong.
+std::vector<std::string> find_by_typing(HWND window, const std::string& text, const std::string& screen)
+{
+    testkit::UserThread user([&](testkit::UserThread& me) {
+        const testkit::XWindow dialog = me.window("Find");
+        if (!dialog) return;
+        testkit::Image image;
+        const auto answer_pixels = [&] {
+            return testkit::read_window(dialog, image) ? dialog_text_pixels(image, image.height * 2 / 3) : -1;
+        };
+        // drawn, with nothing in its last line yet
+        if (!me.await([&] { return answer_pixels() == 0; }, "the dialog drawn and empty")) return;
+        testkit::move_pointer_in(dialog, 20, 10);  // without a window manager the keyboard follows the pointer
+        testkit::type_text(text);
+        me.await([&] { return answer_pixels() > 20; }, "an answer in the dialog's last line");
+        testkit::write_png(image, std::string(VARNOLT_BINARY_DIR) + "/test-screens/" + screen + ".png");
+        testkit::key_in(dialog, "Escape");
+        me.gone("Find");
+    }, {"Find"});
+    SendMessageA(window, WM_COMMAND, command_find, 0);
+    return user.failures();
+}
+
+TEST_F(ShellTest, FindChoosesTheFirstSatelliteItsTextNames)
+{
+    const std::string file = dir.write("hundred.tle", catalogue_of_today(100));
+    open_window();
+    load_without_box(window, file);
+    run_until_tick();
+    const std::int32_t body_before = selected_body;
+    struct Case {
+        const char* typed;
+        std::int32_t chosen;
+        std::int32_t body;  // selected_body afterwards
+    };
+    for (const Case& c : {Case{"gen-g-00057", 57, body_before}, Case{"A0002", 59, body_before},
+                          Case{"GEN-L-00005", 5, 6}, Case{"xyz", 5, 6}}) {
+        for (const std::string& failure : find_by_typing(window, c.typed, "find-dialog")) ADD_FAILURE() << c.typed << ": " << failure;
+        EXPECT_EQ(catalogue_selection, c.chosen) << c.typed;
+        EXPECT_EQ(selected_body, c.body) << c.typed;
+    }
+    // one of the first thirty is the dialog's body as well
+    EXPECT_EQ(edit_elements.iota, body_table[6].iota);
+
+    // In an orbit file's scene Find looks for a body by its name.
+    load_without_box(window, (dir.path() / "default.txt").string());
+    EXPECT_TRUE(catalogue.empty());
+    for (const std::string& failure : find_by_typing(window, "hi", "find-dialog-bodies")) ADD_FAILURE() << failure;
+    EXPECT_EQ(selected_body, 2);
+    EXPECT_EQ(catalogue_selection, -1);
 }
 
 // ---- The OrbitElements dialog, through the real template, widgets and modal loop ----

@@ -1,16 +1,24 @@
-// Plain TLE files: telling them from orbit files, reading their sets into bodies of the SGP4
-// kind, and what a load reports about the sets and bodies it could not use.
+// Plain TLE files: telling them from orbit files, reading every set into the catalogue and the
+// first thirty into bodies of the SGP4 kind, what a load reports about the sets and bodies it
+// could not use, and what a load of a large file holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "model/catalogue.h"
+#include "model/load_progress.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/tle_file.h"
+#include "support/allocation_count.h"
 #include "support/temp_dir.h"
+#include "support/tle_generator.h"
 
 namespace {
 
@@ -53,15 +61,16 @@ TEST_F(TleFileTest, AFileWithElementLinesButNoPhysicalLineIsATleFile)
     }
 }
 
-TEST_F(TleFileTest, FortyPublishedSetsGiveTheEarthAndThirtySatellites)
+TEST_F(TleFileTest, FortyPublishedSetsGiveTheCatalogueAndTheFirstThirtyAreBodies)
 {
     const std::string path = VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle";
     const SceneFileReport report = load_scene_file(path.c_str());
     EXPECT_EQ(report.problem, 0);
     EXPECT_TRUE(report.tle);
     ASSERT_EQ(report.count, 31);
-    ASSERT_EQ(report.notes.size(), 1u);
-    EXPECT_EQ(report.notes[0], "showing 30 of 40 satellites; the viewer holds 30 besides the Earth");
+    EXPECT_EQ(report.satellites, 40);
+    EXPECT_TRUE(report.notes.empty()) << report.notes[0];
+    ASSERT_EQ(catalogue.size(), 40u);
 
     EXPECT_EQ(name_of(body_table[0]), "Earth");
     EXPECT_EQ(body_table[0].radius, 6378.1);
@@ -75,6 +84,7 @@ TEST_F(TleFileTest, FortyPublishedSetsGiveTheEarthAndThirtySatellites)
     for (int i = 1; i < 31; ++i) {
         EXPECT_EQ(body_table[i].motion, Sgp4) << i;
         EXPECT_GT(body_table[i].radius, 0.0);
+        EXPECT_EQ(name_of(body_table[i]), catalogue[static_cast<std::size_t>(i - 1)].name) << i;
         colours.insert({body_table[i].colour.x, body_table[i].colour.y, body_table[i].colour.z});
     }
     EXPECT_GE(colours.size(), 12u);
@@ -85,6 +95,138 @@ TEST_F(TleFileTest, FortyPublishedSetsGiveTheEarthAndThirtySatellites)
     // WIND's apogee, about 475,000 km, is among the first thirty: the view is made to fit it.
     EXPECT_GT(view_distance, 1.0e6);
     EXPECT_LT(view_distance, 1.3e6);
+    // the ten beyond the table are in the catalogue, in file order
+    EXPECT_STREQ(catalogue[39].name, "NOAA 18");
+    EXPECT_STREQ(catalogue[39].elements.catalogue_text, "28654");
+    EXPECT_EQ(catalogue[39].orbit_class, OrbitClass::Low);
+}
+
+TEST_F(TleFileTest, TenThousandSetsWithAlpha5NumbersAllJoinTheCatalogue)
+{
+    const SceneFileReport report =
+        load_scene_file(dir.write("ten-thousand.tle", tle_generator::file_of(10000, 26, 354.5)).c_str());
+    EXPECT_EQ(report.problem, 0);
+    EXPECT_EQ(report.count, 31);
+    EXPECT_EQ(report.satellites, 10000);
+    EXPECT_TRUE(report.notes.empty());
+    ASSERT_EQ(catalogue.size(), 10000u);
+    for (const int k : {0, 19, 1234, 9999}) {
+        const tle_generator::Set set = tle_generator::set_at(k, 26, 354.5);
+        EXPECT_EQ(catalogue[static_cast<std::size_t>(k)].name, set.name);
+        EXPECT_EQ(catalogue[static_cast<std::size_t>(k)].elements.catalogue_text, tle_generator::number_at(k));
+    }
+    // every 20th is numbered in the Alpha-5 form: the 20th is A0000, the last B0499
+    EXPECT_EQ(catalogue[19].elements.catalogue_number, 100000);
+    EXPECT_EQ(catalogue[9999].elements.catalogue_number, 100499);
+    EXPECT_STREQ(catalogue[9999].elements.catalogue_text, "A0499");
+    EXPECT_EQ(orbit_class_counts[static_cast<int>(OrbitClass::Low)], 6000);
+    EXPECT_EQ(orbit_class_counts[static_cast<int>(OrbitClass::Medium)], 1500);
+    EXPECT_EQ(orbit_class_counts[static_cast<int>(OrbitClass::Geostationary)], 1500);
+    EXPECT_EQ(orbit_class_counts[static_cast<int>(OrbitClass::HighlyEccentric)], 1000);
+    // The first thirty, Alpha-5 ones among them, are the bodies, lines and all.
+    EXPECT_EQ(name_of(body_table[20]), "GEN-E-00019");
+    EXPECT_EQ(std::string(body_table[20].element_lines[0]), tle_generator::set_at(19, 26, 354.5).line1);
+    EXPECT_EQ(std::string(body_table[30].element_lines[1]), tle_generator::set_at(29, 26, 354.5).line2);
+    // the view takes in the geostationary belt of the catalogue, though no body is in it
+    EXPECT_GT(view_distance, view_distance_for_apogee(42164.0) - 1.0);
+}
+
+TEST_F(TleFileTest, AHundredThousandSetsLoadWholeWithMemoryForTheSetsAlone)
+{
+    const std::string path = dir.write("hundred-thousand.tle", tle_generator::file_of(100000, 26, 354.5));
+    std::int64_t last_read = 0, total = 0, calls = 0;
+    bool in_order = true;
+    const long long before = allocation_count::live.load();
+    allocation_count::start_peak();
+    const SceneFileReport report = load_scene_file(path.c_str(), [&](std::int64_t read, std::int64_t size, std::int64_t) {
+        in_order = in_order && read > last_read;
+        last_read = read;
+        total = size;
+        ++calls;
+    });
+    EXPECT_EQ(report.problem, 0);
+    EXPECT_EQ(report.satellites, 100000);
+    EXPECT_EQ(catalogue.size(), 100000u);
+    // the progress is told block by block, up to the whole file
+    EXPECT_TRUE(in_order);
+    EXPECT_GT(calls, 100);
+    EXPECT_EQ(last_read, total);
+    EXPECT_EQ(total, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    // What the load held at most: the catalogue as it grew (its old and new storage at one
+    // moment), a block and a few lines; not the file's 15 MB of text.
+    const long long held = allocation_count::peak.load() - before;
+    const long long satellites = static_cast<long long>(sizeof(CatalogueSatellite)) * 100000;
+    if (allocation_count::counting) {
+        EXPECT_LT(held, 3 * satellites + (1 << 20)) << "held " << held << " bytes; the satellites take " << satellites;
+    }
+}
+
+TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
+{
+    // 16 MB of sets with nothing in them, just under the limit: 2,796,202 of them
+    std::string empty_sets;
+    while (empty_sets.size() + 6 <= static_cast<std::size_t>(scene_file_byte_limit)) empty_sets += "1 \n2 \n";
+    const std::string path = dir.write("empty-sets.tle", empty_sets);
+    empty_sets = std::string();
+    // a catalogue loaded before, which the failed load must leave as it is
+    ASSERT_EQ(read_tle_file(tle_generator::file_of(50, 26, 354.5)).satellites, 50);
+
+    const long long before = allocation_count::live.load();
+    allocation_count::start_peak();
+    {
+        const SceneFileReport report = load_scene_file(path.c_str());
+        EXPECT_EQ(report.problem, 0);
+        EXPECT_TRUE(report.tle);
+        EXPECT_EQ(report.count, 0);
+        ASSERT_EQ(report.notes.size(), tle_problems_named);
+        EXPECT_EQ(report.notes[0], "the set at line 1: line 1 is too short; skipped");
+        EXPECT_EQ(report.notes[9], "the set at line 19: line 1 is too short; skipped");
+        EXPECT_EQ(report.notes_left_out, 2796202 - 10);
+    }
+    if (allocation_count::counting) {
+        EXPECT_LT(allocation_count::peak.load() - before, 1 << 20) << "the load held this much at most";
+        EXPECT_EQ(allocation_count::live.load(), before) << "the load left this much held";
+    }
+    EXPECT_EQ(catalogue.size(), 50u);
+
+    // Past the limit the file is refused whole, and the catalogue stays.
+    std::filesystem::resize_file(path, scene_file_byte_limit + 1);
+    EXPECT_EQ(load_scene_file(path.c_str()).problem, scene_file_too_large);
+    EXPECT_EQ(catalogue.size(), 50u);
+}
+
+double fake_now = 0.0;
+
+TEST(ProgressLine, SaysNothingForASecondThenALineASecond)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ProgressLine line;
+    line.program = "varnolt";
+    line.file = "big.tle";
+    line.out = out;
+    line.seconds_now = [] { return fake_now; };
+    for (const double t : {10.0, 10.5, 10.99, 11.2, 11.9, 12.3, 12.4}) {
+        fake_now = t;
+        const auto tenths = static_cast<std::int64_t>(std::lround((t - 10.0) * 100));
+        note_progress(line, tenths * 4, 1000, tenths * 400);
+    }
+    finish_progress(line, 100000);
+    std::rewind(out);
+    char text[512] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, got),
+              "varnolt: reading big.tle: 48 %, 48000 sets so far\n"
+              "varnolt: reading big.tle: 92 %, 92000 sets so far\n"
+              "varnolt: read big.tle: 100000 sets\n");
+
+    // a load that is over within the second says nothing at all
+    ProgressLine quick;
+    quick.seconds_now = [] { return fake_now; };
+    quick.out = nullptr;  // would crash if written to
+    note_progress(quick, 10, 100, 1);
+    finish_progress(quick, 1);
 }
 
 TEST_F(TleFileTest, BadSetsAreSkippedAndNamedAndTheRestRead)
@@ -97,6 +239,7 @@ TEST_F(TleFileTest, BadSetsAreSkippedAndNamedAndTheRestRead)
     const TleFileResult result = read_tle_file(text);
     EXPECT_EQ(result.count, 3);  // the Earth, HST and the unnamed station
     EXPECT_EQ(result.satellites, 2);
+    EXPECT_EQ(result.problems, 3);
     ASSERT_EQ(result.skipped.size(), 3u);
     EXPECT_EQ(result.skipped[0], "ISS (ZARYA): bad checksum on line 1");
     EXPECT_EQ(result.skipped[1], "line 7: not part of an element set");

@@ -12,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/catalogue.h"
+#include "model/load_progress.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "model/tle_file.h"
 #include "orbit/kepler.h"
 #include "orbit/look_angles.h"
 #include "orbit/passes.h"
@@ -231,8 +234,12 @@ Placement sgp4_placement(const Sgp4Model& model, double minutes)
 }
 
 // How a body is placed: its model for kind 2 (ready false when its lines give none), and its
-// epoch for --since-epoch, as days since 1970 (NaN when it has none).
+// epoch for --since-epoch, as days since 1970 (NaN when it has none). A body of an orbit file
+// is its record of the table; a satellite of a TLE file is one of the catalogue, however many.
 struct BodyPlan {
+    int index = 0;                 // its place in the file, the centre being 0
+    std::string name;
+    const Body* body = nullptr;    // of an orbit file
     bool sgp4 = false;
     bool ready = false;
     Sgp4Model model{};
@@ -271,6 +278,57 @@ std::string body_name(const Body& body)
 void print_note(const std::string& path, const std::string& note)
 {
     std::fprintf(stderr, "%s: %s: %s\n", program, printable(path).c_str(), printable(note).c_str());
+}
+
+// the bodies of an orbit file from the second on, as the table holds them
+std::vector<BodyPlan> body_plans(const std::string& path, int count, const char* unplaced_note)
+{
+    std::vector<BodyPlan> plans;
+    for (int i = 1; i < count; ++i) {
+        const Body& body = body_table[i];
+        BodyPlan plan;
+        plan.index = i;
+        plan.name = body_name(body);
+        plan.body = &body;
+        plan.sgp4 = body.motion == Sgp4;
+        if (!plan.sgp4) {
+            plan.epoch_days = epoch_to_days(body, body.epoch_calendar);
+        } else {
+            TleProblem why;
+            plan.ready = sgp4_model_from_lines(body, plan.model, why);
+            if (plan.ready) plan.epoch_days = plan.model.epoch_days_since_1970;
+            // Lines that do not read were named by the loading; lines the model refuses were not.
+            if (!plan.ready && why.fault == TleFault::None)
+                print_note(path, (plan.name.empty() ? "body " + std::to_string(i) : plan.name) + ": " + why.text +
+                                     unplaced_note);
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+// every satellite of a TLE file, in file order, numbered from 1 as the table numbers them; the
+// first few the model refuses are named, the others counted
+std::vector<BodyPlan> satellite_plans(const std::string& path, const char* unplaced_note)
+{
+    std::vector<BodyPlan> plans(catalogue.size());
+    std::size_t refused = 0;
+    for (std::size_t k = 0; k < catalogue.size(); ++k) {
+        BodyPlan& plan = plans[k];
+        plan.index = static_cast<int>(k) + 1;
+        plan.name = catalogue[k].name;
+        plan.sgp4 = true;
+        const Sgp4Result result = sgp4_init(catalogue[k].elements, plan.model);
+        plan.ready = result == Sgp4Result::Ok;
+        if (plan.ready) {
+            plan.epoch_days = plan.model.epoch_days_since_1970;
+        } else if (++refused <= tle_problems_named) {
+            print_note(path, plan.name + ": model refuses it: " + sgp4_result_text(result) + unplaced_note);
+        }
+    }
+    if (refused > tle_problems_named)
+        print_note(path, "... and " + std::to_string(refused - tle_problems_named) + " more the model refuses");
+    return plans;
 }
 
 // flushes the output; the exit status: 0, or 1 (with a line saying why) when writing failed
@@ -342,7 +400,7 @@ std::string event_time(double seconds)
 }
 
 struct TablePass {
-    int index;  // the body's place in the file
+    std::size_t plan;  // the body's plan
     Pass pass;
 };
 
@@ -355,13 +413,13 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
     const double end = seconds_of(request.start + request.pass_span);
     std::vector<TablePass> table;
     std::vector<Pass> found;
-    for (std::size_t i = 1; i < plans.size(); ++i) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
         const BodyPlan& plan = plans[i];
         if (plan.sgp4 && !plan.ready) continue;
-        const PassBody body = plan.sgp4 ? pass_body_of_sgp4(plan.model) : pass_body_of_kepler(body_table[i]);
+        const PassBody body = plan.sgp4 ? pass_body_of_sgp4(plan.model) : pass_body_of_kepler(*plan.body);
         found.clear();
         find_passes(body, observer, start, end, request.min_elevation_deg * degree, found);
-        for (const Pass& pass : found) table.push_back(TablePass{static_cast<int>(i), pass});
+        for (const Pass& pass : found) table.push_back(TablePass{i, pass});
     }
     std::stable_sort(table.begin(), table.end(), [](const TablePass& a, const TablePass& b) {
         return a.pass.rise < b.pass.rise || (a.pass.rise == b.pass.rise && a.pass.culmination < b.pass.culmination);
@@ -372,7 +430,8 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
     std::string row;
     for (const TablePass& entry : table) {
         const Pass& p = entry.pass;
-        row = std::to_string(entry.index) + "," + csv_field(body_name(body_table[entry.index])) + ",";
+        const BodyPlan& plan = plans[entry.plan];
+        row = std::to_string(plan.index) + "," + csv_field(plan.name) + ",";
         if (p.has_rise) row += event_time(p.rise) + "," + number_text(p.rise_azimuth / degree, event_angle_decimals);
         else row += ",";
         row += "," + event_time(p.culmination) + "," + number_text(p.max_elevation / degree, event_angle_decimals) + ",";
@@ -404,32 +463,24 @@ int main(int argc, char** argv)
                                                               request.observer.longitude_deg * degree,
                                                               request.observer.height_m / 1000.0});
 
-    const SceneFileReport report = load_scene_file(request.path.c_str());
+    ProgressLine progress;
+    progress.program = program;
+    progress.file = printable(request.path);
+    const SceneFileReport report =
+        load_scene_file(request.path.c_str(), [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
+            note_progress(progress, read, total, sets);
+        });
+    finish_progress(progress, report.satellites);
     if (report.problem != 0) return fail_reading(request.path, report.problem);
     for (const std::string& note : report.notes) print_note(request.path, note);
-    const std::int32_t count = report.count;
-    if (count < 2)
+    if (report.notes_left_out > 0)
+        print_note(request.path, "... and " + std::to_string(report.notes_left_out) + " more");
+    const char* const unplaced_note = request.passes ? "; it has no passes" : "; its rows have empty coordinates";
+    const std::vector<BodyPlan> plans =
+        report.tle ? satellite_plans(request.path, unplaced_note) : body_plans(request.path, report.count, unplaced_note);
+    if (plans.empty())
         std::fprintf(stderr, "%s: '%s' has no body beside the centre; only the header is printed\n",
                      program, printable(request.path).c_str());
-
-    std::vector<BodyPlan> plans(static_cast<std::size_t>(count > 0 ? count : 0));
-    for (int i = 1; i < count; ++i) {
-        const Body& body = body_table[i];
-        BodyPlan& plan = plans[static_cast<std::size_t>(i)];
-        plan.sgp4 = body.motion == Sgp4;
-        if (!plan.sgp4) {
-            plan.epoch_days = epoch_to_days(body, body.epoch_calendar);
-            continue;
-        }
-        TleProblem why;
-        plan.ready = sgp4_model_from_lines(body, plan.model, why);
-        if (plan.ready) plan.epoch_days = plan.model.epoch_days_since_1970;
-        // Lines that do not read were named by the loading; lines the model refuses were not.
-        if (!plan.ready && why.fault == TleFault::None)
-            print_note(request.path, (body_name(body).empty() ? "body " + std::to_string(i) : body_name(body)) +
-                                         ": " + why.text +
-                                         (request.passes ? "; it has no passes" : "; its rows have empty coordinates"));
-    }
 
     const Observer* const observer = request.has_observer ? &observer_place : nullptr;
     if (request.passes) return print_pass_table(request, plans, observer_place);
@@ -449,9 +500,7 @@ int main(int argc, char** argv)
         const double minutes_after_epoch = request.since_epoch_minutes + static_cast<double>(steps) / 60e6;
         const std::string utc_time = request.since_epoch ? std::string() : format_utc_time(at);
 
-        for (int i = 1; i < count; ++i) {
-            const Body& body = body_table[i];
-            const BodyPlan& plan = plans[static_cast<std::size_t>(i)];
+        for (const BodyPlan& plan : plans) {
             Placement place;
             std::string time = utc_time;
             double place_seconds = seconds;  // the time the body is placed at
@@ -463,19 +512,19 @@ int main(int argc, char** argv)
                     time = format_utc_time(own + first_offset + steps);
                     place_seconds = seconds_of(own + first_offset + steps);
                     if (plan.sgp4) place = sgp4_placement(plan.model, minutes_after_epoch);
-                    else place = kepler_placement(body, plan.epoch_days + minutes_after_epoch / 1440.0);
+                    else place = kepler_placement(*plan.body, plan.epoch_days + minutes_after_epoch / 1440.0);
                 }
             } else if (plan.sgp4) {
                 if (plan.ready) place = sgp4_placement(plan.model, sgp4_minutes_at(plan.model, seconds));
             } else {
-                place = kepler_placement(body, placement_days(seconds));
+                place = kepler_placement(*plan.body, placement_days(seconds));
             }
 
             row = time;
             row += ',';
-            row += std::to_string(i);
+            row += std::to_string(plan.index);
             row += ',';
-            row += csv_field(body_name(body));
+            row += csv_field(plan.name);
             row += ',';
             row += components(place.scene, position_decimals);
             row += ',';

@@ -1,13 +1,15 @@
 // Fuzzes the plain TLE reader and the SGP4 model behind it. Every input must give either no body
-// and an untouched table, or the Earth and up to 30 satellites of the SGP4 kind with printable
-// names and terminated lines; and every set that reads must propagate to a finite place or to
-// one of the model's failures, never to NaN.
+// and an untouched table and catalogue, or the Earth and up to 30 satellites of the SGP4 kind
+// with printable names and terminated lines, and a catalogue of every set that read, the
+// first 30 of them those bodies; and every set that reads must propagate to a finite place or
+// to one of the model's failures, never to NaN.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/tle_file.h"
 #include "orbit/sgp4_place.h"
@@ -36,10 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.count == 0) {
         require(std::memcmp(static_cast<const void*>(before), body_table, sizeof body_table) == 0,
                 "a file without a good set writes nothing");
+        require(catalogue.empty(), "nor a catalogue");
         return 0;
     }
-    require(result.count >= 2 && result.count <= tle_satellites_shown + 1, "the Earth and 1 - 30 satellites");
+    require(result.count >= 2 && result.count <= catalogue_bodies + 1, "the Earth and 1 - 30 satellites");
+    require(static_cast<std::size_t>(result.satellites) == catalogue.size(), "every set that read is in the catalogue");
     require(result.satellites >= result.count - 1, "every body shown is a set that read");
+    require(result.skipped.size() <= tle_problems_named && result.problems >= static_cast<std::int64_t>(result.skipped.size()),
+            "a few problems named, all counted");
+    for (std::size_t k = 0; k < catalogue.size(); ++k) {
+        const CatalogueSatellite& satellite = catalogue[k];
+        require(std::memchr(satellite.name, 0, sizeof satellite.name) != nullptr, "catalogue names are terminated");
+        for (const char c : std::string_view(satellite.name)) require(c >= 32 && c <= 126, "catalogue names are printable");
+        require(read_catalogue_number_text(satellite.elements.catalogue_text) == satellite.elements.catalogue_number,
+                "the published number reads back as the number");
+        require(static_cast<int>(satellite.orbit_class) < orbit_class_count, "a known orbit class");
+        if (k + 1 < static_cast<std::size_t>(result.count))
+            require(std::string_view(satellite.name) ==
+                        std::string_view(body_table[k + 1].name, strnlen(body_table[k + 1].name, name_length)),
+                    "the first satellites are the bodies");
+    }
     require(std::isfinite(view_distance) && view_distance >= 60000.0, "the view distance is sane");
     for (int i = 1; i < result.count; ++i) {
         const Body& body = body_table[i];

@@ -1,0 +1,149 @@
+// The catalogue of a TLE file, its orbit classes and the search of Find.
+#include "model/catalogue.h"
+
+#include <cstring>
+
+std::vector<CatalogueSatellite> catalogue;
+std::vector<CataloguePoint> catalogue_points;
+std::int32_t orbit_class_counts[orbit_class_count] = {};
+std::int32_t catalogue_selection = -1;
+std::int32_t catalogue_selection_body = 0;
+
+namespace {
+
+constexpr double eccentric_from = 0.25;           // eccentricity
+constexpr double low_from = 11.25;                // revolutions per day: 128 minutes
+constexpr double geostationary_lowest = 0.9;      // revolutions per day
+constexpr double geostationary_highest = 1.1;
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_letters(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+bool begins_with_letters(std::string_view name, std::string_view part)
+{
+    return same_letters(name.substr(0, part.size()), part);
+}
+
+bool contains_letters(std::string_view name, std::string_view part)
+{
+    for (std::size_t at = 0; at + part.size() <= name.size(); ++at)
+        if (same_letters(name.substr(at, part.size()), part)) return true;
+    return false;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+const std::uint8_t orbit_class_colours[orbit_class_count][3] = {
+    {90, 190, 255},   // low: sky blue
+    {90, 255, 120},   // medium: green
+    {255, 110, 255},  // geostationary: magenta
+    {255, 160, 50},   // highly eccentric: orange
+};
+
+OrbitClass orbit_class_of(const TleRecord& elements)
+{
+    if (elements.eccentricity >= eccentric_from) return OrbitClass::HighlyEccentric;
+    if (elements.mean_motion >= low_from) return OrbitClass::Low;
+    if (elements.mean_motion >= geostationary_lowest && elements.mean_motion <= geostationary_highest)
+        return OrbitClass::Geostationary;
+    return OrbitClass::Medium;
+}
+
+const char* orbit_class_name(OrbitClass orbit_class)
+{
+    switch (orbit_class) {
+    case OrbitClass::Low: return "low";
+    case OrbitClass::Medium: return "medium";
+    case OrbitClass::Geostationary: return "geostationary";
+    case OrbitClass::HighlyEccentric: return "highly eccentric";
+    }
+    return "";
+}
+
+void choose_catalogue_index(std::int32_t index)
+{
+    catalogue_selection = index >= 0 && index < static_cast<std::int32_t>(catalogue.size()) ? index : -1;
+    catalogue_selection_body = selected_body;
+}
+
+std::int32_t selected_catalogue_index()
+{
+    const std::int32_t chosen = catalogue_selection;
+    if (chosen < 0 || chosen >= static_cast<std::int32_t>(catalogue.size())) return -1;
+    return selected_body == catalogue_selection_body ? chosen : -1;
+}
+
+void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
+{
+    // swapped out, so that the old catalogue's memory goes with the temporary
+    std::vector<CatalogueSatellite>(std::move(satellites)).swap(catalogue);
+    std::vector<CataloguePoint>().swap(catalogue_points);
+    for (std::int32_t& count : orbit_class_counts) count = 0;
+    for (const CatalogueSatellite& satellite : catalogue) ++orbit_class_counts[static_cast<int>(satellite.orbit_class)];
+    catalogue_selection = -1;
+}
+
+std::int32_t read_catalogue_number_text(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.empty() || text.size() > 9) return -1;
+    std::int32_t number = 0;
+    std::size_t first_digit = 0;
+    if (const int letter = alpha5_letter_value(text.front()); letter >= 0) {
+        if (text.size() != 5) return -1;
+        number = letter;
+        first_digit = 1;
+    }
+    for (std::size_t i = first_digit; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        number = number * 10 + (text[i] - '0');  // at most 9 digits: no overflow
+    }
+    return number;
+}
+
+std::int32_t find_catalogue_satellite(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.empty()) return -1;
+    const auto count = static_cast<std::int32_t>(catalogue.size());
+    if (const std::int32_t number = read_catalogue_number_text(text); number >= 0) {
+        for (std::int32_t i = 0; i < count; ++i)
+            if (catalogue[i].elements.catalogue_number == number) return i;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        if (begins_with_letters(catalogue[i].name, text)) return i;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (contains_letters(catalogue[i].name, text)) return i;
+    return -1;
+}
+
+std::int32_t find_body_by_name(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.empty()) return -1;
+    const auto name_of = [](std::int32_t i) {
+        return std::string_view(body_table[i].name, strnlen(body_table[i].name, name_length));
+    };
+    for (std::int32_t i = 0; i < body_count; ++i)
+        if (begins_with_letters(name_of(i), text)) return i;
+    for (std::int32_t i = 0; i < body_count; ++i)
+        if (contains_letters(name_of(i), text)) return i;
+    return -1;
+}

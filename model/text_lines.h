@@ -1,0 +1,55 @@
+// Splitting text into lines as it arrives, block by block: a line feed ends a line, one carriage
+// return before it is dropped, and a last line without a line feed is a line too. Only the line
+// being read is held, so a reader of a large file holds one line at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct LineSplitter {
+    std::string line;  // the line read so far
+    bool open = false; // bytes have arrived since the last line feed
+
+    // hands each line the bytes complete to each_line (a callable taking a std::string_view,
+    // valid during the call, and returning false to stop); false when it stopped
+    template <typename EachLine>
+    bool feed(std::string_view bytes, EachLine&& each_line)
+    {
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            line.append(bytes.substr(0, end));
+            open = true;
+            if (end == std::string_view::npos) return true;
+            bytes.remove_prefix(end + 1);
+            if (!hand_on(each_line)) return false;
+        }
+        return true;
+    }
+
+    // the last line, when the text did not end with a line feed
+    template <typename EachLine>
+    bool finish(EachLine&& each_line)
+    {
+        return !open || hand_on(each_line);
+    }
+
+private:
+    template <typename EachLine>
+    bool hand_on(EachLine& each_line)
+    {
+        std::string_view whole = line;
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+        const bool go_on = each_line(whole);
+        line.clear();
+        open = false;
+        return go_on;
+    }
+};
+
+// every line of a text held whole, handed to each_line as LineSplitter does
+template <typename EachLine>
+void for_each_line(std::string_view text, EachLine&& each_line)
+{
+    LineSplitter splitter;
+    if (splitter.feed(text, each_line)) splitter.finish(each_line);
+}
