@@ -17,6 +17,9 @@
 #                            and the TLE reader with the SGP4 model, SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
+#   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
+#                            lintian, and as root proves it on a new minimal Debian 12 root:
+#                            installed, run and removed
 #   ./run.sh windows         cross-builds varnolt.exe for 64-bit and 32-bit Windows with
 #                            MinGW-w64 and checks the 64-bit one under Wine
 # Without a display, a private Xvfb server is started for the command.
@@ -37,6 +40,9 @@ packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
+# The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help) and
+# dpkg-buildflags the build flags; lintian checks the result.
+package_packages=(dpkg-dev file lintian)
 # The Windows build: MinGW-w64 for 64-bit and 32-bit Windows, Wine to run the 64-bit programs
 # (Debian's Wine runs 32-bit ones only with the i386 architecture added), and Wine's own fonts,
 # with which it draws the buttons of its title bars.
@@ -304,6 +310,37 @@ case "${1:-}" in
       echo "fuzz_$target: $runs inputs in ${seconds} s, $cov edges, no failure"
     done
     ;;
+  package)
+    install_missing "${package_packages[@]}"
+    folder="$top/build-package"
+    # Debian's own build flags, every hardening option among them
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+      LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+      build_in "$folder" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
+    rm -f "$folder"/varnolt_*.deb
+    if ! (cd "$folder" && cpack -G DEB) >"$folder/cpack.log" 2>&1; then
+      tail -n 20 "$folder/cpack.log" >&2
+      echo "cpack failed; the whole log is $folder/cpack.log" >&2
+      exit 1
+    fi
+    deb=$(ls "$folder"/varnolt_*.deb)
+    echo "Package: $deb"
+    # lintian fails on errors only; the warnings and notes that remain are shown
+    if ! lintian --display-info --pedantic "$deb" >"$folder/lintian.log" 2>&1; then
+      cat "$folder/lintian.log" >&2
+      echo "lintian found errors in the package" >&2
+      exit 1
+    fi
+    echo "lintian: no errors$(grep -qE '^[WIP]: ' "$folder/lintian.log" && echo '; what remains:')"
+    grep -E '^[WIP]: ' "$folder/lintian.log" | sed 's/^/  /' || true
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Installing it on a new Debian 12 root needs root: sudo $0 package"
+      exit 0
+    fi
+    install_packages debootstrap debian-archive-keyring
+    exec "$top/.ci/package.sh" "$deb" "$folder/platform/varnolt-screenshot"
+    ;;
   windows)
     install_missing "${windows_packages[@]}"
     windows_build="$top/build-windows"
@@ -356,7 +393,7 @@ case "${1:-}" in
     exec "$top/.ci/fresh-machine.sh"
     ;;
   *)
-    echo "usage: $0 viewer|tests [--stress]|sanitize [--stress]|sanitize-threads [--stress]|bench|memcheck|fuzz [SECONDS]|fresh-machine|windows" >&2
+    echo "usage: $0 viewer|tests [--stress]|sanitize [--stress]|sanitize-threads [--stress]|bench|memcheck|fuzz [SECONDS]|fresh-machine|package|windows" >&2
     exit 2
     ;;
 esac

@@ -3,10 +3,13 @@
 // it reports ticks per second, the time from start to the first frame presented and the peak
 // resident memory, and each beside the empty scene's figure from the same run, as a ratio. For
 // the record, the same for a generated TLE file of 10,000 satellites (with today's epoch, as a
-// current catalogue has it) beside the 31 bodies.
+// current catalogue has it) beside the 31 bodies. Then the processor time the viewer takes on
+// 30 satellites with nobody touching it, in real time beside the clock that draws as fast as
+// it can, in runs that take turns.
 //
 // usage: bench_program VARNOLT [SECONDS]   (needs DISPLAY)
 #include <time.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -101,6 +104,47 @@ Figures run(const std::string& program, const std::string& scene, double seconds
     return figures;
 }
 
+// the processor seconds a process has used, all its threads together; negative once it is gone
+double cpu_seconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    // the fields after the name, which is in parentheses and may hold spaces
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double user = 0;
+    double system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stod(field);
+        if (i == 15) system = std::stod(field);
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Processor seconds per wall second of the viewer on the scene, on either clock, untouched,
+// after it has settled for a second; negative when the run gave no figure.
+double cpu_load(const std::string& program, const std::string& scene, bool real_time, double seconds)
+{
+    TempDir dir;
+    const std::string file = dir.write("scene.tle", scene);
+    std::vector<std::string> arguments{file};
+    if (real_time) arguments.insert(arguments.begin(), "--real-time");
+    ChildProcess varnolt(program, arguments, dir.path().string(), "/dev/null", "/dev/null");
+    const testkit::XWindow window = testkit::find_window("OpenGL Varnolt", 60);
+    if (!window) return -1;
+    testkit::resize_window(window, client_width, client_height + menu_strip);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu_before = cpu_seconds(varnolt.pid());
+    const std::int64_t wall_before = monotonic_ns();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double cpu_after = cpu_seconds(varnolt.pid());
+    const std::int64_t wall_after = monotonic_ns();
+    testkit::request_close(window);
+    if (varnolt.wait_for_exit(60) != 1 || cpu_before < 0 || cpu_after < 0) return -1;
+    return (cpu_after - cpu_before) / ((wall_after - wall_before) * 1e-9);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +186,26 @@ int main(int argc, char** argv)
         std::printf("RESULT varnolt peak memory, %s | %.1f MB | empty %.1f MB | %.2f | under 40 MB\n", row.name,
                     f.peak_mb, base.peak_mb, f.peak_mb / base.peak_mb);
     }
+
+    // Thirty satellites of today's epoch; the clocks take turns, three runs each.
+    const std::string thirty = catalogue_of_today(30);
+    double real_time = 0;
+    double as_fast = 0;
+    bool measured = true;
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds && measured; ++round) {
+        const double fast = cpu_load(program, thirty, false, seconds);
+        const double paced = cpu_load(program, thirty, true, seconds);
+        measured = fast > 0 && paced >= 0;
+        as_fast += fast / rounds;
+        real_time += paced / rounds;
+    }
+    if (measured)
+        std::printf("RESULT varnolt CPU s per s untouched, 30 satellites, real time | %.3f | as fast as it draws "
+                    "%.3f | %.3f | at most 0.10\n",
+                    real_time, as_fast, real_time / as_fast);
+    else
+        std::printf("RESULT varnolt CPU s per s untouched, 30 satellites, real time | no figures\n");
 
     const Figures bodies = rows[2].figures;
     const Figures many = run(program, catalogue_of_today(10000), seconds);

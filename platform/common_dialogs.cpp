@@ -37,12 +37,27 @@ std::string pattern_for_chooser(const std::string& pattern)
     return pattern == "*.*" ? "*" : pattern;
 }
 
-// "Orbit File (*.TXT)\0*.TXT\0All Files (*.*)\0*.*\0\0" in FLTK's form, one filter a line:
-// the name, a tab, the patterns ("{a,b}" for several).
-std::string filters_for_chooser(const char* pairs, int& count)
+// The platform's filter pairs as FLTK's chooser takes them, and which pair each of its
+// filters stands for.
+struct ChooserFilters {
+    std::string text;               // one filter a line: the name, a tab, the patterns
+    std::vector<DWORD> pair_of;     // the 1-based pair of each line
+    DWORD all_files_pair = 0;       // the pair that lists every file, left to the chooser; 0: none
+    int count() const { return static_cast<int>(pair_of.size()); }
+    // the chooser's own "All Files" comes after the lines
+    DWORD pair_at(int index) const
+    {
+        return index >= 0 && index < count() ? pair_of[static_cast<std::size_t>(index)] : all_files_pair;
+    }
+};
+
+// "Orbit File (*.TXT)\0*.TXT\0All Files (*.*)\0*.*\0\0" in FLTK's form ("{a,b}" for several
+// patterns). Both of FLTK's choosers list an "All Files" of their own after the filters given,
+// so a pair that lists every file is not given again: the list shows it once.
+ChooserFilters filters_for_chooser(const char* pairs)
 {
-    std::string out;
-    count = 0;
+    ChooserFilters out;
+    DWORD pair = 0;
     const char* p = pairs;
     while (p && *p) {
         std::string name = p;
@@ -50,6 +65,7 @@ std::string filters_for_chooser(const char* pairs, int& count)
         if (!*p) break;  // a name without patterns ends the list
         std::string patterns = p;
         p += std::strlen(p) + 1;
+        ++pair;
         std::vector<std::string> parts;
         std::size_t start = 0;
         while (start <= patterns.size()) {
@@ -61,6 +77,10 @@ std::string filters_for_chooser(const char* pairs, int& count)
             start = end + 1;
         }
         if (parts.empty()) continue;
+        if (std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return part == "*"; })) {
+            if (out.all_files_pair == 0) out.all_files_pair = pair;
+            continue;
+        }
         std::string joined = parts.size() == 1 ? parts.front() : "{";
         if (parts.size() > 1) {
             for (std::size_t i = 0; i < parts.size(); ++i) joined += (i ? "," : "") + parts[i];
@@ -74,8 +94,8 @@ std::string filters_for_chooser(const char* pairs, int& count)
             if (c == '(') c = '[';
             if (c == ')') c = ']';
         }
-        out += name + " \t" + joined + "\n";
-        ++count;
+        out.text += name + " \t" + joined + "\n";
+        out.pair_of.push_back(pair);
     }
     return out;
 }
@@ -292,19 +312,21 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
 {
     last_chooser_error = 0;
     if (!request || !request->lpstrFile || request->nMaxFile == 0 || !open_display()) return FALSE;
-    int filter_count = 0;
-    const std::string filters = filters_for_chooser(request->lpstrFilter, filter_count);
+    const ChooserFilters filters = filters_for_chooser(request->lpstrFilter);
+    const int filter_count = filters.count();
     const char* title = request->lpstrTitle ? request->lpstrTitle : "Open";
     std::error_code error;
     std::string folder = request->lpstrInitialDir && *request->lpstrInitialDir ? request->lpstrInitialDir
                                                                                 : fs::current_path(error).string();
-    int filter_index = request->nFilterIndex > 0 ? static_cast<int>(request->nFilterIndex) - 1 : 0;
+    // the chooser opens on the requested pair's filter; on its own "All Files" it cannot
+    const auto requested = std::find(filters.pair_of.begin(), filters.pair_of.end(), request->nFilterIndex);
+    int filter_index = requested == filters.pair_of.end() ? 0 : static_cast<int>(requested - filters.pair_of.begin());
 
     bool owner_deactivated = false;
     deactivate_owner(request->hwndOwner, owner_deactivated);
     BOOL result = FALSE;
     for (;;) {
-        const std::string chosen = show_chooser(title, filters, filter_count, filter_index, folder);
+        const std::string chosen = show_chooser(title, filters.text, filter_count, filter_index, folder);
         if (chosen.empty()) break;  // cancelled
         const fs::path path = fs::absolute(chosen, error);
 
@@ -338,7 +360,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* request)
             static_cast<WORD>(dot == std::string::npos ? full.size() : request->nFileOffset + dot + 1);
         if (request->lpstrFileTitle && fits(name, request->nMaxFileTitle))
             std::memcpy(request->lpstrFileTitle, name.c_str(), name.size() + 1);
-        if (filter_count > 0) request->nFilterIndex = static_cast<DWORD>(filter_index + 1);
+        if (filter_count > 0 && filters.pair_at(filter_index) != 0) request->nFilterIndex = filters.pair_at(filter_index);
         // the platform's dialog leaves the current directory at the chosen file's folder
         fs::current_path(path.parent_path(), error);
         result = TRUE;

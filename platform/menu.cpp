@@ -1,5 +1,6 @@
 // Menus: a menu bar of command items shown in a frame's menu strip. Choosing an item posts
-// WM_COMMAND with its identifier to the frame.
+// WM_COMMAND with its identifier to the frame; an item given a check mark shows FLTK's toggle
+// box, set as the program last asked.
 #include "platform/internal.h"
 
 #include <FL/Fl_Menu_Bar.H>
@@ -14,6 +15,8 @@ struct PlatformMenu {
         UINT_PTR id;
         std::string label;  // as FLTK takes it
         Fl_Labeltype type;
+        bool has_mark = false;  // CheckMenuItem has been called on it
+        bool checked = false;
     };
     std::vector<Item> items;
     std::vector<Fl_Menu_Item> fltk_items;  // rebuilt after every change; ends with an empty item
@@ -34,10 +37,22 @@ bool menu_alive(HMENU menu)
     return menu && std::find(menus.begin(), menus.end(), menu) != menus.end();
 }
 
+int item_flags(const PlatformMenu::Item& item)
+{
+    return item.has_mark ? FL_MENU_TOGGLE | (item.checked ? FL_MENU_VALUE : 0) : 0;
+}
+
 // the bar's user data is its frame's handle
 void item_chosen(Fl_Widget* bar, void* id)
 {
+    // FLTK turns a toggle's mark over as it is chosen; the mark is the program's to change
+    auto* chosen = const_cast<Fl_Menu_Item*>(static_cast<Fl_Menu_*>(bar)->mvalue());
     const PlatformWindow* window = window_object(static_cast<HWND>(bar->user_data()));
+    if (chosen && window && window->menu) {
+        const auto& items = window->menu->items;
+        const auto index = static_cast<std::size_t>(chosen - window->menu->fltk_items.data());
+        if (index < items.size()) chosen->flags = item_flags(items[index]);
+    }
     if (!window || window->destroying) return;
     const auto identifier = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(id));
     enqueue_message(window->handle, WM_COMMAND, MAKEWPARAM(identifier, 0), 0);
@@ -50,6 +65,7 @@ void rebuild_items(PlatformMenu& menu)
         Fl_Menu_Item entry{};
         entry.text = item.label.c_str();
         entry.labeltype_ = static_cast<uchar>(item.type);
+        entry.flags = item_flags(item);
         entry.callback_ = item_chosen;
         entry.user_data_ = reinterpret_cast<void*>(item.id);
         menu.fltk_items.push_back(entry);
@@ -124,6 +140,26 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text)
     return TRUE;
 }
 
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check)
+{
+    constexpr DWORD no_such_item = 0xFFFFFFFF;
+    if (!menu_alive(menu)) return no_such_item;
+    auto& items = menu->items;
+    auto found = items.end();
+    if (check & MF_BYPOSITION) {
+        if (item < items.size()) found = items.begin() + item;
+    } else {
+        found = std::find_if(items.begin(), items.end(), [item](const PlatformMenu::Item& i) { return i.id == item; });
+    }
+    if (found == items.end()) return no_such_item;
+    const DWORD before = found->checked ? MF_CHECKED : MF_UNCHECKED;
+    found->has_mark = true;
+    found->checked = (check & MF_CHECKED) != 0;
+    rebuild_items(*menu);
+    for (PlatformWindow* window : menu->windows) show_in(window, *menu);
+    return before;
+}
+
 BOOL SetMenu(HWND handle, HMENU menu)
 {
     PlatformWindow* window = window_object(handle);
@@ -133,4 +169,10 @@ BOOL SetMenu(HWND handle, HMENU menu)
     // the client area moved under the strip; during creation WM_SIZE comes after WM_CREATE
     if (window->reported_width >= 0) report_size_changes();
     return TRUE;
+}
+
+HMENU GetMenu(HWND handle)
+{
+    const PlatformWindow* window = window_object(handle);
+    return window && window->kind == WindowKind::frame ? window->menu : nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <thread>
 
 bool foreign_modal_loop = false;
 
@@ -241,6 +242,37 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max)
         // without a display nothing could ever arrive: an error beats waiting forever
         if (!fl_display) return -1;
         pump_events(true);
+    }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+{
+    if (count != 0) return WAIT_FAILED;
+    using clock = std::chrono::steady_clock;
+    const bool forever = milliseconds == INFINITE;
+    const clock::time_point end = clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+    if (!fl_display) {
+        // nothing could ever arrive: an error beats waiting forever
+        if (forever) return WAIT_FAILED;
+        std::this_thread::sleep_until(end);
+        return WAIT_TIMEOUT;
+    }
+    // what came before the call wakes it as well: events not yet handled, messages not taken
+    if (Fl::ready()) {
+        pump_events(false);
+        return WAIT_OBJECT_0;
+    }
+    if (anything_to_take()) return WAIT_OBJECT_0;
+    for (;;) {
+        const double left = forever ? 1e9 : std::chrono::duration<double>(end - clock::now()).count();
+        if (left <= 0.0) return WAIT_TIMEOUT;
+        // FLTK sleeps on the connection and handles what wakes it; 0 when a time-out of its
+        // own ended the sleep, or the time ran out, with nothing come from the display
+        const double handled = Fl::wait(left);
+        Fl::flush();
+        report_size_changes();
+        if (handled > 0.0 || anything_to_take()) return WAIT_OBJECT_0;
+        if (handled < 0.0) return WAIT_FAILED;
     }
 }
 

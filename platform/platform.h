@@ -43,6 +43,8 @@ constexpr BOOL FALSE = 0;
 // for as long as the process runs, whatever windows are made after it.
 using HWND = struct PlatformWindowHandle*;
 using HINSTANCE = struct PlatformInstance*;
+using HMODULE = HINSTANCE;
+using HANDLE = void*;
 using HDC = struct PlatformDeviceContext*;
 using HGLRC = struct PlatformGlContext*;
 using HMENU = struct PlatformMenu*;
@@ -239,6 +241,13 @@ constexpr int VK_DOWN = 0x28;
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
+// MsgWaitForMultipleObjects
+constexpr DWORD INFINITE = 0xFFFFFFFF;           // milliseconds: no time-out
+constexpr DWORD QS_ALLINPUT = 0x04FF;            // every kind of input and message
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;      // + the handle count: a message or input came
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
 // Window styles
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
@@ -283,8 +292,12 @@ constexpr int IDCANCEL = 2;
 // MessageBoxA
 constexpr UINT MB_OK = 0x0000;
 
-// AppendMenuA
+// AppendMenuA and CheckMenuItem
 constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_BYPOSITION = 0x0400;
 
 // System colours and resources
 constexpr int COLOR_WINDOW = 5;
@@ -314,6 +327,10 @@ constexpr BYTE PFD_MAIN_PLANE = 0;
 
 // the handle of the running program's module (name null); the same value on every call
 HINSTANCE GetModuleHandleA(const char* module_name);
+// The full path of the running program's executable (module null; no other module is known):
+// its length, or on a buffer too small for it, size, with as much as fits and a terminating
+// zero. 0 when the path cannot be had.
+DWORD GetModuleFileNameA(HMODULE module, char* file_name, DWORD size);
 
 // ---- Window classes and windows -------------------------------------------------------------
 
@@ -372,6 +389,14 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max, U
 BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
+// Waits without spinning until a message can be taken or an event comes from the display (a
+// key pressed over a window of the program, say, which makes no message), or until
+// milliseconds pass (INFINITE: no limit): WAIT_OBJECT_0 for the first, WAIT_TIMEOUT for the
+// second. Returns at once when a message is already waiting. The layer has no other objects
+// to wait on, so count must be 0 (WAIT_FAILED otherwise), and it wakes for every kind of
+// message whatever the mask asks. Without a display only the time-out can end it.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                                DWORD wake_mask);
 
 // Test seam: while an observer is set, it sees every message a window or dialog procedure is
 // given (sent or dispatched), just before the procedure does.
@@ -383,7 +408,14 @@ void set_message_observer(MessageObserver observer);
 HMENU CreateMenu();
 // adds a command item; choosing it posts WM_COMMAND with wParam = id (high word 0)
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND) or its 0-based
+// place (MF_BYPOSITION): MF_CHECKED or MF_UNCHECKED, whichever it was before, or -1 (as a
+// DWORD) when there is no such item. An item shows a box for its mark from its first call on.
+// Choosing an item does not change its mark; the program does.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL SetMenu(HWND window, HMENU menu);
+// the menu SetMenu gave the window; null for none, or for no window
+HMENU GetMenu(HWND window);
 
 // ---- Dialogs --------------------------------------------------------------------------------
 

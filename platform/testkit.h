@@ -101,6 +101,10 @@ bool read_window(XWindow window, Image& image);
 // a PNG of 8-bit RGB with stored (uncompressed) deflate blocks
 bool write_png(const Image& image, const std::string& path);
 
+// the x ranges of the dark runs in a frame's menu strip, left to right: one per label, the
+// words of a label kept together, and one more for a check box in front of its label
+std::vector<std::pair<int, int>> menu_labels(XWindow frame);
+
 // clicks the centre of a template's control, placed from its dialog units and the dialog
 // window's real size (template_width and template_height: the template's, in dialog units)
 void click_control(XWindow dialog, const DialogControl& control, int template_width, int template_height);

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <strings.h>
 #include <thread>
 #include <list>
@@ -326,6 +328,22 @@ HINSTANCE GetModuleHandleA(const char* module_name)
 {
     static PlatformInstance module{};
     return module_name ? nullptr : &module;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, char* file_name, DWORD size)
+{
+    if (module && module != GetModuleHandleA(nullptr)) return 0;
+    std::error_code error;
+    const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error || path.empty() || !file_name || size == 0) return 0;
+    if (path.size() + 1 > size) {
+        // as the platform does since Vista: cut short, still terminated
+        std::memcpy(file_name, path.c_str(), size - 1);
+        file_name[size - 1] = '\0';
+        return size;
+    }
+    std::memcpy(file_name, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
 }
 
 HICON LoadIconA(HINSTANCE instance, const char* name)

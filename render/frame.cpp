@@ -45,6 +45,7 @@ const GLfloat clock_red[] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 char clock_text[clock_text_size] = {};
 int clock_refresh_count = 0;  // frames since the label was last refreshed
+bool clock_every_frame = false;
 
 // What no name may cover this frame: the clock, the facts text and the catalogue's legend, in
 // window pixels.
@@ -267,7 +268,7 @@ void draw_scene()
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();
 
-    if (clock_refresh_count > std::min(speed, clock_refresh_limit)) {
+    if (clock_every_frame || clock_refresh_count > std::min(speed, clock_refresh_limit)) {
         format_clock_text(sim_tm, clock_text);
         clock_refresh_count = 0;
     } else if (clock_refresh_count < INT_MAX) {
@@ -409,4 +410,17 @@ void reset_clock_label()
 {
     std::memset(clock_text, 0, sizeof clock_text);
     clock_refresh_count = 0;
+    clock_every_frame = false;
+}
+
+void refresh_clock_label_every_frame(bool on)
+{
+    clock_every_frame = on;
+}
+
+double pixels_per_kilometre(double distance_from_eye)
+{
+    const double height = client_rect.bottom - client_rect.top;
+    const double half_angle = field_of_view * 0.5 * std::numbers::pi / 180.0;
+    return height / (2.0 * distance_from_eye * std::tan(half_angle));
 }

@@ -25,5 +25,13 @@ void end_client_pixels();
 void format_clock_text(const CalendarRecord& calendar, char* out);
 // the label as the latest refresh left it (empty until the first)
 const char* current_clock_text();
-// empties the label and restarts its refresh count (for tests)
+// empties the label and restarts its refresh count, refreshed as the speed says (for tests)
 void reset_clock_label();
+// Off, the label is refreshed every speed + 2 frames (every 62 above speed 60, every frame
+// for a negative speed); on, every frame: for a clock whose frames come when its second
+// turns over, not as fast as the machine draws.
+void refresh_clock_label_every_frame(bool on);
+
+// how many client pixels one kilometre of the scene's drawing covers, square to the line of
+// sight at that distance from the eye (kilometres), at the client area's height
+double pixels_per_kilometre(double distance_from_eye);

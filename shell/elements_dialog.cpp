@@ -6,6 +6,7 @@
 // selected_body and do not refresh each other, except when a new scene is loaded under them.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "model/calendar.h"
@@ -129,6 +130,10 @@ void fill_element_fields(HWND dialog)
         SetDlgItemTextA(dialog, id_omega + i, text);
     }
     set_integer_field(dialog, id_body_index, selected_body);
+    // a name of the full 32 bytes has no terminating zero in the record
+    char name[name_length + 1] = {};
+    std::memcpy(name, body_table[selected_body].name, name_length);
+    SetDlgItemTextA(dialog, id_body_name, name);
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // Program entry and the message loop.
 //
-// The loop never waits: every pass polls the arrow keys, then handles one waiting message or,
-// when none is waiting, runs one simulation tick, so the animation runs as fast as the machine
-// draws and stands still while a modal dialog runs its own loop.
+// Every pass of the loop polls the arrow keys, then handles one waiting message or, when none
+// is waiting, runs one simulation tick, so the animation runs as fast as the machine draws and
+// stands still while a modal dialog runs its own loop. On the real-time clock a tick comes
+// only when the picture would change, and until then the loop sleeps until input arrives.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,7 @@
 
 namespace {
 
-const char* startup_orbit_file = "default.txt";
+const char* startup_orbit_file = nullptr;  // named on the command line
 ClockMode startup_clock_mode = ClockMode::PerTick;
 bool start_time_given = false;
 double start_time = 0.0;  // seconds since 1970, when given
@@ -42,6 +43,13 @@ struct RunStats {
     std::int64_t ticks = 0;
 };
 RunStats stats;
+
+// On the real-time clock the speed is a factor of the wall clock's pace, and the clock starts
+// as the time of day.
+std::int32_t start_speed(ClockMode mode)
+{
+    return mode == ClockMode::RealTime ? 1 : 16;
+}
 
 std::int64_t monotonic_ns()
 {
@@ -71,9 +79,14 @@ void start_run_stats()
     const char* setting = std::getenv("VARNOLT_STATS");
     if (!setting) return;
     stats.on = true;
+    // A CLOCK_MONOTONIC time of the last minute is the starter's own, from just before it
+    // started the program; any other value (1, say) only turns the figures on.
+    constexpr std::int64_t a_minute = 60'000'000'000;  // nanoseconds
+    const std::int64_t now = monotonic_ns();
     char* end = nullptr;
     const long long given = std::strtoll(setting, &end, 10);
-    stats.start_ns = (end != setting && given > 0) ? given : monotonic_ns();
+    const bool a_start_time = end != setting && *end == '\0' && given > 0 && given <= now && now - given < a_minute;
+    stats.start_ns = a_start_time ? given : now;
 }
 
 void note_frame_presented()
@@ -106,6 +119,12 @@ void set_start_time(double seconds)
 {
     start_time_given = true;
     start_time = seconds;
+}
+
+void run_clock_from_now(ClockMode mode)
+{
+    speed = start_speed(mode);
+    start_clock(mode);
 }
 
 void set_observer(const ObserverPlace& place)
@@ -152,6 +171,11 @@ LoopPass run_loop_pass()
         DispatchMessageA(&message);
         return LoopPass::Message;
     }
+    // Between the frames the real-time clock asks for, the loop sleeps until input comes.
+    if (const DWORD wait = milliseconds_until_next_tick(); wait > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+        return LoopPass::Wait;
+    }
     simulation_tick();
     if (stats.on) {
         if (stats.ticks++ == 0) stats.first_tick_ns = monotonic_ns();
@@ -170,12 +194,11 @@ void prepare_start_state()
     // gave before the failure would still place the camera.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
-    SceneFileReport report = load_scene_file_with_progress(startup_orbit_file);
+    const std::string path = choose_startup_scene(startup_orbit_file);
+    SceneFileReport report = load_scene_file_with_progress(path.c_str());
     body_count = report.count;
 
-    // On the real-time clock the speed is a factor of the wall clock's pace, and the clock
-    // starts as the time of day.
-    speed = startup_clock_mode == ClockMode::RealTime ? 1 : 16;
+    speed = start_speed(startup_clock_mode);
     if (start_time_given) {
         start_clock_at(startup_clock_mode, start_time);
     } else {
@@ -187,14 +210,14 @@ void prepare_start_state()
     // again by the reset when the window is set up).
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n",
-                     printable_text(startup_orbit_file).c_str(), scene_file_problem(report.problem));
+        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", printable_text(path).c_str(),
+                     scene_file_problem(report.problem));
     } else {
         // The camera is placed at the view distance below, even when the file gave no body.
         if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);
         reset_motion_state();
         for (std::string& note : clock_time_notes()) report.notes.push_back(std::move(note));
-        const std::string notes = scene_file_notes(startup_orbit_file, report, report.notes.size());
+        const std::string notes = scene_file_notes(path.c_str(), report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);
             std::fprintf(stderr, "varnolt: %s\n", notes.substr(at, end - at).c_str());

@@ -15,14 +15,16 @@ constexpr const char* usage =
     "Animates the bodies of an orbit file, or the satellites of a plain TLE file, about the\n"
     "Earth in 3-D.\n"
     "\n"
-    "Without FILE it reads default.txt in the current directory.\n"
+    "Without FILE it reads default.txt in the current directory, or where there is none the\n"
+    "scene that comes with it (named below).\n"
     "\n"
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
-    "  Right drag    roll (sideways) or zoom (up and down)\n"
+    "  Right drag    roll (sideways) or zoom (up: in, down: out)\n"
     "  File          load another orbit or TLE file\n"
     "  Edit...       a body's elements, the date, time and speed\n"
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
+    "  Real time     switch the clock to the wall clock and back\n"
     "\n"
     "  --real-time   run the clock with the wall clock: speed 1 is real time (the dialog's\n"
     "                speed is the factor; 0 stops, negative runs backward)\n"
@@ -42,7 +44,10 @@ constexpr const char* usage =
     "  --plain-earth draw the Earth as a sphere of one colour, its file's, instead of\n"
     "                its map with day and night\n"
     "  --help        show this text\n"
-    "  --version     show the version\n";
+    "  --version     show the version\n"
+    "\n"
+    "Exit status: 1 after the window was closed, 0 when no window could be made, 2 for a bad\n"
+    "command line (0 after --help and --version).\n";
 
 }  // namespace
 
@@ -58,6 +63,7 @@ int main(int argc, char** argv)
                 options_done = true;
             } else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
                 std::fputs(usage, stdout);
+                std::printf("\nThe scene that comes with it: %s\n", installed_scene_path().c_str());
                 return 0;
             } else if (std::strcmp(word, "--real-time") == 0) {
                 use_real_time_clock();

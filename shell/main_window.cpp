@@ -49,10 +49,11 @@ std::string days_text(double days)
     return text;
 }
 
-// Each pair is a label and a pattern, each NUL-terminated; an empty string ends the list.
-// Published element sets often come as .tle files, so they have a filter of their own.
+// Each pair is a label and its patterns, each NUL-terminated; an empty string ends the list.
+// Published element sets come as .txt or .tle files, and a file is told apart by its lines, so
+// the first filter shows both.
 constexpr char orbit_file_filter[] =
-    "Orbit File (*.TXT)\0*.TXT\0TLE File (*.TLE)\0*.TLE\0All Files (*.*)\0*.*\0";
+    "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
 
 void build_menu(HWND window)
 {
@@ -60,7 +61,18 @@ void build_menu(HWND window)
     AppendMenuA(menu, MF_STRING, command_open_file, "File");
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
     AppendMenuA(menu, MF_STRING, command_find, "Find");
+    AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
+    CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
     SetMenu(window, menu);
+}
+
+// The clock switches between its two modes from now, each at the speed it starts with, as at
+// start: "Real time" shows the bodies where they are at this moment.
+void toggle_real_time(HWND window)
+{
+    const bool real_time = current_clock_mode() != ClockMode::RealTime;
+    run_clock_from_now(real_time ? ClockMode::RealTime : ClockMode::PerTick);
+    CheckMenuItem(GetMenu(window), command_real_time, real_time ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void open_orbit_file(HWND window)
@@ -79,7 +91,7 @@ void open_orbit_file(HWND window)
     request.lpstrFile = path;
     request.nMaxFile = sizeof path;
     request.lpstrInitialDir = initial_directory;
-    request.lpstrTitle = "OPENFILENAME";
+    request.lpstrTitle = nullptr;  // the chooser's own title, "Open"
     request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     request.lpstrDefExt = "*";
     if (!GetOpenFileNameA(&request)) {
@@ -307,6 +319,10 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         if (wParam == command_find) {
             DialogBoxParamA(instance_handle, "DIALOG2", nullptr, find_dialog_proc, reinterpret_cast<LPARAM>(window));
+            return 0;
+        }
+        if (wParam == command_real_time) {
+            toggle_real_time(window);
             return 0;
         }
         return 1;

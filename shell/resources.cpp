@@ -2,8 +2,10 @@
 // DIALOG2.
 //
 // DIALOG1: left column, the seven element fields; middle column, date, time and speed; right,
-// UP, the body index, DOWN and OK. DIALOG2: a line to type a name or number into, and a line
-// that says what it found. Sizes and positions are dialog units of the template's font.
+// UP, the body index, DOWN and OK; below them all, the selected body's name. The element fields
+// are wide enough for an epoch's YYDDD.dddddddd and a shortest text of 14 characters. DIALOG2:
+// a line to type a name or number into, and a line that says what it found. Sizes and
+// positions are dialog units of the template's font.
 #include "shell/shell.h"
 
 namespace {
@@ -15,24 +17,24 @@ constexpr int no_id = -1;
 static_assert(button_style == 0x50010001 && edit_style == 0x50810000 && label_style == 0x50020000);
 
 const DialogControl elements_dialog_controls[] = {
-    {"button", id_ok, button_style, 220, 50, 30, 10, "OK"},
-    {"button", id_up, button_style, 220, 2, 30, 10, "UP"},
-    {"button", id_down, button_style, 220, 26, 30, 10, "DOWN"},
-    {"edit", id_body_index, edit_style, 220, 14, 30, 10, ""},
-    {"edit", 203, edit_style, 50, 2, 50, 10, ""},
-    {"edit", 204, edit_style, 50, 14, 50, 10, ""},
-    {"edit", 205, edit_style, 50, 26, 50, 10, ""},
-    {"edit", 206, edit_style, 50, 38, 50, 10, ""},
-    {"edit", 207, edit_style, 50, 50, 50, 10, ""},
-    {"edit", 208, edit_style, 50, 62, 50, 10, ""},
-    {"edit", 209, edit_style, 50, 74, 50, 10, ""},
-    {"edit", 210, edit_style, 160, 2, 50, 10, ""},
-    {"edit", 211, edit_style, 160, 14, 50, 10, ""},
-    {"edit", 212, edit_style, 160, 26, 50, 10, ""},
-    {"edit", 213, edit_style, 160, 38, 50, 10, ""},
-    {"edit", 214, edit_style, 160, 50, 50, 10, ""},
-    {"edit", 215, edit_style, 160, 62, 50, 10, ""},
-    {"edit", id_speed, edit_style, 160, 74, 50, 10, ""},
+    {"button", id_ok, button_style, 236, 50, 30, 10, "OK"},
+    {"button", id_up, button_style, 236, 2, 30, 10, "UP"},
+    {"button", id_down, button_style, 236, 26, 30, 10, "DOWN"},
+    {"edit", id_body_index, edit_style, 236, 14, 30, 10, ""},
+    {"edit", 203, edit_style, 50, 2, 66, 10, ""},
+    {"edit", 204, edit_style, 50, 14, 66, 10, ""},
+    {"edit", 205, edit_style, 50, 26, 66, 10, ""},
+    {"edit", 206, edit_style, 50, 38, 66, 10, ""},
+    {"edit", 207, edit_style, 50, 50, 66, 10, ""},
+    {"edit", 208, edit_style, 50, 62, 66, 10, ""},
+    {"edit", 209, edit_style, 50, 74, 66, 10, ""},
+    {"edit", 210, edit_style, 176, 2, 50, 10, ""},
+    {"edit", 211, edit_style, 176, 14, 50, 10, ""},
+    {"edit", 212, edit_style, 176, 26, 50, 10, ""},
+    {"edit", 213, edit_style, 176, 38, 50, 10, ""},
+    {"edit", 214, edit_style, 176, 50, 50, 10, ""},
+    {"edit", 215, edit_style, 176, 62, 50, 10, ""},
+    {"edit", id_speed, edit_style, 176, 74, 50, 10, ""},
     {"static", no_id, label_style, 10, 2, 40, 10, "omega"},
     {"static", no_id, label_style, 10, 14, 40, 10, "ohm"},
     {"static", no_id, label_style, 10, 26, 40, 10, "iota"},
@@ -40,13 +42,15 @@ const DialogControl elements_dialog_controls[] = {
     {"static", no_id, label_style, 10, 50, 40, 10, "e"},
     {"static", no_id, label_style, 10, 62, 40, 10, "n"},
     {"static", no_id, label_style, 10, 74, 40, 10, "epoch"},
-    {"static", no_id, label_style, 110, 2, 40, 10, "year"},
-    {"static", no_id, label_style, 110, 14, 40, 10, "month"},
-    {"static", no_id, label_style, 110, 26, 40, 10, "day"},
-    {"static", no_id, label_style, 110, 38, 40, 10, "hour"},
-    {"static", no_id, label_style, 110, 50, 40, 10, "min"},
-    {"static", no_id, label_style, 110, 62, 40, 10, "sec"},
-    {"static", no_id, label_style, 110, 74, 40, 10, "speed"},
+    {"static", no_id, label_style, 126, 2, 40, 10, "year"},
+    {"static", no_id, label_style, 126, 14, 40, 10, "month"},
+    {"static", no_id, label_style, 126, 26, 40, 10, "day"},
+    {"static", no_id, label_style, 126, 38, 40, 10, "hour"},
+    {"static", no_id, label_style, 126, 50, 40, 10, "min"},
+    {"static", no_id, label_style, 126, 62, 40, 10, "sec"},
+    {"static", no_id, label_style, 126, 74, 40, 10, "speed"},
+    {"static", no_id, label_style, 10, 86, 40, 10, "name"},
+    {"static", id_body_name, label_style, 50, 86, 216, 10, ""},
 };
 
 const DialogControl find_dialog_controls[] = {
@@ -62,8 +66,8 @@ const DialogTemplate elements_dialog_template = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     0,
     0,
-    260,
-    86,
+    276,
+    98,
     "OrbitElements",
     "system",
     10,

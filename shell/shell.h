@@ -8,6 +8,7 @@
 
 #include "model/observer_text.h"
 #include "model/scene_file.h"
+#include "sim/sim.h"
 
 #include "platform/platform.h"
 
@@ -17,10 +18,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char* comman
 // registers the window class and creates, sets up and shows the main window; null on failure
 HWND create_main_window(HINSTANCE instance, int show_command);
 
-// the orbit file read at start; "default.txt" in the current directory unless set
+// the orbit file read at start, named on the command line; without it, see below
 void set_startup_orbit_file(const char* path);
 // makes the clock follow the wall clock (times speed) instead of advancing per tick
 void use_real_time_clock();
+// starts the clock from the system time in that mode, at the speed it starts with (16, or 1
+// on the real-time clock): at start, and when "Real time" is chosen
+void run_clock_from_now(ClockMode mode);
 // starts the clock at this UTC time, seconds since 1970, instead of the system's time
 void set_start_time(double seconds);
 // shows an observer on the ground: its marker on the Earth, and the selected satellite's look
@@ -34,22 +38,36 @@ void prepare_start_state();
 
 // Opt-in figures for the whole-program benchmark. With VARNOLT_STATS set in the environment the
 // program counts its ticks and notes when its first frame was presented, and reports them on
-// standard error as it ends, with the clock it ended on. VARNOLT_STATS may hold the starter's CLOCK_MONOTONIC time in
-// nanoseconds, from which the first frame is then timed; otherwise it is timed from main.
+// standard error as it ends, with the clock it ended on. VARNOLT_STATS may hold the starter's
+// CLOCK_MONOTONIC time in nanoseconds, from within the last minute, from which the first frame
+// is then timed; otherwise (any other value) it is timed from main.
 void start_run_stats();
 // called after every frame the program presents
 void note_frame_presented();
 void report_run_stats();
 
-enum class LoopPass { Message, Tick, Quit };
-// one pass of the message loop: the arrow keys, then one message if any is waiting, else a tick
+enum class LoopPass { Message, Tick, Wait, Quit };
+// one pass of the message loop: the arrow keys, then one message if any is waiting, else a
+// tick, or on the real-time clock a wait for input until the next tick is due
 LoopPass run_loop_pass();
+
+// ---- The scene read at start (startup_scene.cpp) ----
+
+// the scene that comes with the program: installed beside it (../share/varnolt/default.txt
+// from its folder), or the source tree's scenes/default.txt for the program in its build tree;
+// empty when the program's own path cannot be had
+std::string installed_scene_path();
+// The file to read at start: the one named (not null), or default.txt in the current folder,
+// or, when nothing of that name is there, the installed scene, which it then names on
+// standard error; default.txt again when that is missing too, so that the reader says why.
+std::string choose_startup_scene(const char* named);
 
 // ---- Main window (main_window.cpp) ----
 
 constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;
 constexpr int command_find = 301;
+constexpr int command_real_time = 401;  // checked while the clock runs with the wall clock
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
@@ -104,6 +122,7 @@ constexpr int id_speed = 216;
 constexpr int id_up = 217;
 constexpr int id_down = 218;
 constexpr int id_body_index = 219;
+constexpr int id_body_name = 220;  // a label: the selected body's name
 constexpr int field_buffer_size = 100;  // bytes each field is read through
 
 INT_PTR CALLBACK elements_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

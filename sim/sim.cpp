@@ -1,9 +1,9 @@
 // The simulation tick and the scene reset.
 //
-// A tick is not paced: the message loop runs one whenever no message is waiting. By default
-// simulated time advances speed * time_step seconds per tick, as fast as the machine draws.
-// The real-time clock, chosen once at start, instead sets the time from the wall clock on
-// every tick, so that speed 1 is the time of day.
+// By default a tick is not paced: the message loop runs one whenever no message is waiting,
+// and simulated time advances speed * time_step seconds per tick, as fast as the machine
+// draws. The real-time clock instead sets the time from the wall clock on every tick, so that
+// speed 1 is the time of day, and paces the ticks by what they would change on the screen.
 #include "sim/sim.h"
 
 #include <algorithm>
@@ -49,6 +49,28 @@ RealTimeAnchor anchor;
 double precise_time = 0.0;       // the real-time clock's seconds with their fraction
 double last_wall = 0.0;          // the wall clock at the last tick
 double last_trail_sample = 0.0;  // the simulated time of the last sample, real-time clock only
+
+// What the latest tick drew, against which the real-time clock's pacing tells whether the
+// picture would change.
+struct DrawnFrame {
+    bool drawn = false;          // false until a tick on this clock
+    double wall = 0.0;           // seconds since 1970, when it was drawn
+    double rotation_angle = 0.0;
+    Vector3 rotation_axis;
+    double scene_scale = 0.0;
+    PixelRect client;
+    Vector3 positions[body_table_size];
+    int count = 0;
+    std::int32_t selected = 0;         // the body whose facts and track are drawn
+    std::uint64_t placed = 0;          // the placement revision: resets and the dialog's edits
+    double pixels_per_second = 0.0;  // of the fastest body on the screen, from the tick before
+};
+DrawnFrame drawn_frame;
+
+constexpr double shortest_frame = 1.0 / 60.0;  // seconds: the display's rate is enough
+constexpr double longest_frame = 1.0;           // seconds between frames at the most
+constexpr double smooth_step = 1.0;             // pixels a body may move from frame to frame
+constexpr double second_margin = 0.001;         // seconds after the label's second turns over
 
 // Seconds per trail sample on the real-time clock: the stretch twelve ticks of time_step cover
 // on the other clock at the same speed, so trails look alike on both clocks.
@@ -160,6 +182,64 @@ double next_real_time()
                       static_cast<double>(latest_calendar_seconds));
 }
 
+// How far the bodies moved on the screen since the frame before, in pixels per wall-clock
+// second: each body's move in the scene, scaled as drawn and taken at the nearest its orbit
+// can bring it to the eye, which can only overstate it. A body at the eye or behind it moves
+// without bound.
+double fastest_on_screen(double wall_seconds)
+{
+    const double eye = vec3_length(vec3_sub(view_eye, view_centre));
+    const double scale = std::fabs(scene_scale);
+    double fastest = 0.0;
+    for (int i = 0; i < body_count && i < drawn_frame.count; ++i) {
+        const Vector3& now = body_table[i].position;
+        const double moved = vec3_length(vec3_sub(now, drawn_frame.positions[i])) * scale;
+        if (moved == 0.0) continue;
+        const double depth = eye - vec3_length(now) * scale;
+        if (!(depth > 0.0) || !std::isfinite(moved)) return HUGE_VAL;
+        fastest = std::max(fastest, moved * pixels_per_kilometre(depth));
+    }
+    if (fastest == 0.0) return 0.0;
+    return wall_seconds > 0.0 ? fastest / wall_seconds : HUGE_VAL;
+}
+
+void note_drawn_frame()
+{
+    const double wall = last_wall;
+    drawn_frame.pixels_per_second = drawn_frame.drawn ? fastest_on_screen(wall - drawn_frame.wall) : HUGE_VAL;
+    drawn_frame.drawn = true;
+    drawn_frame.wall = wall;
+    drawn_frame.rotation_angle = rotation_angle;
+    drawn_frame.rotation_axis = rotation_axis;
+    drawn_frame.scene_scale = scene_scale;
+    drawn_frame.client = client_rect;
+    drawn_frame.count = std::clamp<int>(body_count, 0, body_table_size);
+    drawn_frame.selected = selected_body;
+    drawn_frame.placed = placement_revision;
+    for (int i = 0; i < drawn_frame.count; ++i) drawn_frame.positions[i] = body_table[i].position;
+}
+
+bool picture_changed()
+{
+    const PixelRect& c = drawn_frame.client;
+    return rotation_angle != drawn_frame.rotation_angle || rotation_axis.x != drawn_frame.rotation_axis.x ||
+           rotation_axis.y != drawn_frame.rotation_axis.y || rotation_axis.z != drawn_frame.rotation_axis.z ||
+           scene_scale != drawn_frame.scene_scale || c.left != client_rect.left || c.top != client_rect.top ||
+           c.right != client_rect.right || c.bottom != client_rect.bottom || body_count != drawn_frame.count ||
+           selected_body != drawn_frame.selected || placement_revision != drawn_frame.placed ||
+           sim_time != anchor.written || speed != anchor.speed;
+}
+
+// the wall-clock time at which the clock label's second next turns over; never at speed 0
+double next_label_second()
+{
+    if (speed == 0) return HUGE_VAL;
+    // the label shows the whole second the clock has reached
+    const double shown = std::floor(precise_time);
+    const double boundary = speed > 0 ? shown + 1.0 : shown;
+    return anchor.wall + (boundary - anchor.simulated) / static_cast<double>(speed) + second_margin;
+}
+
 void advance_real_time()
 {
     const double before = precise_time;
@@ -180,6 +260,8 @@ void advance_real_time()
         last_trail_sample = precise_time;
         sample_trails();
     }
+    // the frame of this tick shows what the tick left
+    note_drawn_frame();
 }
 
 void advance_per_tick()
@@ -231,6 +313,9 @@ void start_clock(ClockMode mode)
 void start_clock_at(ClockMode mode, double seconds)
 {
     clock_mode = mode;
+    drawn_frame = DrawnFrame{};
+    // frames on this clock come when the label's second turns over, not every few frames
+    refresh_clock_label_every_frame(mode == ClockMode::RealTime);
     seconds = std::clamp(std::isfinite(seconds) ? seconds : 0.0, static_cast<double>(earliest_calendar_seconds),
                          static_cast<double>(latest_calendar_seconds));
     if (mode == ClockMode::PerTick) {
@@ -270,6 +355,26 @@ void simulation_tick()
 {
     advance_simulation();
     render_frame();
+}
+
+std::uint32_t milliseconds_until_next_tick()
+{
+    if (clock_mode != ClockMode::RealTime || !drawn_frame.drawn) return 0;
+    double due = drawn_frame.wall + longest_frame;
+    if (picture_changed()) {
+        due = drawn_frame.wall;
+    } else {
+        // a clock held at the end of the calendar's range has no second ahead
+        if (const double turn = next_label_second(); turn > drawn_frame.wall) due = std::min(due, turn);
+        if (drawn_frame.pixels_per_second > 0.0)
+            due = std::min(due, drawn_frame.wall + smooth_step / drawn_frame.pixels_per_second);
+    }
+    due = std::max(due, drawn_frame.wall + shortest_frame);
+    const double wait = due - wall_clock();
+    if (!(wait > 0.0)) return 0;
+    // rounded up (past the last microsecond), so that the loop does not wake a moment early
+    // and wait again
+    return static_cast<std::uint32_t>(std::ceil(std::min(wait, longest_frame) * 1000.0 - 0.001));
 }
 
 double clock_seconds()

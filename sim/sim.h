@@ -22,11 +22,12 @@ void reset_motion_state();
 // Sgp4 body, by Kepler's equation for any other (an Integrated one included)
 void place_edited_body(int index);
 
-// How the clock runs, chosen once at start. PerTick: each tick adds speed * time_step seconds.
-// RealTime: each tick sets the clock to its start time plus the elapsed wall-clock time * speed
-// (1 is real time, 0 stops, negative runs backward), and trails are sampled by simulated time.
+// How the clock runs. PerTick: each tick adds speed * time_step seconds. RealTime: each tick
+// sets the clock to its start time plus the elapsed wall-clock time * speed (1 is real time,
+// 0 stops, negative runs backward), and trails are sampled by simulated time.
 enum class ClockMode { PerTick, RealTime };
-// sets the mode and starts the clock at the wall clock's time; program entry calls it once
+// sets the mode and starts the clock at the wall clock's time: at program entry, and when the
+// menu switches the mode
 void start_clock(ClockMode mode);
 // the same, starting the clock at a given time, seconds since 1970 (held inside the calendar's
 // range; the per-tick clock drops the fraction); the real-time clock runs on from it
@@ -35,6 +36,14 @@ ClockMode current_clock_mode();
 // the wall clock the real-time clock reads, seconds since 1970 (for tests; null: the system's)
 void set_wall_clock(double (*read)());
 
+// Frame pacing, chosen with the clock. How many milliseconds the message loop may wait for
+// input before the next tick is due; 0 when it is due now. On the per-tick clock always 0: a
+// tick on every idle pass, as fast as the machine draws. On the real-time clock a frame is
+// drawn only when the picture changes: at most 60 a second while the view turns, zooms or the
+// window's size, the clock's speed, its time or the scene changes; otherwise when the clock
+// label's second turns over or the fastest body has moved a pixel on the screen, and at
+// least once a second.
+std::uint32_t milliseconds_until_next_tick();
 // the clock's time, seconds since 1970, with the fraction the real-time clock keeps
 double clock_seconds();
 // the SGP4 model of a body of that kind whose lines gave one at the last reset, else null

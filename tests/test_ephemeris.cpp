@@ -485,7 +485,8 @@ TEST_F(EphemerisTest, HelpExplainsUsageWithAnExample)
         EXPECT_NE(r.out.find("--since-epoch MINUTES [--step SECONDS --count N]"), std::string::npos);
         EXPECT_NE(r.out.find("2026-12-20T12:00:00.25Z"), std::string::npos);
         EXPECT_NE(r.out.find("element_vx_km_s"), std::string::npos);
-        EXPECT_NE(r.out.find("Example:"), std::string::npos);
+        EXPECT_NE(r.out.find("Example, on the scene installed with the viewer:\n  varnolt-ephemeris " VARNOLT_INSTALLED_SCENE " "),
+                  std::string::npos);
         EXPECT_NE(r.out.find("empty coordinates"), std::string::npos);
     }
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -126,6 +127,20 @@ private:
 };
 ::testing::Environment* const chooser_home = ::testing::AddGlobalTestEnvironment(new ChooserHome);
 
+// A user who steps through the chooser's list with a key and takes the entry reached.
+std::function<void(testkit::UserThread&)> take_from_list(const char* key, int steps, const std::string& screen)
+{
+    return [=](testkit::UserThread& me) {
+        const testkit::XWindow chooser = me.window(chooser_title);
+        if (!chooser) return;
+        testkit::move_pointer_in(chooser, 40, 40);
+        capture(me, chooser, screen);
+        for (int i = 0; i < steps; ++i) testkit::tap_key(key);
+        testkit::tap_key("Return");
+        me.gone(chooser_title);
+    };
+}
+
 TEST_F(PlatformChooser, ATypedPathIsReturnedWholeAndBecomesTheCurrentFolder)
 {
     OpenRequest request(folder_.path().string());
@@ -154,19 +169,37 @@ TEST_F(PlatformChooser, TheUpperCasePatternListsTheLowerCaseFile)
     // the folder holds aaa.dat and default.txt: only the second is listed under "*.TXT",
     // so taking the first entry of the list chooses it
     OpenRequest request(folder_.path().string());
-    testkit::UserThread user([&](testkit::UserThread& me) {
-        const testkit::XWindow chooser = me.window(chooser_title);
-        if (!chooser) return;
-        testkit::move_pointer_in(chooser, 40, 40);
-        capture(me, chooser, "test_platform_chooser_list");
-        testkit::tap_key("Down");
-        testkit::tap_key("Return");
-        me.gone(chooser_title);
-    }, {chooser_title});
+    testkit::UserThread user(take_from_list("Down", 1, "test_platform_chooser_list"), {chooser_title});
     const BOOL chosen = GetOpenFileNameA(&request.record);
     for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
     ASSERT_TRUE(chosen);
     EXPECT_EQ(std::string(request.file), scene_);
+}
+
+TEST_F(PlatformChooser, TwoPatternsListBothKindsOfFileAndTheChosenFilterIsReported)
+{
+    // The folder holds aaa.dat, b.TLE, default.txt and zzz.dat; the filter lists the middle
+    // two, so the top of the list is b.TLE and its bottom default.txt. Wherever the chooser
+    // puts its cursor at first, enough steps up or down reach the end of the list.
+    constexpr char both_filters[] = "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
+    const std::string tle = folder_.write("b.TLE", "ISS\n");
+    folder_.write("zzz.dat", "not an orbit file\n");
+    struct Case {
+        const char* key;
+        std::string chosen;
+    };
+    for (const Case& c : {Case{"Up", tle}, Case{"Down", scene_}}) {
+        OpenRequest request(folder_.path().string());
+        request.record.lpstrFilter = both_filters;
+        request.record.nFilterIndex = 2;  // All Files: the chooser cannot open on its own one
+        testkit::UserThread user(take_from_list(c.key, 5, "test_platform_chooser_both"), {chooser_title});
+        const BOOL chosen = GetOpenFileNameA(&request.record);
+        for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(std::string(request.file), c.chosen) << c.key;
+        EXPECT_EQ(request.record.nFilterIndex, 1u) << "the filter the file was chosen under";
+        fs::current_path(start_);
+    }
 }
 
 TEST_F(PlatformChooser, AMissingFileIsRefusedAndCancellingChangesNothing)

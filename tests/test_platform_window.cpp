@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -341,6 +343,41 @@ TEST_F(PlatformWindow, APaintIsGeneratedWhileTheWindowIsInvalidAndNoneOutlivesVa
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+TEST_F(PlatformWindow, AWaitEndsWithAMessageAnEventFromTheDisplayOrItsTime)
+{
+    ASSERT_TRUE(make_window("waiting", false));
+    const testkit::XWindow shown = show("waiting");
+    testkit::sync_display();
+    drain();
+
+    // A message already waiting ends it at once and stays to be taken; a paint owed counts too.
+    PostMessageA(window, WM_USER + 2, 0, 0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_USER + 2u);
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    drain();
+
+    // With nothing coming, the time ends it. The pointer of an earlier test may still settle
+    // over the window: a few tries give the screen's last events time to come and go.
+    bool timed_out = false;
+    for (int i = 0; i < 20 && !timed_out; ++i) {
+        timed_out = MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT) == WAIT_TIMEOUT;
+        drain();
+    }
+    EXPECT_TRUE(timed_out);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_FAILED) << "no handles to wait on";
+
+    // A key typed over the window makes no message, yet it is an event: the wait ends (a
+    // minute stands for waiting without end, which a lost event would turn into a hung test).
+    testkit::UserThread user([shown](testkit::UserThread&) { testkit::key_in(shown, "a"); }, {});
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_TRUE(user.failures().empty());
+    EXPECT_FALSE(PeekMessageA(&message, window, WM_KEYDOWN, WM_CHAR, PM_NOREMOVE)) << "keys make no messages";
+}
+
 TEST_F(PlatformWindow, TheQuitFlagWaitsUntilNoPostedMessageIsLeft)
 {
     ASSERT_TRUE(make_window("quitting", false));
@@ -404,39 +441,12 @@ TEST_F(PlatformWindow, ResizingByTheWindowManagerSendsTheNewClientSizeAndAPaint)
     EXPECT_TRUE(testkit::wait_until([] { return count_heard(WM_PAINT) > 0; }, pump));
 }
 
-// the x ranges of the dark text runs in the menu strip, left to right
-std::vector<std::pair<int, int>> menu_labels(testkit::XWindow shown)
-{
-    testkit::Image image;
-    std::vector<std::pair<int, int>> runs;
-    if (!testkit::read_window(shown, image)) return runs;
-    int start = -1;
-    int last_dark = -100;
-    // the strip's own edges are dark too
-    for (int x = 4; x < image.width - 4; ++x) {
-        bool dark = false;
-        for (int y = 4; y < menu_strip - 4 && !dark; ++y) {
-            const testkit::Pixel p = image.at(x, y);
-            dark = p.r + p.g + p.b < 200;
-        }
-        if (!dark) continue;
-        // letters of one label are a few pixels apart at most
-        if (x - last_dark > 8) {
-            if (start >= 0) runs.push_back({start, last_dark});
-            start = x;
-        }
-        last_dark = x;
-    }
-    if (start >= 0) runs.push_back({start, last_dark});
-    return runs;
-}
-
 TEST_F(PlatformWindow, ChoosingAMenuItemPostsItsCommand)
 {
     ASSERT_TRUE(make_window("menus", true));
     const testkit::XWindow shown = show("menus");
     std::vector<std::pair<int, int>> labels;
-    ASSERT_TRUE(testkit::wait_until([&] { return (labels = menu_labels(shown)).size() >= 2; }, pump));
+    ASSERT_TRUE(testkit::wait_until([&] { return (labels = testkit::menu_labels(shown)).size() >= 2; }, pump));
     ASSERT_EQ(labels.size(), 2u) << "File and Edit...";
 
     const std::vector<WPARAM> commands{101, 201};
@@ -448,6 +458,74 @@ TEST_F(PlatformWindow, ChoosingAMenuItemPostsItsCommand)
         EXPECT_EQ(command.wParam, commands[i]) << "the high word is 0 for a menu";
         EXPECT_EQ(command.lParam, 0);
     }
+}
+
+TEST_F(PlatformWindow, ACheckMarkIsTheProgramsToSetAndChoosingTheItemLeavesIt)
+{
+    ASSERT_TRUE(make_window("marks", false));
+    const testkit::XWindow shown = show("marks");
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 101, "File");
+    AppendMenuA(menu, MF_STRING, 201, "Edit...");
+    AppendMenuA(menu, MF_STRING, 401, "Real time");
+    ASSERT_TRUE(SetMenu(window, menu));
+    EXPECT_EQ(GetMenu(window), menu);
+    EXPECT_EQ(GetMenu(nullptr), nullptr);
+    std::vector<std::pair<int, int>> plain;
+    ASSERT_TRUE(testkit::wait_until([&] { return (plain = testkit::menu_labels(shown)).size() == 3; }, pump))
+        << "File, Edit..., Real time";
+
+    constexpr DWORD no_item = 0xFFFFFFFF;
+    struct Case {
+        UINT item;
+        UINT check;
+        DWORD before;
+    };
+    for (const Case& c : {Case{401, MF_BYCOMMAND | MF_CHECKED, MF_UNCHECKED}, Case{401, MF_CHECKED, MF_CHECKED},
+                          Case{2, MF_BYPOSITION | MF_UNCHECKED, MF_CHECKED}, Case{2, MF_BYPOSITION | MF_CHECKED, MF_UNCHECKED},
+                          Case{999, MF_CHECKED, no_item}, Case{3, MF_BYPOSITION | MF_CHECKED, no_item}})
+        EXPECT_EQ(CheckMenuItem(menu, c.item, c.check), c.before) << c.item << " " << c.check;
+    EXPECT_EQ(CheckMenuItem(nullptr, 401, MF_CHECKED), no_item);
+
+    // The marked item shows a box in front of its label, which moves right to make room.
+    testkit::Image marked;
+    std::vector<std::pair<int, int>> labels;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        labels = testkit::menu_labels(shown);
+        return labels.size() == 4 && labels.back().first > plain.back().first;
+    }, pump));
+    ASSERT_TRUE(testkit::read_window(shown, marked));
+    testkit::write_png(marked, std::string(VARNOLT_BINARY_DIR) + "/test-screens/menu-mark.png");
+
+    // Choosing it posts its command and leaves the mark as the program set it.
+    heard.clear();
+    testkit::click(shown, (labels.back().first + labels.back().second) / 2, menu_strip / 2);
+    ASSERT_TRUE(testkit::wait_until([] { return count_heard(WM_COMMAND) > 0; }, pump));
+    const auto strip = [](const testkit::Image& image) {
+        std::vector<std::uint8_t> rows(image.rgb.begin(), image.rgb.begin() + 3 * image.width * menu_strip);
+        return rows;
+    };
+    EXPECT_TRUE(testkit::wait_until([&] {
+        testkit::Image now;
+        return testkit::read_window(shown, now) && strip(now) == strip(marked);
+    }, pump)) << "the strip does not show the mark as it was";
+    EXPECT_EQ(CheckMenuItem(menu, 401, MF_CHECKED), MF_CHECKED);
+}
+
+TEST(PlatformModule, TheModulesFileNameIsTheRunningProgramsWholePath)
+{
+    char path[4096];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(length, std::strlen(path));
+    EXPECT_EQ(std::filesystem::path(path).filename(), "test_platform_window");
+    EXPECT_TRUE(std::filesystem::path(path).is_absolute());
+
+    // too small a buffer gets what fits, terminated, and its size back
+    char short_path[8];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, short_path, sizeof short_path), sizeof short_path);
+    EXPECT_EQ(std::string(short_path), std::string(path, sizeof short_path - 1));
+    EXPECT_EQ(GetModuleFileNameA(nullptr, short_path, 0), 0u);
 }
 
 struct Button {

@@ -662,6 +662,19 @@ TEST_F(RenderWindowTest, ClockRefreshesEverySpeedPlusTwoFrames)
     sim_tm.tm_sec = 9;
     draw_scene();
     EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:09 2001\n");
+
+    // so does any speed when asked, until asked no more
+    speed = 2;
+    refresh_clock_label_every_frame(true);
+    for (int second = 10; second < 13; ++second) {
+        sim_tm.tm_sec = second;
+        draw_scene();
+        EXPECT_EQ(current_clock_text(), "UTC Sat Dec 01 09:05:" + std::to_string(second) + " 2001\n");
+    }
+    refresh_clock_label_every_frame(false);
+    sim_tm.tm_sec = 13;
+    draw_scene();
+    EXPECT_STREQ(current_clock_text(), "UTC Sat Dec 01 09:05:12 2001\n");
 }
 
 TEST_F(RenderWindowTest, ClockIsNeverMoreThanSixtyTwoFramesOld)

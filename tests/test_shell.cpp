@@ -822,7 +822,9 @@ TEST_F(DialogTest, UpAndDownStopAtTheEndsAndReload)
     body_table[0].omega = 11.0;
     std::vector<std::string> omegas;
     std::vector<std::string> indices;
+    std::vector<std::string> names;
     run_dialog([&](HWND d) {
+        names.push_back(field(d, id_body_name));
         SetDlgItemTextA(d, id_omega, "999");  // typed, never applied
         press(d, id_up);
         omegas.push_back(field(d, id_omega));
@@ -832,12 +834,15 @@ TEST_F(DialogTest, UpAndDownStopAtTheEndsAndReload)
         press(d, id_down);
         omegas.push_back(field(d, id_omega));
         indices.push_back(field(d, id_body_index));
+        names.push_back(field(d, id_body_name));
         SetDlgItemTextA(d, id_body_index, "2");  // typing an index changes nothing
         press(d, id_up);
         indices.push_back(field(d, id_body_index));
+        names.push_back(field(d, id_body_name));
     });
     EXPECT_EQ(omegas, (std::vector<std::string>{"33", "11"}));
     EXPECT_EQ(indices, (std::vector<std::string>{"2", "0", "1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"HIGH", "Earth", "LOW"})) << "the selected body's name";
     EXPECT_EQ(selected_body, 1);
     EXPECT_EQ(body_table[2].omega, 33.0);
 }

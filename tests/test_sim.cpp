@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 
 #include "model/calendar.h"
@@ -319,6 +320,97 @@ TEST_F(RealTimeTest, BodiesAreAtTheTimeWithItsFractionAndTrailsSpanTheSameTimeAt
         const int samples = (body_table[1].trail_head - head_before + trail_length) % trail_length;
         EXPECT_GE(samples, 9) << rate << " frames a second";
         EXPECT_LE(samples, 10) << rate << " frames a second";
+    }
+}
+
+// The real-time clock paces its ticks by what they would change on the screen: how long the
+// loop may wait after a tick, before the wall clock moves on.
+TEST_F(RealTimeTest, TicksComeWhenTheLabelsSecondTurnsOverOrTheViewChanges)
+{
+    client_rect = PixelRect{0, 0, 800, 600};
+    EXPECT_EQ(milliseconds_until_next_tick(), 0u) << "the first frame is due at once";
+    struct Case {
+        const char* what;
+        std::int32_t speed;
+        std::uint32_t wait;  // milliseconds, from a tick at 12:00:00.25
+    };
+    // The label shows the whole second reached; a frame comes a millisecond after it turns.
+    for (const Case& c : {Case{"real time", 1, 751}, Case{"ten times", 10, 76}, Case{"backward", -2, 126},
+                          Case{"stopped: once a second", 0, 1000}, Case{"faster than the display", 1000, 17}}) {
+        fake_wall = 1797768000.25;
+        speed = c.speed;
+        start_clock(ClockMode::RealTime);
+        advance_simulation();
+        // after a start the second frame comes at the display's rate, to see how things move
+        EXPECT_EQ(milliseconds_until_next_tick(), 17u) << c.what;
+        advance_simulation();
+        EXPECT_EQ(milliseconds_until_next_tick(), c.wait) << c.what;
+        fake_wall += c.wait / 1000.0;
+        EXPECT_EQ(milliseconds_until_next_tick(), 0u) << c.what;
+    }
+
+    // A turn, a zoom, a new size, a speed or a time set in the dialog: at the display's rate.
+    const auto change_after_a_tick = [&](const std::function<void()>& change) {
+        fake_wall = 1797768000.25;
+        speed = 1;
+        start_clock(ClockMode::RealTime);
+        advance_simulation();
+        advance_simulation();
+        change();
+        return milliseconds_until_next_tick();
+    };
+    EXPECT_EQ(change_after_a_tick([] { rotation_angle += 0.01; }), 17u);
+    EXPECT_EQ(change_after_a_tick([] { scene_scale += 0.01; }), 17u);
+    EXPECT_EQ(change_after_a_tick([] { client_rect.bottom = 500; }), 17u);
+    EXPECT_EQ(change_after_a_tick([] { speed = 2; }), 17u);
+    EXPECT_EQ(change_after_a_tick([] { sim_time = 1000000000; }), 17u);
+    client_rect = PixelRect{0, 0, 800, 600};
+
+    // A clock held at the end of the calendar's range waits for nothing but the next second.
+    fake_wall = 1797768000.25;
+    start_clock(ClockMode::RealTime);
+    sim_time = latest_calendar_seconds;
+    for (int i = 0; i < 4; ++i) {
+        advance_simulation();
+        fake_wall += 1.0;
+    }
+    fake_wall -= 1.0;
+    EXPECT_EQ(milliseconds_until_next_tick(), 1000u);
+
+    // The other clock draws on every idle pass.
+    start_clock(ClockMode::PerTick);
+    advance_simulation();
+    EXPECT_EQ(milliseconds_until_next_tick(), 0u);
+}
+
+TEST_F(RealTimeTest, ABodyMovingOnTheScreenBringsTheNextTickSooner)
+{
+    client_rect = PixelRect{0, 0, 800, 600};
+    load_small_scene();
+    body_count = 2;  // the Earth and the low orbit
+    reset_motion_state();
+    // At the shipped scale a low orbit moves a pixel in several seconds: the label decides.
+    // Zoomed in thirteen times it moves a few pixels a second, and the frame comes as it has
+    // moved one.
+    struct Case {
+        double scale;
+        bool sooner;
+    };
+    view_eye = Vector3{60000.0, 0.0, 0.0};
+    for (const Case& c : {Case{0.375, false}, Case{5.0, true}}) {
+        scene_scale = c.scale;
+        fake_wall = 1797768000.25;
+        start_clock(ClockMode::RealTime);
+        advance_simulation();
+        fake_wall += 0.1;
+        advance_simulation();  // the second tick measures the move
+        const std::uint32_t wait = milliseconds_until_next_tick();
+        if (c.sooner) {
+            EXPECT_GT(wait, 17u) << c.scale;
+            EXPECT_LT(wait, 651u) << c.scale;
+        } else {
+            EXPECT_EQ(wait, 651u) << c.scale;
+        }
     }
 }
 

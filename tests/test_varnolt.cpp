@@ -138,13 +138,36 @@ protected:
 
     void click_menu(int item) { click_main_menu(window, item); }
 
+    // the menu strip's pixels, as far as the menu's labels reach
+    Image menu_strip()
+    {
+        const Image frame = shot();
+        Image strip;
+        strip.width = std::min(frame.width, 400);
+        strip.height = 25;
+        for (int y = 0; y < strip.height; ++y)
+            for (int x = 0; x < strip.width; ++x) {
+                const testkit::Pixel p = frame.at(x, y);
+                strip.rgb.insert(strip.rgb.end(), {p.r, p.g, p.b});
+            }
+        return strip;
+    }
+
+    // the clock the program reports as it ends (VARNOLT_STATS set at its start)
+    std::int64_t clock_at_exit()
+    {
+        const std::string said = read_text_file(err_path);
+        const std::size_t at = said.find("clock=");
+        return at == std::string::npos ? -1 : std::stoll(said.substr(at + 6));
+    }
+
     // Chooses the file of that name in the program's folder through "File" and the desktop's
     // chooser (which opens in the program's folder, so the file's own name is enough); the
     // chooser's window, or 0 when a step did not come.
     XWindow choose_file(const std::string& name)
     {
         click_menu(command_open_file);
-        const XWindow chooser = testkit::find_window("OPENFILENAME");
+        const XWindow chooser = testkit::find_window("Open");
         if (!chooser || !type_name_into_chooser(chooser, name)) return 0;
         return chooser;
     }
@@ -506,18 +529,92 @@ TEST_F(ProgramTest, ADragOutOfTheWindowZoomsOnlyByItsPartInside)
     EXPECT_TRUE(growth > 1.1 && growth < 1.7) << "the Earth's area changed by " << growth;
 }
 
-TEST_F(ProgramTest, AMissingDefaultFileStartsTheEmptySceneAndSaysWhy)
+// the pixels of two frames of one size that differ, below the clock label
+int pixels_changed_below_clock(const Image& a, const Image& b)
 {
-    out_path = (dir.path() / "out.txt").string();
-    err_path = (dir.path() / "err.txt").string();
-    program = std::make_unique<ChildProcess>(VARNOLT_PROGRAM, std::vector<std::string>{},
-                                             dir.path().string(), out_path, err_path);
-    window = testkit::find_window("OpenGL Varnolt", 60);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(testkit::wait_until([&] { return count_pixels(shot(), 0, 0, 400, 40, 'r') > 20; }));
-    const std::string said = read_text_file(err_path);
-    EXPECT_NE(said.find("default.txt"), std::string::npos) << said;
-    EXPECT_NE(said.find("No such file"), std::string::npos) << said;
+    int changed = 0;
+    for (int y = 60; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const testkit::Pixel p = a.at(x, y);
+            const testkit::Pixel q = b.at(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++changed;
+        }
+    return changed;
+}
+
+TEST_F(ProgramTest, InRealTimeADragAndAnArrowKeyStillTurnTheScene)
+{
+    // Between its frames the real-time viewer sleeps; input must still reach it. The bodies
+    // move a pixel in several seconds at most, far less than a zoom or a turn changes.
+    start(still_scene, {"--real-time"});
+    const Image still = shot("real-time-drag-before");
+    const int earth_before = count_pixels(still, 0, 25, still.width, still.height, 'b');
+    ASSERT_GT(earth_before, 300) << "the Earth is not drawn";
+    const int x = still.width / 2;
+    testkit::move_pointer_in(window, x, 25 + 60);
+    testkit::press_button(3);
+    testkit::move_pointer_in(window, x, 25 + 5);
+    testkit::release_button(3);
+    Image zoomed;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        zoomed = shot();
+        return count_pixels(zoomed, 0, 25, zoomed.width, zoomed.height, 'b') > 1.1 * earth_before;
+    })) << "the right drag did not zoom in";
+
+    testkit::key_down("Left");
+    const bool turned = testkit::wait_until([&] { return pixels_changed_below_clock(shot(), zoomed) > 200; });
+    testkit::key_up("Left");
+    EXPECT_TRUE(turned) << "the arrow key did not turn the scene";
+    shot("real-time-drag-after");
+}
+
+TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
+{
+    // The program as installed: a copy in a folder bin/ beside share/varnolt/, where its own
+    // scene is the red one; and a copy with nothing beside it. Each starts in an empty folder.
+    TempDir installed;
+    namespace fs = std::filesystem;
+    for (const char* prefix : {"with", "without"}) {
+        fs::create_directories(installed.path() / prefix / "bin");
+        fs::copy_file(VARNOLT_PROGRAM, installed.path() / prefix / "bin" / "varnolt");
+    }
+    fs::create_directories(installed.path() / "with/share/varnolt");
+    const std::string red = installed.write("with/share/varnolt/default.txt", red_scene);
+    fs::create_directory(dir.path() / "empty");
+    fs::create_directory(dir.path() / "broken");
+    fs::create_directory(dir.path() / "broken/default.txt");  // there, but not a file
+    struct Case {
+        std::string program;
+        std::string folder;
+        const char* said;     // on standard error
+        int red_pixels_at_least;
+        int red_pixels_below;
+    };
+    const std::string source_scene = std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt";
+    for (const Case& c : {
+             Case{VARNOLT_PROGRAM, "empty", "so reading " VARNOLT_SOURCE_DIR "/scenes/default.txt", 0, 1000},
+             Case{(installed.path() / "with/bin/varnolt").string(), "empty", "", 1000, 1 << 30},
+             Case{(installed.path() / "without/bin/varnolt").string(), "empty",
+                  "cannot read the orbit file default.txt: No such file", 0, 50},
+             Case{VARNOLT_PROGRAM, "broken", "cannot read the orbit file default.txt: Is a directory", 0, 50}}) {
+        SCOPED_TRACE(c.program + " in " + c.folder);
+        err_path = (dir.path() / "err.txt").string();
+        program = std::make_unique<ChildProcess>(c.program, std::vector<std::string>{"--plain-earth"},
+                                                 (dir.path() / c.folder).string(), "/dev/null", err_path);
+        window = testkit::find_window("OpenGL Varnolt", 60);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(wait_for_clock());
+        const std::string said = read_text_file(err_path);
+        const std::string expected = *c.said ? std::string(c.said) : "so reading " + fs::path(red).lexically_normal().string();
+        EXPECT_NE(said.find(expected), std::string::npos) << said;
+        const Image image = shot();
+        const int reds = count_pixels(image, 0, 60, image.width, image.height, 'r');
+        EXPECT_GE(reds, c.red_pixels_at_least);
+        EXPECT_LT(reds, c.red_pixels_below);
+        testkit::request_close(window);
+        EXPECT_EQ(program->wait_for_exit(30), 1);
+        EXPECT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OpenGL Varnolt"); }));
+    }
 }
 
 TEST_F(ProgramTest, PathsThatAreNotFilesStartTheEmptySceneAndSayWhy)
@@ -595,12 +692,46 @@ TEST_F(ProgramTest, TheRealTimeClockRunsWithTheWallClock)
     testkit::request_close(window);
     ASSERT_EQ(program->wait_for_exit(30), 1);
     const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
-    const std::string said = read_text_file(err_path);
-    const std::size_t at = said.find("clock=");
-    ASSERT_NE(at, std::string::npos) << said;
-    const std::int64_t clock = std::stoll(said.substr(at + 6));
-    EXPECT_GE(clock, before - 1) << said;
-    EXPECT_LE(clock, after + 1) << said;
+    const std::int64_t clock = clock_at_exit();
+    EXPECT_GE(clock, before - 1) << read_text_file(err_path);
+    EXPECT_LE(clock, after + 1) << read_text_file(err_path);
+}
+
+TEST_F(ProgramTest, RealTimeInTheMenuSwitchesTheClockBothWays)
+{
+    // Started on the other clock, which runs sixteen simulated seconds a frame, the clock is
+    // minutes ahead of the time of day once its label has changed. "Real time" brings it back
+    // to the time of day, and its box shows the mark.
+    setenv("VARNOLT_STATS", "1", 1);
+    start(read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"));
+    const Image unmarked = menu_strip();
+    ASSERT_TRUE(clock_changes(shot()));
+    click_menu(command_real_time);
+    ASSERT_TRUE(testkit::wait_until([&] { return !same_pixels(menu_strip(), unmarked); })) << "no mark";
+    testkit::write_png(menu_strip(), (screens / "menu-real-time-on.png").string());
+    ASSERT_TRUE(clock_changes(shot()));
+    std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+    std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_GE(clock_at_exit(), before - 1) << read_text_file(err_path);
+    EXPECT_LE(clock_at_exit(), after + 1) << read_text_file(err_path);
+
+    // Started in real time, the box shows the mark; choosing the item again clears it, and the
+    // clock runs ahead at speed 16 from the time of day.
+    start(read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"), {"--real-time"});
+    unsetenv("VARNOLT_STATS");
+    const Image marked = menu_strip();
+    click_menu(command_real_time);
+    ASSERT_TRUE(testkit::wait_until([&] { return same_pixels(menu_strip(), unmarked); })) << "the mark stays";
+    testkit::write_png(menu_strip(), (screens / "menu-real-time-off.png").string());
+    EXPECT_FALSE(same_pixels(marked, unmarked));
+    ASSERT_TRUE(clock_changes(shot()));
+    after = static_cast<std::int64_t>(std::time(nullptr));
+    testkit::request_close(window);
+    ASSERT_EQ(program->wait_for_exit(30), 1);
+    // a label change on this clock takes 18 frames of 16 seconds
+    EXPECT_GE(clock_at_exit(), after + 200) << read_text_file(err_path);
 }
 
 TEST_F(ProgramTest, AFileNamedOnTheCommandLineIsReadInsteadOfDefaultTxt)
@@ -621,7 +752,9 @@ TEST(ProgramWords, HelpVersionAndBadWords)
         int exit;
         const char* said;  // on standard output for 0, on standard error otherwise
     };
-    for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"}, Case{{"--version"}, 0, "varnolt 1."},
+    for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"},
+                          Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_SOURCE_DIR "/scenes/default.txt\n"},
+                          Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
                           // a terminal would take the word for a new window title
                           Case{{"--\x1b]0;owned\x07"}, 2, "unknown option --?]0;owned? (try --help)"},
@@ -740,24 +873,24 @@ TEST_F(ProgramTest, AfterAQuarterTurnNamesAndTrailsKeepTheirShades)
     const int x = frame.width / 2 + steps * 5 / 2;
     const int y = frame.height / 2;
     ASSERT_GT(x - steps * 5, 0) << "the window is too narrow for the drag";
-    // Moves that wait in the queue reach the program as one, as on the desktop, and one move
-    // of many steps turns the scene by less than the steps would: the turn grows as the
-    // arctangent of a move's length. On a loaded machine the whole drag could wait while the
-    // program was not running, and turn the scene by some 55 degrees. After every few steps
-    // the test waits for a new frame, so that the program takes the drag a few steps at a
-    // time, as it takes one from a hand.
-    constexpr int steps_between_frames = 4;
+    // Each step is heard before the next is made: a program that draws slowly would otherwise
+    // hear several as one longer move, whose turn is less than theirs. The server has a step
+    // when the move returns, and the program takes what waits for it before each frame, so the
+    // second frame after it has drawn it (the first may have been under way).
     testkit::move_pointer_in(window, x, y);
     testkit::press_button(1);
-    Image seen = shot();
+    Image shown = shot();
+    const auto next_frame = [&] {
+        return testkit::wait_until([&] {
+            Image now = shot();
+            if (same_pixels(now, shown)) return false;
+            shown = std::move(now);
+            return true;
+        });
+    };
     for (int step = 1; step <= steps; ++step) {
         testkit::move_pointer_in(window, x - step * 5, y);
-        if (step % steps_between_frames != 0) continue;
-        if (!frame_changes(seen)) {
-            ADD_FAILURE() << "no new frame after " << step << " steps of the drag";
-            break;
-        }
-        seen = shot();
+        ASSERT_TRUE(next_frame() && next_frame()) << "no frame came after step " << step << " of the drag";
     }
     testkit::release_button(1);
 
@@ -862,8 +995,6 @@ TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
     ASSERT_TRUE(testkit::read_window(dialog, dialog_before));
 
     testkit::click(window, x, y);
-    EXPECT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), low) > 40; })) << "the click selected nothing";
-    shot("select-after-click");
     Image dialog_after;
     EXPECT_TRUE(testkit::wait_until([&] {
         return testkit::read_window(dialog, dialog_after) && !same_pixels(dialog_after, dialog_before);
@@ -871,6 +1002,10 @@ TEST_F(ProgramTest, AClickOnABodySelectsItAndAnOpenDialogFollowsButADragDoesNot)
     testkit::write_png(dialog_after, (screens / "select-dialog-follows.png").string());
     testkit::key_in(dialog, "Escape");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
+    // the facts under the clock, which the dialog covered on a screen without a window
+    // manager, name the body clicked
+    EXPECT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), low) > 40; })) << "the click selected nothing";
+    shot("select-after-click");
 
     // a drag that starts on HIGH turns the scene and selects nothing
     ASSERT_TRUE(wait_for_clock());

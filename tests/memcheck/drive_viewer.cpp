@@ -99,14 +99,14 @@ int main(int argc, char** argv)
 
     // Another file through the chooser: its location field takes a typed path.
     testkit::click(window, 18, 12);
-    const testkit::XWindow chooser = testkit::find_window("OPENFILENAME", patience);
+    const testkit::XWindow chooser = testkit::find_window("Open", patience);
     if (!chooser) return failed("no file chooser");
     // The chooser is ready once it lists the folder's files.
     if (!testkit::wait_until([&] { return chooser_lists_files(chooser); }, {}, patience))
         return failed("the chooser listed nothing");
     say("the chooser lists the folder");
     type_chooser_path(chooser, another);
-    if (!testkit::wait_until([] { return !testkit::window_shown("OPENFILENAME"); }, {}, patience))
+    if (!testkit::wait_until([] { return !testkit::window_shown("Open"); }, {}, patience))
         return failed("the chooser did not close");
     say("the chooser is closed");
     // The other scene's first body is red (below the clock, which is red too).

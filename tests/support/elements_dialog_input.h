@@ -25,10 +25,16 @@ inline void retype_elements_dialog_field(testkit::XWindow dialog, int id, const 
     testkit::type_text(text);
 }
 
-// Clicks a command of the main window's menu strip. FLTK's menu bar puts "File", "Edit..." and
-// "Find" side by side from the left edge of the strip, in its 14-pixel default font: these
-// points fall inside the labels.
+// Clicks a command of the main window's menu strip. FLTK's menu bar puts the labels side by
+// side from the left edge of the strip, in its 14-pixel default font: "File", "Edit..." and
+// "Find" come first, where these points fall inside them, and "Real time" last, after its
+// check box.
 inline void click_main_menu(testkit::XWindow window, int command)
 {
-    testkit::click(window, command == command_open_file ? 18 : command == command_edit_elements ? 62 : 118, 12);
+    if (command != command_real_time) {
+        testkit::click(window, command == command_open_file ? 18 : command == command_edit_elements ? 62 : 118, 12);
+        return;
+    }
+    const auto labels = testkit::menu_labels(window);
+    if (!labels.empty()) testkit::click(window, (labels.back().first + labels.back().second) / 2, 12);
 }

@@ -457,7 +457,11 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const Image first = shot(view);
     save(shot(top), "wine-default-scene");
     EXPECT_TRUE(shows_the_earth(first)) << "no Earth";
-    EXPECT_GT(std::max(count_pixels(first, body_green), count_pixels(first, body_magenta)), 20) << "no body";
+    // the scene runs at the time of day: a body behind the Earth in one frame comes out soon
+    EXPECT_TRUE(testkit::wait_until([&] {
+        const Image now = shot(view);
+        return std::max(count_pixels(now, body_green), count_pixels(now, body_magenta)) > 20;
+    })) << "no body";
     const std::string started_at = read_clock_label(first);
     EXPECT_TRUE(testkit::wait_until([&] {
         const std::string now = read_clock_label(shot(view));
@@ -488,7 +492,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     // File: a TLE file typed into Wine's chooser, and the message box naming the bad set.
     ASSERT_TRUE(wine_menu_item(top, view, 0, x, y)) << "no \"File\" in the menu bar";
     testkit::click(top, x, y);
-    const XWindow chooser = testkit::find_window("OPENFILENAME");
+    const XWindow chooser = testkit::find_window("Open");
     ASSERT_NE(chooser, 0u) << "File opened no chooser";
     ASSERT_TRUE(testkit::wait_until([&] { return wine_chooser_lists_files(chooser); })) << "the chooser lists no files";
     save(shot(chooser), "wine-chooser");
@@ -542,7 +546,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     testkit::key_in(linux_dialog, "Escape");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
     click_main_menu(linux_top, command_open_file);
-    const XWindow linux_chooser = testkit::find_window("OPENFILENAME");
+    const XWindow linux_chooser = testkit::find_window("Open");
     ASSERT_NE(linux_chooser, 0u);
     const bool typed = type_name_into_chooser(linux_chooser, "stations.tle");
     if (!typed) save(shot(linux_chooser), "linux-chooser");
