@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "model/calendar.h"
+#include "model/catalogue.h"
 #include "model/scene.h"
 #include "orbit/gravity.h"
 #include "orbit/kepler.h"
@@ -63,6 +65,8 @@ struct DrawnFrame {
     int count = 0;
     std::int32_t selected = 0;         // the body whose facts and track are drawn
     std::uint64_t placed = 0;          // the placement revision: resets and the dialog's edits
+    std::uint64_t catalogue_choice = 0;  // the catalogue's revision of its chosen satellite
+    std::vector<CataloguePoint> points;  // the catalogue's points as drawn
     double pixels_per_second = 0.0;  // of the fastest body on the screen, from the tick before
 };
 DrawnFrame drawn_frame;
@@ -199,6 +203,21 @@ double fastest_on_screen(double wall_seconds)
         if (!(depth > 0.0) || !std::isfinite(moved)) return HUGE_VAL;
         fastest = std::max(fastest, moved * pixels_per_kilometre(depth));
     }
+    // The catalogue's points past its bodies move as fast as any body, and may be the only
+    // low orbits of the scene.
+    const std::size_t points = std::min(catalogue_points.size(), drawn_frame.points.size());
+    for (std::size_t i = catalogue_bodies; i < points; ++i) {
+        const CataloguePoint& now = catalogue_points[i];
+        const CataloguePoint& then = drawn_frame.points[i];
+        if (now.colour[3] == 0 || then.colour[3] == 0) continue;  // no place on one of the two
+        const Vector3 here{now.position[0], now.position[1], now.position[2]};
+        const Vector3 there{then.position[0], then.position[1], then.position[2]};
+        const double moved = vec3_length(vec3_sub(here, there)) * scale;
+        if (moved == 0.0) continue;
+        const double depth = eye - vec3_length(here) * scale;
+        if (!(depth > 0.0) || !std::isfinite(moved)) return HUGE_VAL;
+        fastest = std::max(fastest, moved * pixels_per_kilometre(depth));
+    }
     if (fastest == 0.0) return 0.0;
     return wall_seconds > 0.0 ? fastest / wall_seconds : HUGE_VAL;
 }
@@ -216,6 +235,8 @@ void note_drawn_frame()
     drawn_frame.count = std::clamp<int>(body_count, 0, body_table_size);
     drawn_frame.selected = selected_body;
     drawn_frame.placed = placement_revision;
+    drawn_frame.catalogue_choice = catalogue_choice_revision();
+    drawn_frame.points = catalogue_points;
     for (int i = 0; i < drawn_frame.count; ++i) drawn_frame.positions[i] = body_table[i].position;
 }
 
@@ -227,6 +248,7 @@ bool picture_changed()
            scene_scale != drawn_frame.scene_scale || c.left != client_rect.left || c.top != client_rect.top ||
            c.right != client_rect.right || c.bottom != client_rect.bottom || body_count != drawn_frame.count ||
            selected_body != drawn_frame.selected || placement_revision != drawn_frame.placed ||
+           catalogue_choice_revision() != drawn_frame.catalogue_choice ||
            sim_time != anchor.written || speed != anchor.speed;
 }
 

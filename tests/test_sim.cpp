@@ -7,14 +7,17 @@
 #include <cstring>
 
 #include "model/calendar.h"
+#include "model/catalogue.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
 #include "model/scene_file.h"
+#include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/sim.h"
 #include "support/temp_dir.h"
+#include "support/tle_generator.h"
 
 namespace {
 
@@ -412,6 +415,50 @@ TEST_F(RealTimeTest, ABodyMovingOnTheScreenBringsTheNextTickSooner)
             EXPECT_EQ(wait, 651u) << c.scale;
         }
     }
+}
+
+// A catalogue's points past its 30 bodies are watched too: when the bodies do not move (sets
+// the theory refuses, left unplaced), a low satellite among the points alone brings the next
+// tick sooner than the label's second.
+TEST_F(RealTimeTest, ALowPointPastTheBodiesBringsTheNextTickSooner)
+{
+    std::string unplaced;
+    for (int i = 0; i < 30; ++i) {
+        // mean motion 0.9 and eccentricity 0.9: its perigee lies under the ground
+        tle_generator::Set sunk = tle_generator::set_at(40 + i, 26, 354.5);
+        sunk.line2 = tle_generator::with_checksum(sunk.line2.substr(0, 26) + "9000000" + sunk.line2.substr(33, 10) +
+                                                  "  0.9000" + sunk.line2.substr(51, 17));
+        unplaced += "SUNK\n" + sunk.line1 + "\n" + sunk.line2 + "\n";
+    }
+    ASSERT_EQ(tle_generator::class_at(0), 'L');
+    const tle_generator::Set low = tle_generator::set_at(0, 26, 354.5);
+    TempDir dir;
+    const std::string still_path = dir.write("still.tle", unplaced);
+    const std::string low_path = dir.write("low.tle", unplaced + low.name + "\n" + low.line1 + "\n" + low.line2 + "\n");
+
+    client_rect = PixelRect{0, 0, 800, 600};
+    view_eye = Vector3{60000.0, 0.0, 0.0};
+    const auto wait_after_two_ticks = [&](const std::string& path) {
+        const SceneFileReport report = load_scene_file(path.c_str());
+        EXPECT_EQ(report.problem, 0) << path;
+        body_count = report.count;
+        scene_scale = 5.0;  // zoomed in on the low orbits, as in the test above
+        fake_wall = 1797768000.25;
+        start_clock(ClockMode::RealTime);
+        reset_motion_state();
+        advance_simulation();
+        fake_wall += 0.1;
+        advance_simulation();  // the second tick measures the move
+        return milliseconds_until_next_tick();
+    };
+    EXPECT_EQ(wait_after_two_ticks(still_path), 651u) << "nothing moves: the label's second decides";
+    EXPECT_EQ(catalogue.size(), 30u);
+    const std::uint32_t with_low = wait_after_two_ticks(low_path);
+    ASSERT_EQ(catalogue_points.size(), 31u);
+    EXPECT_EQ(catalogue_points[30].colour[3], 255) << "the low satellite is placed";
+    EXPECT_GT(with_low, 17u);
+    EXPECT_LT(with_low, 651u);
+    stop_catalogue_motion();
 }
 
 // A million ticks over bodies the arithmetic has trouble with, on a clock that crosses 2038 and,
