@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <csignal>
@@ -450,6 +451,29 @@ void BM_Passes1000LowSatellitesOneDay(benchmark::State& state)
 }
 BENCHMARK(BM_Passes1000LowSatellitesOneDay)->Unit(benchmark::kMillisecond);
 
+// the same on the catalogue's pool: each slice of satellites keeps its passes in a list of its
+// own, as the workers keep to buffers of their own
+void BM_Passes1000LowSatellitesOneDayPool(benchmark::State& state)
+{
+    const std::vector<Sgp4Model> models = low_catalogue();
+    static WorkerPool pool(default_worker_count());
+    state.counters["workers"] = pool.workers();
+    std::atomic<std::size_t> found{0};
+    auto slice = [&](std::size_t first, std::size_t last) {
+        std::vector<Pass> passes;
+        for (std::size_t i = first; i < last; ++i)
+            find_passes(pass_body_of_sgp4(models[i]), paris, pass_day_start, pass_day_start + seconds_per_day, 0.0,
+                        passes);
+        found += passes.size();
+    };
+    for (auto _ : state) {
+        found = 0;
+        pool.run_over(models.size(), slice);
+    }
+    state.counters["passes"] = static_cast<double>(found.load());
+}
+BENCHMARK(BM_Passes1000LowSatellitesOneDayPool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The baseline: the same satellites placed once a minute over the day, the finest search that
 // stepping alone could afford, and still some 30 s from each event.
 void BM_Passes1000BaselineEveryMinute(benchmark::State& state)
@@ -613,6 +637,13 @@ public:
                         "against placing them once a minute | %.3f ms per satellite-day | %.3f ms | %.2f | "
                         "under 1 ms per satellite-day\n",
                         passes->second / 1e9, every_minute->second / 1e9, passes->second / every_minute->second);
+        const auto passes_pool = nanoseconds_.find("BM_Passes1000LowSatellitesOneDayPool");
+        if (passes != nanoseconds_.end() && passes_pool != nanoseconds_.end())
+            std::printf("RESULT passes of 1,000 low satellites over one day for one observer, on the pool of %d "
+                        "workers, against one thread | %.3f ms per satellite-day | %.3f ms | %.2f | "
+                        "under 1 ms per satellite-day\n",
+                        default_worker_count(), passes_pool->second / 1e9, passes->second / 1e9,
+                        passes_pool->second / passes->second);
         const auto kept = nanoseconds_.find("BM_ViewerFactsKeptLow");
         const char* const searches[] = {"BM_ViewerPassSearchLow", "BM_ViewerPassSearchDeep",
                                         "BM_ViewerPassSearchGeostationary", "BM_ViewerPassSearchDeepFarFromEpoch"};

@@ -228,7 +228,18 @@ TEST_F(ProgramTest, ASpeedTypedIntoTheDialogChangesHowFastTheClockRuns)
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OrbitElements"); }));
     ASSERT_TRUE(clock_changes(before)) << "the clock did not move to the year typed";
     ASSERT_TRUE(wait_for_clock());
-    const Image stopped = shot("speed-0");
+    // A frame drawn while the menu's or the dialog's window was still leaving may show a white
+    // remnant of it over the label; the next frame would then differ from it, running clock or
+    // not. The label is red on black: the stopped clock is taken once nothing white is there.
+    Image stopped;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        stopped = shot();
+        const Image clock = clock_of(stopped);
+        for (std::size_t i = 0; i + 2 < clock.rgb.size(); i += 3)
+            if (clock.rgb[i] > 150 && clock.rgb[i + 1] > 150 && clock.rgb[i + 2] > 150) return false;
+        return true;
+    })) << "something white stays over the clock label";
+    testkit::write_png(stopped, (screens / "speed-0.png").string());
     EXPECT_FALSE(clock_changes(stopped, 3.0)) << "the clock ran at speed 0";
 
     // A large speed sets it going again.
