@@ -195,14 +195,17 @@ double fastest_on_screen(double wall_seconds)
     const double eye = vec3_length(vec3_sub(view_eye, view_centre));
     const double scale = std::fabs(scene_scale);
     double fastest = 0.0;
-    for (int i = 0; i < body_count && i < drawn_frame.count; ++i) {
-        const Vector3& now = body_table[i].position;
-        const double moved = vec3_length(vec3_sub(now, drawn_frame.positions[i])) * scale;
-        if (moved == 0.0) continue;
+    // false when the move is without bound
+    const auto note_move = [&](const Vector3& now, const Vector3& then) {
+        const double moved = vec3_length(vec3_sub(now, then)) * scale;
+        if (moved == 0.0) return true;
         const double depth = eye - vec3_length(now) * scale;
-        if (!(depth > 0.0) || !std::isfinite(moved)) return HUGE_VAL;
+        if (!(depth > 0.0) || !std::isfinite(moved)) return false;
         fastest = std::max(fastest, moved * pixels_per_kilometre(depth));
-    }
+        return true;
+    };
+    for (int i = 0; i < body_count && i < drawn_frame.count; ++i)
+        if (!note_move(body_table[i].position, drawn_frame.positions[i])) return HUGE_VAL;
     // The catalogue's points past its bodies move as fast as any body, and may be the only
     // low orbits of the scene.
     const std::size_t points = std::min(catalogue_points.size(), drawn_frame.points.size());
@@ -210,13 +213,9 @@ double fastest_on_screen(double wall_seconds)
         const CataloguePoint& now = catalogue_points[i];
         const CataloguePoint& then = drawn_frame.points[i];
         if (now.colour[3] == 0 || then.colour[3] == 0) continue;  // no place on one of the two
-        const Vector3 here{now.position[0], now.position[1], now.position[2]};
-        const Vector3 there{then.position[0], then.position[1], then.position[2]};
-        const double moved = vec3_length(vec3_sub(here, there)) * scale;
-        if (moved == 0.0) continue;
-        const double depth = eye - vec3_length(here) * scale;
-        if (!(depth > 0.0) || !std::isfinite(moved)) return HUGE_VAL;
-        fastest = std::max(fastest, moved * pixels_per_kilometre(depth));
+        if (!note_move(Vector3{now.position[0], now.position[1], now.position[2]},
+                       Vector3{then.position[0], then.position[1], then.position[2]}))
+            return HUGE_VAL;
     }
     if (fastest == 0.0) return 0.0;
     return wall_seconds > 0.0 ? fastest / wall_seconds : HUGE_VAL;
