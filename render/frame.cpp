@@ -335,8 +335,20 @@ void draw_bodies()
         glPushMatrix();
         glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
                      static_cast<GLfloat>(body.position.z));
-        if (i == 0 && earth_drawn_textured()) {
-            draw_earth_image(static_cast<double>(sim_time));
+        if (i == 0) {
+            // Lines drawn on the ground (a track, a footprint) lie closer above it than the
+            // depth buffer can tell at the usual distances, and came out broken into dashes: the
+            // ground's depths are pushed back by a few of the buffer's steps, more where it
+            // slopes at the limb. Its colours are as before.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 2.0f);
+            if (earth_drawn_textured()) {
+                draw_earth_image(static_cast<double>(sim_time));
+            } else {
+                glCallList(1);
+            }
+            glPolygonOffset(0.0f, 0.0f);
+            glDisable(GL_POLYGON_OFFSET_FILL);
         } else {
             glCallList(static_cast<GLuint>(i + 1));
         }

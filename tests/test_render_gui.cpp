@@ -1389,7 +1389,6 @@ bool describe_polar(SelectedSatellite& out)
 TEST_F(EarthImageTest, TheSelectedSatellitesTrackAndFootprintLieOnTheGround)
 {
     view_eye = {60000, 0, 0};
-    scene_scale = 1.2;
     ASSERT_NO_FATAL_FAILURE(open(800, 600));
     body_table[0].radius = 6378.1;
     body_table[0].colour = {0.3, 0.3, 0.3};
@@ -1398,66 +1397,99 @@ TEST_F(EarthImageTest, TheSelectedSatellitesTrackAndFootprintLieOnTheGround)
     font_list_base = build_font_lists();
     polar_time = 1797768000.0 + 1000.0;
     sim_time = static_cast<std::int64_t>(polar_time);
-    set_selected_satellite_source(describe_polar);
-    const Frame frame = draw_and_read("track-and-footprint");
-    set_selected_satellite_source(nullptr);
-
-    float rgb[3];
-    label_colour({0, 1, 0}, rgb);
-    const Pixel track{static_cast<int>(std::lround(rgb[0] * 255)), static_cast<int>(std::lround(rgb[1] * 255)),
-                      static_cast<int>(std::lround(rgb[2] * 255))};
-    auto track_near = [&](const Vector3& scene) {
-        const Spot s = project(scene, height_);
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (near_colour(frame.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), track)) return true;
-        return false;
+    // Zoomed in, and at the shipped scene's scale, where the depth buffer tells the lines from
+    // the ground by less than they lie above it; on the plain sphere and on a picture (grey, so
+    // that no texel takes the track's green).
+    struct View {
+        double scale;
+        bool textured;
+        const char* name;
     };
-    // a point of the ground (a unit vector of the Earth-fixed frame) where the frame draws it
-    auto on_ground = [&](const Vector3& fixed_unit) {
-        const Vector3 p = drawn_surface_point(fixed_unit);
-        return scene_of_earth_fixed({p.x * 1.003, p.y * 1.003, p.z * 1.003}, polar_time);
-    };
-    auto facing = [](const Vector3& scene) { return scene.x > 0.3 * std::hypot(scene.x, scene.y, scene.z); };
+    const DecodedImage grey{8, 4, std::vector<unsigned char>(8 * 4 * 3, 128)};
+    for (const View& view : {View{1.2, false, "track-and-footprint"}, View{0.375, false, "track-and-footprint-far"},
+                             View{0.375, true, "track-and-footprint-far-textured"}}) {
+        SCOPED_TRACE(view.name);
+        scene_scale = view.scale;
+        if (view.textured) ASSERT_TRUE(upload_earth_images(grey, nullptr));
+        set_selected_satellite_source(describe_polar);
+        const Frame frame = draw_and_read(view.name);
+        set_selected_satellite_source(nullptr);
 
-    // the track: the sub-points of the revolution before and after, where they face the camera
-    int seen = 0;
-    for (int k = -20; k <= 20; ++k) {
-        const double t = polar_time + k * polar_period_s / 40;
-        Vector3 at;
-        place_polar(0, t, at);
-        // the sub-point at that time, turned with the Earth to where it stands now
-        const Vector3 ground = on_ground(sub_point_direction(at, t));
-        if (!facing(ground)) continue;
-        EXPECT_TRUE(track_near(ground)) << "track at " << k * polar_period_s / 40 << " s";
-        ++seen;
-    }
-    EXPECT_GE(seen, 8);
+        float rgb[3];
+        label_colour({0, 1, 0}, rgb);
+        const Pixel track{static_cast<int>(std::lround(rgb[0] * 255)), static_cast<int>(std::lround(rgb[1] * 255)),
+                          static_cast<int>(std::lround(rgb[2] * 255))};
+        auto track_near = [&](const Vector3& scene) {
+            const Spot s = project(scene, height_);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (near_colour(frame.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), track)) return true;
+            return false;
+        };
+        // a point of the ground (a unit vector of the Earth-fixed frame) where the frame draws it
+        auto on_ground = [&](const Vector3& fixed_unit) {
+            const Vector3 p = drawn_surface_point(fixed_unit);
+            return scene_of_earth_fixed({p.x * 1.003, p.y * 1.003, p.z * 1.003}, polar_time);
+        };
+        auto facing = [](const Vector3& scene) { return scene.x > 0.3 * std::hypot(scene.x, scene.y, scene.z); };
 
-    // the footprint: a circle of 29.8 degrees about the sub-point now
-    Vector3 now;
-    place_polar(0, polar_time, now);
-    const Vector3 u = sub_point_direction(now, polar_time);
-    const double angle = footprint_angle(polar_radius_km);
-    EXPECT_NEAR(angle * 180 / std::numbers::pi, 30.2, 0.1);
-    const Vector3 east = [&] {
-        const Vector3 e{-u.y, u.x, 0};
-        const double n = std::hypot(e.x, e.y);
-        return Vector3{e.x / n, e.y / n, 0};
-    }();
-    const Vector3 north{u.y * east.z - u.z * east.y, u.z * east.x - u.x * east.z, u.x * east.y - u.y * east.x};
-    int rim = 0;
-    for (int k = 0; k < 12; ++k) {
-        const double theta = 2 * std::numbers::pi * k / 12;
-        const Vector3 d{std::cos(angle) * u.x + std::sin(angle) * (std::cos(theta) * east.x + std::sin(theta) * north.x),
-                        std::cos(angle) * u.y + std::sin(angle) * (std::cos(theta) * east.y + std::sin(theta) * north.y),
-                        std::cos(angle) * u.z + std::sin(angle) * (std::cos(theta) * east.z + std::sin(theta) * north.z)};
-        const Vector3 ground = on_ground(d);
-        if (!facing(ground)) continue;
-        EXPECT_TRUE(track_near(ground)) << "footprint at " << k * 30 << " degrees";
-        ++rim;
+        // the track: the sub-points of the revolution before and after, where they face the camera
+        int seen = 0;
+        for (int k = -20; k <= 20; ++k) {
+            const double t = polar_time + k * polar_period_s / 40;
+            Vector3 at;
+            place_polar(0, t, at);
+            // the sub-point at that time, turned with the Earth to where it stands now
+            const Vector3 ground = on_ground(sub_point_direction(at, t));
+            if (!facing(ground)) continue;
+            EXPECT_TRUE(track_near(ground)) << "track at " << k * polar_period_s / 40 << " s";
+            ++seen;
+        }
+        EXPECT_GE(seen, 8);
+        // and it is drawn whole: no stretch of it is lost under the ground
+        int gaps = 0, looked = 0;
+        for (int k = -400; k <= 400; ++k) {
+            const double t = polar_time + k * polar_period_s / 800;
+            Vector3 at;
+            place_polar(0, t, at);
+            const Vector3 ground = on_ground(sub_point_direction(at, t));
+            if (!facing(ground)) continue;
+            ++looked;
+            const Spot spot = project(ground, height_);
+            bool lit = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    lit = lit || near_colour(frame.at(static_cast<int>(spot.x) + dx, static_cast<int>(spot.y) + dy), track);
+            if (!lit) ++gaps;
+        }
+        EXPECT_GT(looked, 100);
+        EXPECT_EQ(gaps, 0) << "of " << looked << " places along the track";
+
+        // the footprint: a circle of 29.8 degrees about the sub-point now
+        Vector3 now;
+        place_polar(0, polar_time, now);
+        const Vector3 u = sub_point_direction(now, polar_time);
+        const double angle = footprint_angle(polar_radius_km);
+        EXPECT_NEAR(angle * 180 / std::numbers::pi, 30.2, 0.1);
+        const Vector3 east = [&] {
+            const Vector3 e{-u.y, u.x, 0};
+            const double n = std::hypot(e.x, e.y);
+            return Vector3{e.x / n, e.y / n, 0};
+        }();
+        const Vector3 north{u.y * east.z - u.z * east.y, u.z * east.x - u.x * east.z, u.x * east.y - u.y * east.x};
+        int rim = 0;
+        for (int k = 0; k < 12; ++k) {
+            const double theta = 2 * std::numbers::pi * k / 12;
+            const Vector3 d{std::cos(angle) * u.x + std::sin(angle) * (std::cos(theta) * east.x + std::sin(theta) * north.x),
+                            std::cos(angle) * u.y + std::sin(angle) * (std::cos(theta) * east.y + std::sin(theta) * north.y),
+                            std::cos(angle) * u.z + std::sin(angle) * (std::cos(theta) * east.z + std::sin(theta) * north.z)};
+            const Vector3 ground = on_ground(d);
+            if (!facing(ground)) continue;
+            EXPECT_TRUE(track_near(ground)) << "footprint at " << k * 30 << " degrees";
+            ++rim;
+        }
+        EXPECT_GE(rim, 4);
     }
-    EXPECT_GE(rim, 4);
 }
 
 }  // namespace
