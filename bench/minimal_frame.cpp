@@ -234,10 +234,19 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
-        if (i == 0 && textured_earth && frame.day_texture != 0)
-            draw_earth(frame);
-        else
+        if (i == 0) {
+            // the ground's depths pushed back, as the frame does for the lines on it
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 2.0f);
+            if (textured_earth && frame.day_texture != 0)
+                draw_earth(frame);
+            else
+                glCallList(1);
+            glPolygonOffset(0.0f, 0.0f);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        } else {
             glCallList(static_cast<GLuint>(i + 1));
+        }
         glPopMatrix();
         glNormal3fv(frame.label_normal);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, yellow);
