@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
 
 // Slices small enough that a thread held up by the machine's other work leaves little for
@@ -94,6 +98,16 @@ void WorkerPool::work()
 
 int default_worker_count()
 {
-    const unsigned processors = std::thread::hardware_concurrency();
+    unsigned processors = std::thread::hardware_concurrency();
+#ifdef __linux__
+    // A program held to some of the processors (taskset, a container's CPU set) gets only
+    // those; more workers than that would only take turns on them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const auto count = static_cast<unsigned>(CPU_COUNT(&allowed));
+        if (count > 0 && (processors == 0 || count < processors)) processors = count;
+    }
+#endif
     return processors > 2 ? static_cast<int>(processors) - 1 : 1;
 }

@@ -66,5 +66,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// the workers for a pool on this machine: one fewer than its processors, at least one
+// the workers for a pool on this machine: one fewer than the processors the program may run
+// on, at least one
 int default_worker_count();

@@ -3,6 +3,7 @@
 // are also the tests the thread sanitizer build runs.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -115,6 +116,32 @@ TEST(WorkerPool, IdleWorkersSleepInsteadOfSpinning)
         if (!asleep) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(asleep) << std::string(states.begin(), states.end());
+}
+
+TEST(WorkerPool, TakesAsManyWorkersAsTheProcessorsTheProgramMayRunOn)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const int machine = default_worker_count();
+    struct Case {
+        int processors;
+        int workers;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}}) {
+        if (CPU_COUNT(&before) < c.processors) continue;
+        // the first processors of those allowed now
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < c.processors; ++cpu)
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(default_worker_count(), c.workers) << c.processors << " processors";
+        ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    }
+    EXPECT_EQ(default_worker_count(), machine);
 }
 
 // ---- The catalogue's places ----
