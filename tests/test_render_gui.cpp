@@ -1419,10 +1419,11 @@ TEST_F(EarthImageTest, TheSelectedSatellitesTrackAndFootprintLieOnTheGround)
         label_colour({0, 1, 0}, rgb);
         const Pixel track{static_cast<int>(std::lround(rgb[0] * 255)), static_cast<int>(std::lround(rgb[1] * 255)),
                           static_cast<int>(std::lround(rgb[2] * 255))};
-        auto track_near = [&](const Vector3& scene) {
+        // the track's shade within reach pixels of where scene is drawn
+        auto track_near = [&](const Vector3& scene, int reach = 2) {
             const Spot s = project(scene, height_);
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
                     if (near_colour(frame.at(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy), track)) return true;
             return false;
         };
@@ -1432,15 +1433,17 @@ TEST_F(EarthImageTest, TheSelectedSatellitesTrackAndFootprintLieOnTheGround)
             return scene_of_earth_fixed({p.x * 1.003, p.y * 1.003, p.z * 1.003}, polar_time);
         };
         auto facing = [](const Vector3& scene) { return scene.x > 0.3 * std::hypot(scene.x, scene.y, scene.z); };
+        // the sub-point at time t, turned with the Earth to where it stands now
+        auto sub_point_at = [&](double t) {
+            Vector3 at;
+            place_polar(0, t, at);
+            return on_ground(sub_point_direction(at, t));
+        };
 
         // the track: the sub-points of the revolution before and after, where they face the camera
         int seen = 0;
         for (int k = -20; k <= 20; ++k) {
-            const double t = polar_time + k * polar_period_s / 40;
-            Vector3 at;
-            place_polar(0, t, at);
-            // the sub-point at that time, turned with the Earth to where it stands now
-            const Vector3 ground = on_ground(sub_point_direction(at, t));
+            const Vector3 ground = sub_point_at(polar_time + k * polar_period_s / 40);
             if (!facing(ground)) continue;
             EXPECT_TRUE(track_near(ground)) << "track at " << k * polar_period_s / 40 << " s";
             ++seen;
@@ -1449,18 +1452,10 @@ TEST_F(EarthImageTest, TheSelectedSatellitesTrackAndFootprintLieOnTheGround)
         // and it is drawn whole: no stretch of it is lost under the ground
         int gaps = 0, looked = 0;
         for (int k = -400; k <= 400; ++k) {
-            const double t = polar_time + k * polar_period_s / 800;
-            Vector3 at;
-            place_polar(0, t, at);
-            const Vector3 ground = on_ground(sub_point_direction(at, t));
+            const Vector3 ground = sub_point_at(polar_time + k * polar_period_s / 800);
             if (!facing(ground)) continue;
             ++looked;
-            const Spot spot = project(ground, height_);
-            bool lit = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    lit = lit || near_colour(frame.at(static_cast<int>(spot.x) + dx, static_cast<int>(spot.y) + dy), track);
-            if (!lit) ++gaps;
+            if (!track_near(ground, 1)) ++gaps;
         }
         EXPECT_GT(looked, 100);
         EXPECT_EQ(gaps, 0) << "of " << looked << " places along the track";
