@@ -375,6 +375,15 @@ void retype_wine_field(XWindow dialog, const DialogUnits& units, int id, const s
 bool wine_chooser_lists_files(XWindow chooser)
 {
     const Image image = shot(chooser);
+    // A chooser not yet painted is black all over, which is no list of names: the window must
+    // be mostly the light of its face and list first.
+    long light = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            if (p.r + p.g + p.b > 600) ++light;
+        }
+    if (light * 2 < static_cast<long>(image.width) * image.height) return false;
     int dark = 0;
     for (int y = image.height / 5; y < image.height * 3 / 4; ++y)
         for (int x = 10; x < image.width / 2; ++x) {
@@ -502,11 +511,23 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const XWindow box = testkit::find_window(orbit_file_error_caption);
     ASSERT_NE(box, 0u) << "no message box about the bad set";
     Image box_image;
+    // drawn, and its text too: dark letters between the caption and the button, which Wine
+    // paints after the box's face
+    const auto text_drawn = [](const Image& image) {
+        int dark = 0;
+        for (int y = 25; y < image.height / 2; ++y)
+            for (int x = 5; x < image.width - 5; ++x) {
+                const testkit::Pixel p = image.at(x, y);
+                if (p.r + p.g + p.b < 200) ++dark;
+            }
+        return dark > 30;
+    };
     ASSERT_TRUE(testkit::wait_until([&] {
         box_image = settled_frame(box);
         return count_pixels(box_image, [](const testkit::Pixel& p) { return p.r + p.g + p.b > 450; }) * 2 >
-               box_image.width * box_image.height;
-    })) << "the message box is not drawn";
+                   box_image.width * box_image.height &&
+               text_drawn(box_image);
+    })) << "the message box or its text is not drawn";
     Geometry box_place, view_place;
     ASSERT_TRUE(testkit::window_geometry(box, box_place) && testkit::window_geometry(view, view_place));
     save(box_image, "wine-message-box");
