@@ -27,7 +27,8 @@ set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$top/build"
-jobs=$(nproc 2>/dev/null || echo 2)
+# VARNOLT_JOBS limits how many compilers and tests run at once (every processor by default)
+jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # libgtk2.0-0 gives the file chooser the desktop's own look (FLTK finds it at run time);
 # libxtst-dev lets the GUI tests type and click as a user does; libfontconfig-dev lets a label
