@@ -1,6 +1,7 @@
 // The process-wide scene state and its start values.
 #include "model/scene.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "model/catalogue.h"
@@ -23,6 +24,8 @@ std::uint32_t font_list_base = 0;
 Vector3 view_eye;
 Vector3 view_centre;
 bool body_unplaced[body_table_size] = {};
+ViewMode view_mode = ViewMode::Globe;
+double sky_pass_rise = NAN;
 
 void read_elements(const Body& body, ElementSet& out)
 {
@@ -55,5 +58,7 @@ void restore_start_state()
     view_eye = Vector3{};
     view_centre = Vector3{};
     for (bool& unplaced : body_unplaced) unplaced = false;
+    view_mode = ViewMode::Globe;
+    sky_pass_rise = NAN;
     replace_catalogue({});
 }

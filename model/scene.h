@@ -95,6 +95,14 @@ extern Vector3 view_centre;          // the point the camera looks at, always th
 // has decayed, elements the model refuses, elements with no orbit): such a body is not drawn
 extern bool body_unplaced[body_table_size];
 
+// What the window draws of the scene: the globe in 3-D, the world map, or the observer's sky.
+// Only the drawing depends on it; the clock, the selection and the dialogs work in every view.
+enum class ViewMode : std::int32_t { Globe = 0, Map = 1, Sky = 2 };
+extern ViewMode view_mode;
+// The pass of the selected satellite that the sky draws: its rise, seconds since 1970 UTC; NaN
+// while the sky draws the pass under way or the next one (a pass chosen from a list sets it)
+extern double sky_pass_rise;
+
 // copies the motion kind and the seven elements of body into out
 void read_elements(const Body& body, ElementSet& out);
 
