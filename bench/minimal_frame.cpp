@@ -186,6 +186,73 @@ void draw_label(GLuint base, const std::string& text)
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
 }
 
+void draw_catalogue_points(const MinimalCatalogue& c)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(c.viewport[0], c.viewport[0] + c.viewport[2], c.viewport[1], c.viewport[1] + c.viewport[3], -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glPointSize(2);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (int k = 0; k < MinimalCatalogue::classes; ++k) {
+        if (c.positions[k].empty()) continue;
+        glColor3ub(c.colours[k][0], c.colours[k][1], c.colours[k][2]);
+        glVertexPointer(3, GL_FLOAT, 0, c.positions[k].data());
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(c.positions[k].size() / 3));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (!c.chosen.empty()) {
+        glColor3f(1, 1, 1);
+        glPointSize(7);
+        glBegin(GL_POINTS);
+        glVertex3fv(c.chosen.data());
+        glEnd();
+    }
+    glPointSize(1);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// the legend's swatches and lines from the bottom left, the first class on top
+void draw_catalogue_legend(const MinimalFrame& frame, const MinimalCatalogue& c)
+{
+    const MinimalPicture& p = frame.picture;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, p.width, 0.0, p.height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (int k = 0; k < MinimalCatalogue::classes; ++k) {
+        const int baseline = 8 + (MinimalCatalogue::classes - 1 - k) * 14;
+        glPointSize(7);
+        glColor3ub(c.colours[k][0], c.colours[k][1], c.colours[k][2]);
+        glBegin(GL_POINTS);
+        glVertex2d(11.5, baseline + 4.5);
+        glEnd();
+        glColor3f(0.8f, 0.8f, 0.8f);
+        glRasterPos2d(20.5, baseline + 0.5);
+        draw_label(frame.font_base, c.legend[k]);
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPointSize(1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
 }  // namespace
 
 bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture)
@@ -222,7 +289,8 @@ void select_minimal_frame(const MinimalFrame& frame)
     wglMakeCurrent(frame.dc, frame.context);
 }
 
-void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth)
+void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth,
+                        const MinimalCatalogue* catalogue)
 {
     const MinimalPicture& p = frame.picture;
     const int early = bodies * 3 / 4;
@@ -230,6 +298,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     glPushMatrix();
     glRotatef(p.turn_degrees, p.turn_axis[0], p.turn_axis[1], p.turn_axis[2]);
     glScalef(p.scale, p.scale, p.scale);
+    if (catalogue) draw_catalogue_points(*catalogue);
     for (int i = 0; i < bodies; ++i) {
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
         glPushMatrix();
@@ -288,6 +357,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     draw_label(frame.font_base, p.clock);
+    if (catalogue) draw_catalogue_legend(frame, *catalogue);
     glFlush();
 }
 

@@ -41,6 +41,19 @@ struct MinimalEarth {
     double turn[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// The catalogue's points as the frame draws them: each class's points in the order drawn, in its
+// colour, the chosen satellite's point, and the legend's lines with their swatches' colours.
+struct MinimalCatalogue {
+    static constexpr int classes = 4;
+    // three floats a point: window x and y, and the depth negated, under an orthographic
+    // projection of the viewport
+    std::vector<float> positions[classes];
+    unsigned char colours[classes][3] = {};
+    std::vector<float> chosen;              // the chosen satellite's point, or empty
+    std::string legend[classes];            // printable bytes
+    int viewport[4] = {0, 0, 0, 0};
+};
+
 struct MinimalPicture {
     int width = 0;                  // client area, pixels
     int height = 0;
@@ -72,6 +85,8 @@ bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture);
 void select_minimal_frame(const MinimalFrame& frame);
 // the first `bodies` bodies, their names and trails, and the clock, up to the closing glFlush;
 // with flush_early one more glFlush after three quarters of the bodies; with textured_earth
-// body 0 is the Earth's picture instead of its sphere
-void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth = false);
+// body 0 is the Earth's picture instead of its sphere; with a catalogue, its points before the
+// bodies and its legend after the clock
+void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth = false,
+                        const MinimalCatalogue* catalogue = nullptr);
 void close_minimal_frame(MinimalFrame& frame);

@@ -3,13 +3,31 @@
 // an empty catalogue. (The chosen satellite's facts are the facts text's, as for a body.)
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "model/catalogue.h"
 #include "render/labels.h"
 
-// the points, under the scene's turn and scale (render_frame calls it after the bodies); keeps
+// the points, under the scene's turn and scale (render_frame calls it before the bodies); keeps
 // the matrices it drew with for catalogue_point_at
 void draw_catalogue_points();
 // the legend, in client pixels (after the clock label)
 void draw_catalogue_overlay();
+
+// What the last frame drew of the catalogue, for the frame benchmark's baseline, which draws the
+// same with the same calls: each class's points (three floats each, window coordinates with the
+// depth negated, in the order drawn), the chosen satellite's point (empty when none was drawn),
+// the legend's lines, and the viewport that the window coordinates are of.
+struct CatalogueDrawing {
+    std::vector<float> positions[orbit_class_count];
+    std::vector<float> chosen;
+    std::string legend[orbit_class_count];
+    std::vector<int> viewport;
+};
+CatalogueDrawing last_catalogue_drawing();
+// the same with every placed point, none left out: the drawing whose frame the frame's must be
+CatalogueDrawing every_catalogue_point();
 // the window pixels the legend takes, for no name to cover; false when there is none
 bool catalogue_legend_box(ScreenBox& out);
 
