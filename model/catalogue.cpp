@@ -1,7 +1,11 @@
 // The catalogue of a TLE file, its orbit classes and the search of Find.
 #include "model/catalogue.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "model/printable_text.h"
 
 std::vector<CatalogueSatellite> catalogue;
 std::vector<CataloguePoint> catalogue_points;
@@ -98,6 +102,17 @@ void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
     for (std::int32_t& count : orbit_class_counts) count = 0;
     for (const CatalogueSatellite& satellite : catalogue) ++orbit_class_counts[static_cast<int>(satellite.orbit_class)];
     catalogue_selection = -1;
+}
+
+void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name)
+{
+    const std::string shown = printable_text(trimmed(name));
+    std::size_t length = std::min<std::size_t>(shown.size(), name_length);
+    // back to the first byte of the character that the cut would split
+    if (length < shown.size())
+        while (length > 0 && (static_cast<unsigned char>(shown[length]) & 0xC0) == 0x80) --length;
+    std::memset(satellite.name, 0, sizeof satellite.name);
+    std::memcpy(satellite.name, shown.data(), length);
 }
 
 std::int32_t read_catalogue_number_text(std::string_view text)

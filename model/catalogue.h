@@ -35,9 +35,14 @@ extern const std::uint8_t orbit_class_colours[orbit_class_count][3];
 
 struct CatalogueSatellite {
     TleRecord elements;            // as its two lines give them; the motion model starts from these
-    char name[name_length + 1];    // printable and zero-terminated: its name line, or its number
+    char name[name_length + 1];    // printable UTF-8, zero-terminated: its name, or its number
     OrbitClass orbit_class;
 };
+
+// Writes name into satellite.name as the catalogue keeps names: as printable_text makes it
+// (well-formed UTF-8 stays, control bytes and broken sequences become '?'), without the white
+// space around it, cut to name_length bytes between two characters, never inside one.
+void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name);
 
 // One satellite's point as the frame draws it, 16 bytes in the layout GL_C4UB_V3F takes whole.
 struct CataloguePoint {
