@@ -66,7 +66,11 @@ std::string read_xml_stream(const ByteReader& bytes, const XmlEvents& events)
         const std::size_t got = bytes(static_cast<char*>(buffer), block_size);
         if (XML_ParseBuffer(parser, static_cast<int>(got), got == 0) != XML_STATUS_OK) {
             const std::string line = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": ";
-            problem = line + (reading.doctype ? xml_doctype_refused : XML_ErrorString(XML_GetErrorCode(parser)));
+            const XML_Error error = XML_GetErrorCode(parser);
+            // the words of the other system's reader for the cut that a short download makes
+            problem = line + (reading.doctype                                   ? xml_doctype_refused
+                              : error == XML_ERROR_NO_ELEMENTS && got == 0 ? "the document ends inside an element"
+                                                                           : XML_ErrorString(error));
             break;
         }
         if (got == 0) break;

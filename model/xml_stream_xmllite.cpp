@@ -26,7 +26,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
     {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream)) {
+        if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(ISequentialStream))) {
             *out = static_cast<ISequentialStream*>(this);
             return S_OK;
         }
@@ -39,19 +39,30 @@ public:
     {
         ULONG total = 0;
         // a short read tells the reader that the end has come: fill the whole request
-        while (total < size) {
+        while (total < size && !ended_) {
             const std::size_t got = bytes_(static_cast<char*>(buffer) + total, size - total);
-            if (got == 0) break;
+            if (got == 0) ended_ = true;
             total += static_cast<ULONG>(got);
+        }
+        // Wine's XmlLite fails an assertion on a document of a few bytes. White space after the
+        // end, which XML allows there and which changes the meaning of no document, keeps
+        // every document long enough.
+        while (ended_ && total < size && padding_ > 0) {
+            static_cast<char*>(buffer)[total++] = ' ';
+            --padding_;
         }
         if (read) *read = total;
         return total < size ? S_FALSE : S_OK;
     }
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
 
+    bool ended() const { return ended_; }
+
 private:
     const ByteReader& bytes_;
     ULONG references_ = 1;
+    bool ended_ = false;
+    int padding_ = 16;
 };
 
 std::string utf8(const WCHAR* text, UINT length)
@@ -75,6 +86,11 @@ std::string failure_text(HRESULT result)
     case WC_E_XMLCHARACTER: return "a character XML does not allow";
     case WC_E_UNDECLAREDENTITY: return "an undefined entity";
     case NC_E_UNDECLAREDPREFIX: return "an undeclared namespace prefix";
+    case NC_E_QNAMECHARACTER: case WC_E_NAMECHARACTER: return "a name cut short, or with a character no name holds";
+    case WC_E_XMLDECL: return "a broken XML declaration";
+    case WC_E_QUOTE: return "a value without its quotes";
+    case WC_E_EQUAL: return "an attribute without its =";
+    case WC_E_GREATERTHAN: return "a tag without its >";
     default: break;
     }
     char text[64];
@@ -100,9 +116,27 @@ std::string read_xml_stream(const ByteReader& bytes, const XmlEvents& events)
     std::string problem;
     HRESULT result = reader->SetInput(&stream);
     XmlNodeType type = XmlNodeType_None;
+    // Where the bytes end inside an element, Wine's XmlLite gives empty text nodes at the same
+    // place for ever instead of failing: once the bytes have ended, a reader that stands still
+    // is at the end.
+    UINT last_line = 0, last_column = 0;
+    int standing = 0;
+    constexpr int most_standing = 16;
     while (SUCCEEDED(result) && (result = reader->Read(&type)) == S_OK) {
         const WCHAR* text = nullptr;
         UINT length = 0;
+        if (stream.ended()) {
+            UINT line = 0, column = 0;
+            reader->GetLineNumber(&line);
+            reader->GetLinePosition(&column);
+            standing = line == last_line && column == last_column ? standing + 1 : 0;
+            last_line = line;
+            last_column = column;
+            if (standing >= most_standing) {
+                result = static_cast<HRESULT>(MX_E_INPUTEND);
+                break;
+            }
+        }
         if (type == XmlNodeType_Element) {
             UINT line = 0;
             reader->GetLineNumber(&line);

@@ -231,6 +231,29 @@ TEST_F(OmmTest, BadSetsAreNamedWithTheirPlaceAndKeywordAndTheOthersKept)
     EXPECT_EQ(sets.problems, 25);
 }
 
+TEST_F(OmmTest, EveryCutOfAFileReadsWithoutHarmAndTheClosedFormsGiveNoSetThatIsNotWhole)
+{
+    // A download cut short, at every byte: XML and JSON close what they open, so a cut gives the
+    // whole sets before it and no other; a CSV or KVN cut at the end of a line cannot be told
+    // from a shorter file, and gives at most the sets of the whole.
+    for (const char* name : encodings) {
+        const std::string text = fixture(name);
+        const std::vector<CatalogueSatellite> whole = sets_of(text);
+        const OmmEncoding encoding = omm_encoding_of(text);
+        const bool closed = encoding == OmmEncoding::Xml || encoding == OmmEncoding::Json;
+        for (std::size_t n = 0; n < text.size(); ++n) {
+            OmmSets sets;
+            read_omm(encoding, bytes_of_text(std::string_view(text).substr(0, n), 61), sets);
+            ASSERT_LE(sets.satellites.size(), whole.size()) << name << " cut at " << n;
+            if (!closed) continue;
+            for (std::size_t k = 0; k < sets.satellites.size(); ++k)
+                expect_same(sets.satellites[k], whole[k], std::string(name) + " cut at " + std::to_string(n));
+            // what is left out is said
+            if (sets.satellites.size() < whole.size()) ASSERT_GT(sets.problems, 0) << name << " cut at " << n;
+        }
+    }
+}
+
 TEST_F(OmmTest, AMessageFileLoadsAsACatalogueWithItsNineDigitNumberFoundByFind)
 {
     for (const char* name : encodings) {
