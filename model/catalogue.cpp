@@ -106,11 +106,22 @@ void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
 
 void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name)
 {
-    const std::string shown = printable_text(trimmed(name));
+    // U+FFFE and U+FFFF are no characters, and XML refuses them: a name that is written out as
+    // a message must read back
+    const std::string printable = printable_text(trimmed(name));
+    std::string shown;
+    for (std::size_t at = 0; at < printable.size(); ++at) {
+        const bool non_character = printable.compare(at, 2, "\xEF\xBF") == 0 && at + 2 < printable.size() &&
+                                   (printable[at + 2] == '\xBE' || printable[at + 2] == '\xBF');
+        shown += non_character ? '?' : printable[at];
+        if (non_character) at += 2;
+    }
     std::size_t length = std::min<std::size_t>(shown.size(), name_length);
     // back to the first byte of the character that the cut would split
     if (length < shown.size())
         while (length > 0 && (static_cast<unsigned char>(shown[length]) & 0xC0) == 0x80) --length;
+    // and without the spaces the cut may leave at its end
+    while (length > 0 && shown[length - 1] == ' ') --length;
     std::memset(satellite.name, 0, sizeof satellite.name);
     std::memcpy(satellite.name, shown.data(), length);
 }

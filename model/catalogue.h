@@ -40,8 +40,9 @@ struct CatalogueSatellite {
 };
 
 // Writes name into satellite.name as the catalogue keeps names: as printable_text makes it
-// (well-formed UTF-8 stays, control bytes and broken sequences become '?'), without the white
-// space around it, cut to name_length bytes between two characters, never inside one.
+// (well-formed UTF-8 stays, control bytes and broken sequences become '?', and so do the
+// non-characters U+FFFE and U+FFFF), without the white space around it, cut to name_length
+// bytes between two characters, never inside one.
 void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name);
 
 // One satellite's point as the frame draws it, 16 bytes in the layout GL_C4UB_V3F takes whole.

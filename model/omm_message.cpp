@@ -3,6 +3,7 @@
 // TLE that write the same figures give the same record to the bit.
 #include "model/omm_message.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -227,6 +228,7 @@ bool omm_satellite(const OmmMessage& message, CatalogueSatellite& out, std::stri
 
     CatalogueSatellite s{};
     TleRecord& r = s.elements;
+    r.classification = 'U';  // as a TLE's column is read where it is blank
     // the keywords without which there is no model, and the number by which the set is known
     for (const K k : {K::Epoch, K::MeanMotion, K::Eccentricity, K::Inclination, K::RaOfAscNode, K::ArgOfPericenter,
                       K::MeanAnomaly, K::NoradCatId, K::Bstar})
@@ -307,8 +309,11 @@ bool omm_satellite(const OmmMessage& message, CatalogueSatellite& out, std::stri
 
     std::snprintf(r.catalogue_text, sizeof r.catalogue_text, "%d", static_cast<int>(r.catalogue_number));
     if (given(K::ObjectId)) {
-        const std::string id = printable_text(value(K::ObjectId));
-        std::snprintf(r.object_id, sizeof r.object_id, "%s", id.c_str());
+        // a designator is ASCII; anything else in it is shown as '?'
+        const std::string& id = value(K::ObjectId);
+        std::size_t length = std::min(id.size(), sizeof r.object_id - 1);
+        while (length > 0 && id[length - 1] == ' ') --length;  // a cut may end in spaces
+        for (std::size_t i = 0; i < length; ++i) r.object_id[i] = id[i] >= 32 && id[i] <= 126 ? id[i] : '?';
     }
     set_catalogue_name(s, given(K::ObjectName) ? std::string_view(value(K::ObjectName)) : std::string_view());
     if (s.name[0] == '\0') set_catalogue_name(s, r.catalogue_text);

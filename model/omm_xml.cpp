@@ -33,19 +33,22 @@ struct XmlMessages {
 
     void start(std::string_view name, std::int64_t line)
     {
-        const std::string_view parent = depth > 0 && depth <= open.size() ? std::string_view(open[depth - 1]) : "";
+        // what the parent is, before the name joins the list and may move its neighbours
+        const bool parent_known = depth > 0 && depth <= open.size();
+        const bool in_keywords = parent_known && holds_keywords(open[depth - 1]);
+        const bool in_ndm = parent_known && open[depth - 1] == "ndm";
         ++depth;
         if (depth <= depth_limit) open.emplace_back(name);
         if (message_depth == 0 && name == "omm") {
             message.clear();
             message.place = "line " + std::to_string(line);
             message_depth = depth;
-        } else if (message_depth > 0 && keyword_depth == 0 && holds_keywords(parent)) {
+        } else if (message_depth > 0 && keyword_depth == 0 && in_keywords) {
             keyword.assign(name);
             keyword_depth = depth;
             text.clear();
             text_too_long = false;
-        } else if (message_depth == 0 && depth == 2 && parent == "ndm" && name != "COMMENT") {
+        } else if (message_depth == 0 && depth == 2 && in_ndm && name != "COMMENT") {
             sets.note("line " + std::to_string(line) + ": " + std::string(name) + ", which is no omm; skipped");
         }
     }

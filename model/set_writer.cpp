@@ -26,6 +26,8 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b)
 
 std::string shortest(double value)
 {
+    // "-0" would read in JSON as the whole number 0, and lose its sign
+    if (value == 0.0 && std::signbit(value)) return "-0.0";
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc{} ? std::string(text, end) : std::string("0");

@@ -291,7 +291,7 @@ bool read_tle_lines(std::string_view line1, std::string_view line2, TleRecord& o
 
     // What the motion does not need is read where it is written, and left out where it is not.
     const char classification = line1[classification_column - 1];
-    if (classification >= 'A' && classification <= 'Z') r.classification = classification;
+    r.classification = classification >= 'A' && classification <= 'Z' ? classification : 'U';
     read_designator(field(line1, designator_columns), r.object_id);
     const char ephemeris_type = line1[ephemeris_type_column - 1];
     if (is_digit(ephemeris_type)) r.ephemeris_type = static_cast<std::int8_t>(ephemeris_type - '0');

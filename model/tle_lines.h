@@ -22,7 +22,7 @@ struct TleRecord {
     // the catalogue number as the source publishes it, without leading spaces ("25544", "A0001",
     // "5", "270000123"), zero-terminated
     char catalogue_text[12] = {};
-    char classification = 0;            // 'U', 'C' or 'S'; 0 when the source gave none
+    char classification = 0;            // 'U', 'C' or 'S' (a reader writes 'U' where the source gives none)
     std::int8_t ephemeris_type = 0;     // 0 - 9
     // the international designator as a message writes it ("1998-067A"), zero-terminated; empty
     // when the source gave none

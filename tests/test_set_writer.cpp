@@ -102,7 +102,8 @@ TEST_F(SetWriterTest, EachMessageFormReadsBackToTheSameRecords)
 {
     std::vector<CatalogueSatellite> sets = fixture_sets();
     ASSERT_EQ(sets.size(), 4u);
-    // a set with no name, designator or classification, and values with every digit a double has
+    // a set named by its number, without a designator, with values of every digit a double has
+    // and a zero with its sign; and one whose long name is cut where it leaves a space
     CatalogueSatellite bare = sets[0];
     set_catalogue_name(bare, "25544");
     std::memset(bare.elements.object_id, 0, sizeof bare.elements.object_id);
@@ -110,7 +111,12 @@ TEST_F(SetWriterTest, EachMessageFormReadsBackToTheSameRecords)
     bare.elements.mean_motion = 15.540056381234567;
     bare.elements.bstar = -1.234567890123e-7;
     bare.elements.arg_perigee = 1.0 / 3.0;
+    bare.elements.nddot = -0.0;
     sets.push_back(bare);
+    CatalogueSatellite cut = sets[1];
+    set_catalogue_name(cut, "A NAME OF THIRTY-ONE CHARACTERS AND MORE");
+    EXPECT_STREQ(cut.name, "A NAME OF THIRTY-ONE CHARACTERS");
+    sets.push_back(cut);
     for (const SetFormat format : {SetFormat::OmmCsv, SetFormat::OmmXml, SetFormat::OmmJson, SetFormat::OmmKvn}) {
         std::vector<std::string> notes;
         const std::string text = written(format, sets, notes);
