@@ -49,15 +49,15 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/gl_window.h"
-#include "../tests/support/tle_generator.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/tle_generator.h"
 #include "bench/minimal_frame.h"
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/tle_file.h"
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 #include "model/calendar.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"

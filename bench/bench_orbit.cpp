@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/tle_generator.h"
+#include "tests/support/tle_generator.h"
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/tle_file.h"

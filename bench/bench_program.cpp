@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testkit.h"
-#include "../tests/support/child_process.h"
-#include "../tests/support/temp_dir.h"
-#include "../tests/support/tle_generator.h"
+#include "tests/kit/testkit.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
-#include "support/ephemeris_run.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/ephemeris_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

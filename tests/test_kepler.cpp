@@ -14,7 +14,7 @@
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -25,7 +25,8 @@
 #include "platform/platform.h"
 #include "render/catalogue_points.h"
 #include "render/context.h"
-#include "support/gl_window.h"
+#include "tests/kit/testkit.h"
+#include "tests/support/gl_window.h"
 #include "orbit/geodetic.h"
 #include "orbit/kepler.h"
 #include "orbit/sidereal.h"
@@ -38,73 +39,6 @@
 #include "render/selection.h"
 
 namespace {
-
-// ---- PNG output (stored, uncompressed deflate blocks: small code, exact pixels) ---------
-
-std::uint32_t crc32_of(const unsigned char* data, std::size_t size, std::uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void put_u32(std::vector<unsigned char>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void put_chunk(std::ofstream& file, const char* type, const std::vector<unsigned char>& data)
-{
-    std::vector<unsigned char> chunk;
-    put_u32(chunk, static_cast<std::uint32_t>(data.size()));
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    put_u32(chunk, crc32_of(chunk.data() + 4, chunk.size() - 4));
-    file.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
-}
-
-// rgb holds the rows top first, three bytes a pixel
-void write_png(const std::filesystem::path& path, int width, int height, const std::vector<unsigned char>& rgb)
-{
-    std::vector<unsigned char> raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        raw.insert(raw.end(), rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
-    }
-    std::vector<unsigned char> z = {0x78, 0x01};
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n >= raw.size() ? 1 : 0);
-        z.push_back(static_cast<unsigned char>(n));
-        z.push_back(static_cast<unsigned char>(n >> 8));
-        z.push_back(static_cast<unsigned char>(~n));
-        z.push_back(static_cast<unsigned char>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-        if (n == 0) break;
-    }
-    put_u32(z, (b << 16) | a);
-
-    std::vector<unsigned char> header;
-    put_u32(header, static_cast<std::uint32_t>(width));
-    put_u32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary);
-    const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.write(reinterpret_cast<const char*>(signature), sizeof signature);
-    put_chunk(file, "IHDR", header);
-    put_chunk(file, "IDAT", z);
-    put_chunk(file, "IEND", {});
-}
 
 // ---- Frames -----------------------------------------------------------------------------
 
@@ -129,8 +63,9 @@ struct Frame {
     }
     void save(const std::string& name) const
     {
-        write_png(std::filesystem::path(VARNOLT_BINARY_DIR) / "render-frames" / (name + ".png"), width,
-                  height, rgb);
+        const std::filesystem::path folder = std::filesystem::path(VARNOLT_BINARY_DIR) / "render-frames";
+        std::filesystem::create_directories(folder);
+        testkit::write_png(testkit::Image{width, height, rgb}, (folder / (name + ".png")).string());
     }
 };
 

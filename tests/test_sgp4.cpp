@@ -17,7 +17,7 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_terms.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/sim.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/tle_file.h"
-#include "support/allocation_count.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 
