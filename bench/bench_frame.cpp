@@ -65,6 +65,8 @@
 #include "orbit/sgp4_place.h"
 #include "render/context.h"
 #include "render/earth_image.h"
+#include "render/camera.h"
+#include "render/clock_label.h"
 #include "render/frame.h"
 #include "render/image_file.h"
 #include "render/labels.h"

@@ -16,6 +16,7 @@
 #include "render/context.h"
 #include "render/earth_image.h"
 #include "render/facts_text.h"
+#include "render/camera.h"
 #include "render/frame.h"
 #include "render/labels.h"
 #include "render/resources.h"

@@ -18,6 +18,8 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
 #include "orbit/vector.h"
+#include "render/camera.h"
+#include "render/clock_label.h"
 #include "render/frame.h"
 #include "render/resources.h"
 #include "sim/catalogue_motion.h"

@@ -31,6 +31,8 @@
 #include "orbit/kepler.h"
 #include "orbit/sidereal.h"
 #include "render/earth_image.h"
+#include "render/camera.h"
+#include "render/clock_label.h"
 #include "render/frame.h"
 #include "render/ground_track.h"
 #include "render/labels.h"

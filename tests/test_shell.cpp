@@ -24,7 +24,7 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
 #include "tests/kit/testkit.h"
-#include "render/frame.h"
+#include "render/clock_label.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
 #include "sim/sim.h"
