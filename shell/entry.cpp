@@ -18,6 +18,8 @@
 #include "render/selection.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
+#include "sim/clock.h"
+#include "sim/pacing.h"
 #include "sim/sim.h"
 #include "view/view.h"
 

@@ -22,6 +22,7 @@
 #include "render/resources.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
+#include "sim/clock.h"
 #include "sim/sim.h"
 #include "view/view.h"
 

@@ -8,7 +8,7 @@
 
 #include "model/observer_text.h"
 #include "model/scene_file.h"
-#include "sim/sim.h"
+#include "sim/clock.h"
 
 #include "platform/platform.h"
 

@@ -10,7 +10,8 @@
 #include "model/scene.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
-#include "sim/sim.h"
+#include "sim/clock.h"
+#include "sim/placement.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "render/clock_label.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
-#include "sim/sim.h"
 #include "tests/support/allocation_count.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/temp_dir.h"
