@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/look_angles.h"
 #include "orbit/sgp4.h"
@@ -35,7 +36,7 @@ PassBody pass_body_of_kepler(const Body& body);
 
 // How dark the sky must be to see a satellite: the Sun this far below the horizon (civil
 // twilight's end), radians.
-constexpr double dark_sky_sun_elevation = -6.0 * 3.141592653589793 / 180.0;
+constexpr double dark_sky_sun_elevation = radians(-6.0);
 
 struct Pass {
     // false when the pass was under way when the search began (rise is then the search's

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "render/camera.h"
 #include "render/earth_image.h"
@@ -63,11 +64,6 @@ Vector3 plus_corner(const Vector3& p, int r)
     return Vector3{p.x + r, p.y + r, p.z + r};
 }
 
-double distance(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
 // Where every name would go, and which of them can be read there.
 void place_names(const SceneView& view, int count, BodyPlaces& places)
 {
@@ -86,7 +82,7 @@ void place_names(const SceneView& view, int count, BodyPlaces& places)
         places.centre_seen[i] =
             project_point(view.modelview, view.projection, view.viewport, body.position, places.centres[i]);
         c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
-        c.distance = view.eye_known ? distance(view.eye, body.position) : 0.0;
+        c.distance = view.eye_known ? vec3_distance(view.eye, body.position) : 0.0;
         c.selected = i == selected_index;
         c.hidden = body_unplaced[i] || !anchored || glyph_count(body.name) == 0 ||
                    (i > 0 && view.eye_known &&
@@ -167,11 +163,11 @@ void draw_names(int count, const bool shown[])
 
 }  // namespace
 
-void keep_names_clear_of(const ScreenBox* boxes, int count, int selected_body)
+void keep_names_clear_of(const ScreenBox* boxes, int count, int first_named)
 {
     kept_clear_count = std::clamp(count, 0, max_kept_clear);
     std::copy(boxes, boxes + kept_clear_count, kept_clear);
-    selected_index = selected_body;
+    selected_index = first_named;
 }
 
 void draw_bodies()

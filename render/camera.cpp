@@ -5,8 +5,8 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "model/maths.h"
 #include "model/scene.h"
 
 namespace {
@@ -77,7 +77,7 @@ bool view_distance_is_usable(double distance_km)
 double pixels_per_kilometre(double distance_from_eye)
 {
     const double height = client_rect.bottom - client_rect.top;
-    const double half_angle = field_of_view * 0.5 * std::numbers::pi / 180.0;
+    const double half_angle = radians(field_of_view * 0.5);
     return height / (2.0 * distance_from_eye * std::tan(half_angle));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/geodetic.h"
 #include "orbit/kepler.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 
 // The day side is lit as the Sun's height above the horizon goes; the night side keeps this
 // much of the day so that its land and sea still show under the city lights.

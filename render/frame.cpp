@@ -3,8 +3,7 @@
 
 #include <GL/gl.h>
 
-#include <numbers>
-
+#include "model/maths.h"
 #include "model/scene.h"
 #include "platform/platform.h"
 #include "render/bodies.h"
@@ -56,7 +55,7 @@ void draw_scene()
 
     glPushMatrix();
     // rotation_angle is in radians, glRotatef takes degrees
-    glRotatef(static_cast<GLfloat>(rotation_angle * 180.0 / std::numbers::pi),
+    glRotatef(static_cast<GLfloat>(rotation_angle * 180.0 / pi),
               static_cast<GLfloat>(rotation_axis.x), static_cast<GLfloat>(rotation_axis.y),
               static_cast<GLfloat>(rotation_axis.z));
     const auto scale = static_cast<GLfloat>(scene_scale);

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "model/calendar.h"
+#include "model/maths.h"
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
@@ -131,8 +132,7 @@ void run_clock_from_now(ClockMode mode)
 
 void set_observer(const ObserverPlace& place)
 {
-    constexpr double degree = 3.141592653589793 / 180.0;  // radians
-    const GeodeticPoint point{place.latitude_deg * degree, place.longitude_deg * degree, place.height_m / 1000.0};
+    const GeodeticPoint point{radians(place.latitude_deg), radians(place.longitude_deg), place.height_m / 1000.0};
     set_viewer_observer(&point);
 }
 

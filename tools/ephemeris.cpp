@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/load_progress.h"
+#include "model/maths.h"
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "orbit/geodetic.h"
@@ -25,8 +26,6 @@
 using namespace ephemeris;
 
 namespace {
-
-constexpr double degree = 3.141592653589793 / 180.0;  // radians
 
 int fail_reading(const std::string& path, int error)
 {
@@ -80,8 +79,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: '%s' has no body beside the centre; only the header is printed\n",
                      program, printable_text(request.path).c_str());
 
-    const Observer observer = observer_at(GeodeticPoint{request.observer.latitude_deg * degree,
-                                                        request.observer.longitude_deg * degree,
+    const Observer observer = observer_at(GeodeticPoint{radians(request.observer.latitude_deg),
+                                                        radians(request.observer.longitude_deg),
                                                         request.observer.height_m / 1000.0});
     if (request.passes) return print_pass_table(request, plans, observer);
     return print_rows(request, plans, request.has_observer ? &observer : nullptr);

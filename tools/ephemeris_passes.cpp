@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/maths.h"
 #include "orbit/passes.h"
 #include "tools/ephemeris_output.h"
 
@@ -14,7 +15,6 @@ namespace ephemeris {
 
 namespace {
 
-constexpr double degree = 3.141592653589793 / 180.0;  // radians
 constexpr int event_angle_decimals = 3;  // the pass table's degrees, to the 0.001 its events hold
 
 // A time of the pass table, seconds since 1970, in the TIME form to the millisecond.
@@ -53,7 +53,7 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
         if (plan.sgp4 && !plan.ready) continue;
         const PassBody body = plan.sgp4 ? pass_body_of_sgp4(plan.model) : pass_body_of_kepler(*plan.body);
         found.clear();
-        find_passes(body, observer, start, end, request.min_elevation_deg * degree, found);
+        find_passes(body, observer, start, end, radians(request.min_elevation_deg), found);
         for (const Pass& pass : found) table.push_back(TablePass{i, pass});
     }
     std::stable_sort(table.begin(), table.end(), [](const TablePass& a, const TablePass& b) {
@@ -67,10 +67,10 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
         const Pass& p = entry.pass;
         const BodyPlan& plan = plans[entry.plan];
         row = std::to_string(plan.index) + "," + csv_field(plan.name) + ",";
-        if (p.has_rise) row += event_time(p.rise) + "," + number_text(p.rise_azimuth / degree, event_angle_decimals);
+        if (p.has_rise) row += event_time(p.rise) + "," + number_text(degrees(p.rise_azimuth), event_angle_decimals);
         else row += ",";
-        row += "," + event_time(p.culmination) + "," + number_text(p.max_elevation / degree, event_angle_decimals) + ",";
-        if (p.has_set) row += event_time(p.set) + "," + number_text(p.set_azimuth / degree, event_angle_decimals);
+        row += "," + event_time(p.culmination) + "," + number_text(degrees(p.max_elevation), event_angle_decimals) + ",";
+        if (p.has_set) row += event_time(p.set) + "," + number_text(degrees(p.set_azimuth), event_angle_decimals);
         else row += ",";
         row += p.sunlit ? ",true" : ",false";
         row += p.observer_dark ? ",true\n" : ",false\n";

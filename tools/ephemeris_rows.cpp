@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/geodetic.h"
 #include "orbit/kepler.h"
@@ -18,7 +19,6 @@ namespace ephemeris {
 
 namespace {
 
-constexpr double degree = 3.141592653589793 / 180.0;  // radians
 constexpr int angle_decimals = 6;  // degrees to 0.1 m on the ground
 
 // Where one body stands at one time, in both frames; NaN components where it has no place.
@@ -84,15 +84,15 @@ std::string earth_columns(const Placement& place, double seconds, const Observer
     // equatorial frame of the Kepler elements, which the scene treats alike.
     const double gmst = greenwich_sidereal(seconds / seconds_per_day);
     const GeodeticPoint under = sub_point(p, gmst);
-    std::string out = "," + number_text(under.latitude / degree, angle_decimals) + "," +
-                      number_text(under.longitude / degree, angle_decimals) + "," +
+    std::string out = "," + number_text(degrees(under.latitude), angle_decimals) + "," +
+                      number_text(degrees(under.longitude), angle_decimals) + "," +
                       number_text(under.height, position_decimals);
     if (!observer) return out;
     const Vector3& v = place.element_velocity;
     if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) return out + ",,,,";
     const LookAngles look = look_angles(*observer, p, v, gmst);
-    return out + "," + number_text(look.azimuth / degree, angle_decimals) + "," +
-           number_text(look.elevation / degree, angle_decimals) + "," +
+    return out + "," + number_text(degrees(look.azimuth), angle_decimals) + "," +
+           number_text(degrees(look.elevation), angle_decimals) + "," +
            number_text(look.range, position_decimals) + "," + number_text(look.range_rate, velocity_decimals);
 }
 
