@@ -266,13 +266,7 @@ bool open_render_window(ClientSize size, RenderWindow& out)
     client_rect = out.client;
     set_projection(size.width, size.height);
     init_gl_state();
-    for (int i = 0; i < body_count; ++i) {
-        const Body& body = body_table[i];
-        if (body.motion == Keplerian)
-            make_sphere_list(i, body.radius, body.colour);
-        else
-            make_cube_list(i, body.colour);
-    }
+    for (int i = 0; i < body_count; ++i) record_body_list(i, body_table[i]);
     // each window's context has its own lists: there is no earlier block in this one to delete
     forget_font_lists();
     out.font_base = build_font_lists();

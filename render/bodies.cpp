@@ -106,12 +106,12 @@ void draw_body_shape(int index, const Body& body)
         if (earth_drawn_textured()) {
             draw_earth_image(static_cast<double>(sim_time));
         } else {
-            glCallList(1);
+            glCallList(centre_body_list);
         }
         glPolygonOffset(0.0f, 0.0f);
         glDisable(GL_POLYGON_OFFSET_FILL);
     } else {
-        glCallList(static_cast<GLuint>(index + 1));
+        glCallList(body_list(index));
     }
     glPopMatrix();
 }

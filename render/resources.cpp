@@ -18,7 +18,7 @@ constexpr int first_glyph_code = 32;
 constexpr int last_glyph_code = 126;
 // Body lists are the fixed names 1 - 32, never taken from glGenLists; a font block may start
 // below them, so its low, empty names can become body lists and must not be deleted with it.
-constexpr GLuint highest_body_list = body_table_size;
+constexpr GLuint highest_body_list = body_list(body_table_size - 1);
 
 constexpr int sphere_slices = 16;
 constexpr int sphere_stacks = 16;
@@ -82,7 +82,7 @@ int whole_kilometres(double radius)
 
 void make_sphere_list(int index, double radius, const Vector3& colour)
 {
-    glNewList(static_cast<GLuint>(index + 1), GL_COMPILE);
+    glNewList(body_list(index), GL_COMPILE);
     set_body_material(colour);
     gluSphere(sphere_quadric, static_cast<GLdouble>(whole_kilometres(radius)), sphere_slices,
               sphere_stacks);
@@ -104,7 +104,7 @@ void make_cube_list(int index, const Vector3& colour)
         {{-1, 0, 0}, {{-h, -h, -h}, {-h, +h, -h}, {-h, +h, +h}, {-h, -h, +h}}},
         {{+1, 0, 0}, {{+h, -h, -h}, {+h, +h, -h}, {+h, +h, +h}, {+h, -h, +h}}},
     };
-    glNewList(static_cast<GLuint>(index + 1), GL_COMPILE);
+    glNewList(body_list(index), GL_COMPILE);
     set_body_material(colour);
     glMaterialf(GL_FRONT, GL_SHININESS, cube_shininess);
     for (const Face& face : faces) {
@@ -114,6 +114,15 @@ void make_cube_list(int index, const Vector3& colour)
         glEnd();
     }
     glEndList();
+}
+
+void record_body_list(int index, const Body& body)
+{
+    if (body.motion == Integrated) {
+        make_cube_list(index, body.colour);
+    } else {
+        make_sphere_list(index, body.radius, body.colour);
+    }
 }
 
 unsigned int build_font_lists()

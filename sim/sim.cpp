@@ -119,14 +119,7 @@ void place_edited_body(int index)
 
 void reset_scene()
 {
-    for (int i = 0; i < body_count; ++i) {
-        const Body& body = body_table[i];
-        if (body.motion == Integrated) {
-            make_cube_list(i, body.colour);
-        } else {
-            make_sphere_list(i, body.radius, body.colour);
-        }
-    }
+    for (int i = 0; i < body_count; ++i) record_body_list(i, body_table[i]);
     reset_motion_state();
     font_list_base = build_font_lists();
 }

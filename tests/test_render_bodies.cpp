@@ -42,6 +42,39 @@
 
 namespace {
 
+// ---- Each kind's shape -------------------------------------------------------------------
+
+// A body of 3000 km at the centre, drawn by its list alone: a sphere covers a point 2800 km off
+// its centre on the screen, the cube of 128 km does not; both cover a point 140 km off.
+TEST_F(RenderWindowTest, EachKindOfBodyIsRecordedWithItsShape)
+{
+    struct Case {
+        BodyMotion motion;
+        bool sphere;
+    };
+    view_eye = {60000, 0, 0};
+    scene_scale = 1.0;
+    open(300, 300);
+    for (const Case& c : {Case{Keplerian, true}, Case{Integrated, false}, Case{Sgp4, true}}) {
+        SCOPED_TRACE(c.motion);
+        Body body;
+        body.motion = c.motion;
+        body.radius = 3000;
+        body.colour = {1, 1, 1};
+        record_body_list(1, body);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glCallList(body_list(1));
+        const Frame frame = read_back_buffer(width_, height_);
+        SwapBuffers(wglGetCurrentDC());
+        frame.save("shape-of-kind-" + std::to_string(c.motion));
+
+        const Spot near = project({0, 100, 100}, height_);
+        const Spot far = project({0, 2000, 2000}, height_);
+        EXPECT_TRUE(not_black(frame.at(static_cast<int>(near.x), static_cast<int>(near.y))));
+        EXPECT_EQ(not_black(frame.at(static_cast<int>(far.x), static_cast<int>(far.y))), c.sphere);
+    }
+}
+
 // ---- The worked example scene -----------------------------------------------------------
 
 class WorkedExampleTest : public RenderWindowTest {

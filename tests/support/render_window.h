@@ -216,13 +216,7 @@ protected:
 
     void record_body_lists()
     {
-        for (int i = 0; i < body_count; ++i) {
-            const Body& body = body_table[i];
-            if (body.motion == Keplerian)
-                make_sphere_list(i, body.radius, body.colour);
-            else
-                make_cube_list(i, body.colour);
-        }
+        for (int i = 0; i < body_count; ++i) record_body_list(i, body_table[i]);
     }
 
     Frame draw_and_read(const std::string& name)
