@@ -156,7 +156,7 @@ HWND create_main_window(HINSTANCE instance, int show_command)
     if (!window) return nullptr;
 
     // Lights, projection and the scene reset, before the window is first seen.
-    SendMessageA(window, WM_USER, 0, 0);
+    SendMessageA(window, message_gl_setup, 0, 0);
     ShowWindow(window, show_command);
     UpdateWindow(window);
     return window;

@@ -345,7 +345,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_PALETTECHANGED:
         on_palette_changed(window, reinterpret_cast<HWND>(wParam));
         return 1;
-    case WM_USER:
+    case message_gl_setup:
         on_gl_setup(window);
         return 1;
     default:

@@ -46,12 +46,12 @@ TEST_F(ShellTest, StartUpCreatesMenuAndContextThenSetsUpBeforeShowing)
     for (const Seen& s : seen) {
         if (s.window != window) continue;
         order.push_back(s.message);
-        if (s.message == WM_USER) set_up_while_hidden = !s.visible;
+        if (s.message == message_gl_setup) set_up_while_hidden = !s.visible;
     }
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order[0], WM_CREATE);
     const auto size_at = std::find(order.begin(), order.end(), WM_SIZE);
-    const auto setup_at = std::find(order.begin(), order.end(), WM_USER);
+    const auto setup_at = std::find(order.begin(), order.end(), message_gl_setup);
     ASSERT_NE(size_at, order.end());
     ASSERT_NE(setup_at, order.end());
     EXPECT_LT(size_at, setup_at);  // the first size arrives during creation
