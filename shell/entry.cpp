@@ -213,7 +213,7 @@ void prepare_start_state()
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", printable_text(path).c_str(),
-                     scene_file_problem(report.problem));
+                     input_file_problem(report.problem));
     } else {
         // The camera is placed at the view distance below, even when the file gave no body.
         if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);

@@ -239,7 +239,7 @@ void load_chosen_orbit_file(HWND window, const char* path)
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
-                                 scene_file_problem(report.problem);
+                                 input_file_problem(report.problem);
         MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
         return;
     }

@@ -191,7 +191,7 @@ TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
 
     // Past the limit the file is refused whole, and the catalogue stays.
     std::filesystem::resize_file(path, scene_file_byte_limit + 1);
-    EXPECT_EQ(load_scene_file(path.c_str()).problem, scene_file_too_large);
+    EXPECT_EQ(load_scene_file(path.c_str()).problem, input_file_too_large);
     EXPECT_EQ(catalogue.size(), 50u);
 }
 

@@ -30,7 +30,7 @@ namespace {
 int fail_reading(const std::string& path, int error)
 {
     std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(path).c_str(),
-                 scene_file_problem(error));
+                 input_file_problem(error));
     return 1;
 }
 
