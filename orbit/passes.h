@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "model/maths.h"
-#include "model/scene.h"
 #include "orbit/look_angles.h"
 #include "orbit/sgp4.h"
+
+struct Body;
 
 // What the search needs of a body: where it stands, and its orbit's mean motion and
 // eccentricity, which bound how far out and how fast it can move across the sky.
