@@ -8,6 +8,7 @@
 
 #include "model/maths.h"
 #include "model/scene.h"
+#include "render/gl_check.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void set_projection(int width, int height)
     }
     gluLookAt(view_eye.x, view_eye.y, view_eye.z, view_centre.x, view_centre.y, view_centre.z,
               ux, uy, uz);
+    check_gl_errors("set_projection");
 }
 
 bool view_distance_is_usable(double distance_km)

@@ -12,6 +12,7 @@
 #include "orbit/kepler.h"
 #include "orbit/sidereal.h"
 #include "orbit/sun.h"
+#include "render/gl_check.h"
 #include "render/resources.h"
 
 namespace {
@@ -233,6 +234,7 @@ bool upload_earth_images(const DecodedImage& day, const DecodedImage* night)
     delete_texture(night_texture);
     day_texture = upload_texture(day);
     if (day_texture != 0 && night) night_texture = upload_texture(*night);
+    check_gl_errors("upload_earth_images");
     return day_texture != 0;
 }
 

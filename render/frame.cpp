@@ -10,6 +10,7 @@
 #include "render/catalogue_points.h"
 #include "render/clock_label.h"
 #include "render/facts_text.h"
+#include "render/gl_check.h"
 #include "render/ground_track.h"
 #include "render/observer_facts.h"
 #include "render/observer_marker.h"
@@ -77,4 +78,5 @@ void draw_scene()
     draw_facts_text(facts, font_list_base);
     draw_catalogue_overlay();
     glFlush();
+    check_gl_errors("a frame");
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/scene.h"
+#include "render/gl_check.h"
 
 GLUquadric* sphere_quadric = nullptr;
 
@@ -70,6 +71,7 @@ void init_gl_state()
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_DEPTH_TEST);
     sphere_quadric = gluNewQuadric();
+    check_gl_errors("init_gl_state");
 }
 
 int whole_kilometres(double radius)
@@ -123,6 +125,7 @@ void record_body_list(int index, const Body& body)
     } else {
         make_sphere_list(index, body.radius, body.colour);
     }
+    check_gl_errors("a body's display list");
 }
 
 unsigned int build_font_lists()
@@ -140,6 +143,7 @@ unsigned int build_font_lists()
     // Nothing refers to the older block any more: the caller keeps only the newest base.
     delete_font_block(font_block);
     font_block = base;
+    check_gl_errors("build_font_lists");
     return base;
 }
 

@@ -1,6 +1,9 @@
 // The rendering context as the frame needs it, and the lights fixed in the look-at view.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -37,6 +40,7 @@
 #include "render/observer_marker.h"
 #include "render/resources.h"
 #include "render/selection.h"
+#include "render/gl_check.h"
 #include "tests/support/render_window.h"
 
 namespace {
@@ -94,6 +98,26 @@ TEST_F(RenderWindowTest, LightsAreFixedInTheLookAtView)
     glGetIntegerv(GL_DEPTH_FUNC, &depth_function);
     EXPECT_EQ(depth_function, GL_LEQUAL);
     EXPECT_NE(sphere_quadric, nullptr);
+}
+
+// A GL call that sets an error flag ends a debug or sanitizer build at the next check, which
+// names the error and the step it came after.
+TEST_F(RenderWindowTest, AnOpenGlErrorEndsAChecksBuildAtTheNextCheck)
+{
+#ifndef VARNOLT_GL_CHECKS
+    GTEST_SKIP() << "OpenGL's errors are looked for in debug and sanitizer builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            open(120, 90);
+            check_gl_errors("a good start");  // nothing yet
+            glEnable(0xFFFF);                 // no such capability
+            check_gl_errors("a bad call");
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGABRT), "OpenGL error 0x0500 \\(GL_INVALID_ENUM\\) after a bad call");
+#endif
 }
 
 }  // namespace
