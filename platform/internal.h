@@ -88,10 +88,14 @@ Display* connect_display();
 // opens FLTK's connection to the X server once; false (and no exit) when there is none
 bool open_display();
 
-// ---- window.cpp ----
+// ---- handles.cpp ----
+// every live window, in the order they were made
+std::vector<PlatformWindow*>& live_windows();
 // gives the window its handle, never given before, and makes it live: the layer's calls
 // accept only live handles
 HWND register_window(PlatformWindow* window);
+// the window is no longer live: its handle names nothing from now on
+void unregister_window(PlatformWindow* window);
 // the live window a handle names; null for a dead, foreign or null handle
 PlatformWindow* window_object(HWND handle);
 bool window_alive(const PlatformWindow* window);
@@ -99,6 +103,8 @@ bool window_alive(const PlatformWindow* window);
 PlatformWindow* window_of_dc(HDC dc);
 // the live frame whose client area is that X window
 PlatformWindow* frame_of_view(Window view);
+
+// ---- window.cpp ----
 // marks a frame's client area invalid: WM_PAINT is generated for it until it is validated
 void request_paint(PlatformWindow* window);
 // the first shown, invalid frame that a message filter for `filter` (null: any) takes

@@ -32,16 +32,6 @@ std::list<WindowClass>& window_classes()
     return classes;
 }
 
-std::vector<PlatformWindow*>& live_windows()
-{
-    static std::vector<PlatformWindow*> windows;
-    return windows;
-}
-
-// Handles count up from here and are never given twice. They are even, so none is the -1
-// that message filters use for "no window".
-std::uintptr_t next_handle = 0x10000;
-
 bool is_integer_name(const char* name)
 {
     return reinterpret_cast<std::uintptr_t>(name) < 0x10000;
@@ -65,12 +55,6 @@ void frame_callback(Fl_Widget*, void* data)
 }
 
 void ignore_callback(Fl_Widget*, void*) {}
-
-void unregister_window(PlatformWindow* window)
-{
-    auto& windows = live_windows();
-    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-}
 
 // the client size of a frame's view, a dialog's window or a control's widget
 void client_size(const PlatformWindow* window, int& width, int& height)
@@ -119,45 +103,6 @@ void wait_for_first_expose(PlatformWindow* window)
 }  // namespace
 
 // ---- shared within the layer ----
-
-HWND register_window(PlatformWindow* window)
-{
-    window->handle = reinterpret_cast<HWND>(next_handle);
-    next_handle += 2;
-    live_windows().push_back(window);
-    return window->handle;
-}
-
-PlatformWindow* window_object(HWND handle)
-{
-    if (!handle) return nullptr;
-    for (PlatformWindow* window : live_windows())
-        if (window->handle == handle) return window;
-    return nullptr;
-}
-
-bool window_alive(const PlatformWindow* window)
-{
-    if (!window) return false;
-    const auto& windows = live_windows();
-    return std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
-PlatformWindow* window_of_dc(HDC dc)
-{
-    if (!dc) return nullptr;
-    for (PlatformWindow* window : live_windows())
-        if (&window->dc == dc) return window;
-    return nullptr;
-}
-
-PlatformWindow* frame_of_view(Window view)
-{
-    for (PlatformWindow* window : live_windows())
-        if (window->kind == WindowKind::frame && window->view && window->view->shown() && fl_xid(window->view) == view)
-            return window;
-    return nullptr;
-}
 
 void request_paint(PlatformWindow* window)
 {
