@@ -1,9 +1,5 @@
 #include "model/scene_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -19,67 +15,6 @@
 #include "model/text_lines.h"
 #include "model/tle_file.h"
 #include "model/tle_lines.h"
-
-namespace {
-
-#ifdef _WIN32
-// Binary mode: text mode would end the file at a Ctrl-Z byte and drop carriage returns. Windows
-// has no FIFOs to wait on and no controlling terminal, and its descriptors are not inherited.
-constexpr int open_flags = O_RDONLY | O_BINARY;
-#else
-// Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
-// one; the check below then refuses it. Regular files ignore the flag.
-constexpr int open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-#endif
-
-}  // namespace
-
-std::FILE* open_scene_file(const char* path, int& error)
-{
-    error = 0;
-    const int fd = ::open(path, open_flags);
-    if (fd < 0) {
-        error = errno;
-#ifdef _WIN32
-        // Windows refuses to open a folder as a file, and says only that access is denied.
-        struct stat status {};
-        if (error == EACCES && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
-#endif
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        error = EISDIR;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = scene_file_not_regular;
-    }
-    if (error != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        error = errno;
-        ::close(fd);
-    }
-    return file;
-}
-
-const char* scene_file_problem(int error)
-{
-    switch (error) {
-    case scene_file_not_regular:
-        return "not a regular file (a device, a pipe or a socket)";
-    case scene_file_too_large:
-        return "larger than 16 MB, more than any scene holds; reading stopped there";
-    case scene_file_not_text:
-        return "not a text file";
-    default:
-        return std::strerror(error);
-    }
-}
 
 void keep_scene_file_targets(SceneFileTargets& out)
 {
@@ -141,7 +76,7 @@ struct SceneFileBytes {
         if (got == 0 && std::ferror(file)) problem = errno != 0 ? errno : EIO;
         census.count(std::string_view(buffer, got));
         if (census.bytes > scene_file_byte_limit) {
-            problem = scene_file_too_large;
+            problem = input_file_too_large;
             return 0;
         }
         if (progress && got > 0) progress(census.bytes, size, sets_read ? sets_read() : 0);
@@ -155,7 +90,7 @@ struct SceneFileBytes {
         std::vector<char> rest(block_size);
         while (problem == 0 && !std::feof(file))
             if (read(rest.data(), rest.size()) == 0) break;
-        if (problem == 0 && !census.text()) problem = scene_file_not_text;
+        if (problem == 0 && !census.text()) problem = input_file_not_text;
         return problem;
     }
 };
@@ -231,7 +166,7 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
 {
     SceneFileReport report;
     {
-        std::FILE* file = open_scene_file(path, report.problem);
+        std::FILE* file = open_input_file(path, report.problem);
         if (!file) return report;
         std::error_code unknown;
         SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
