@@ -94,6 +94,17 @@ std::int32_t selected_catalogue_index()
     return selected_body == catalogue_selection_body ? chosen : -1;
 }
 
+const CatalogueSatellite* catalogue_satellite_of_body(int index)
+{
+    if (index < 1 || index > catalogue_bodies || index >= body_count || static_cast<std::size_t>(index) > catalogue.size())
+        return nullptr;
+    const CatalogueSatellite& satellite = catalogue[static_cast<std::size_t>(index) - 1];
+    // a table that an orbit file or the dialog has written since is no longer the catalogue's
+    const Body& body = body_table[index];
+    if (body.motion != Sgp4 || std::strncmp(body.name, satellite.name, name_length) != 0) return nullptr;
+    return &satellite;
+}
+
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
 {
     // swapped out, so that the old catalogue's memory goes with the temporary

@@ -67,6 +67,12 @@ void choose_catalogue_index(std::int32_t index);
 // the chosen satellite's index in the catalogue, or -1 when none is chosen (see above)
 std::int32_t selected_catalogue_index();
 
+// The catalogue's satellite that body index of the table is (a file of element sets makes its
+// first catalogue_bodies satellites bodies 1 - 30, under the same names), or null for a body of
+// no catalogue. Its record holds what no pair of element lines can: a catalogue number past
+// 339999, an epoch to the microsecond.
+const CatalogueSatellite* catalogue_satellite_of_body(int index);
+
 // Makes satellites the catalogue: the places are emptied until the simulation places them, the
 // counts are taken and the choice is dropped. An empty list empties it and frees its memory.
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites);
