@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ephemeris_run.h"
-#include "support/tle_generator.h"
-#include "support/temp_dir.h"
+#include "tests/support/ephemeris_run.h"
+#include "tests/support/tle_generator.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

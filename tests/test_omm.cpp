@@ -15,9 +15,9 @@
 #include "model/set_writer.h"
 #include "model/tle_file.h"
 #include "orbit/sgp4.h"
-#include "support/allocation_count.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "model/omm_file.h"
 #include "orbit/sgp4.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/scene.h"
 #include "model/set_writer.h"
 #include "model/tle_file.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
