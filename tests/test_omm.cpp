@@ -281,8 +281,9 @@ TEST_F(OmmTest, AMessageFileLoadsAsACatalogueWithItsNineDigitNumberFoundByFind)
 
 TEST_F(OmmTest, ALargeFileIsReadInAStreamInEveryEncoding)
 {
-    // 8000 sets: as XML some 12 MB, which a tree of the whole would hold many times over
-    constexpr int count = 8000;
+    // a whole public catalogue, 30000 sets: as XML some 42 MB, which a tree of the whole would
+    // hold several times over
+    constexpr int count = 30000;
     ASSERT_EQ(read_tle_file(tle_generator::file_of(count, 26, 170.5)).satellites, count);
     const std::vector<CatalogueSatellite> sets = catalogue;
     restore_start_state();

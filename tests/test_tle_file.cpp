@@ -163,9 +163,9 @@ TEST_F(TleFileTest, AHundredThousandSetsLoadWholeWithMemoryForTheSetsAlone)
 
 TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
 {
-    // 16 MB of sets with nothing in them, just under the limit: 2,796,202 of them
+    // 16 MB of sets with nothing in them: 2,796,202 of them
     std::string empty_sets;
-    while (empty_sets.size() + 6 <= static_cast<std::size_t>(scene_file_byte_limit)) empty_sets += "1 \n2 \n";
+    while (empty_sets.size() + 6 <= 16u * 1024 * 1024) empty_sets += "1 \n2 \n";
     const std::string path = dir.write("empty-sets.tle", empty_sets);
     empty_sets = std::string();
     // a catalogue loaded before, which the failed load must leave as it is
