@@ -99,16 +99,8 @@ TEST_F(ProgramTest, AMessageCatalogueOpensAndItsNineDigitNumbersAreFoundAndShown
     shot("omm-csv-start");
 
     for (const char* number : {"270000123", "270004567"}) {
-        click_menu(command_find);
-        const XWindow find = testkit::find_window("Find");
-        ASSERT_NE(find, 0u);
-        Image find_image;
-        ASSERT_TRUE(testkit::wait_until([&] {
-            return testkit::read_window(find, find_image) && find_image.at(find_image.width / 2, find_image.height - 3).r > 150;
-        }));
-        const DialogTemplate& form = find_dialog_template;
-        testkit::click_control(find, form.controls[1], form.width, form.height);
-        testkit::type_text(number);
+        const XWindow find = type_in_find(number);
+        ASSERT_NE(find, 0u) << "no Find dialog ready for the keyboard";
         testkit::key_in(find, "Escape");
         ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Find"); }));
         std::string said;
