@@ -27,13 +27,18 @@ std::size_t lane_doubles(int branch)
 
 // Element sets that take each branch, worked in the lanes that hold no satellite: placed at
 // their own epochs, they keep every instruction of a block on ordinary numbers.
+TleRecord stand_in(double bstar, double inclination, double eccentricity, double arg_perigee, double mean_motion)
+{
+    return TleRecord{.epoch_days_since_1970 = 20454.0, .bstar = bstar, .inclination = inclination, .raan = 10.0,
+                     .eccentricity = eccentricity, .arg_perigee = arg_perigee, .mean_anomaly = 0.0,
+                     .mean_motion = mean_motion};
+}
 const TleRecord stand_ins[sgp4_branch_count] = {
-    // catalogue number, year, text, day, days since 1970, ndot, nddot, B*, i, node, e, perigee, M, n
-    {1, 26, "1", 1.0, 20454.0, 0.0, 0.0, 1e-5, 51.6, 10.0, 0.0004, 90.0, 0.0, 15.5},
-    {2, 26, "2", 1.0, 20454.0, 0.0, 0.0, 1e-4, 51.6, 10.0, 0.001, 90.0, 0.0, 16.3},
-    {3, 26, "3", 1.0, 20454.0, 0.0, 0.0, 0.0, 55.0, 10.0, 0.005, 90.0, 0.0, 2.5},
-    {4, 26, "4", 1.0, 20454.0, 0.0, 0.0, 0.0, 0.05, 10.0, 0.0002, 90.0, 0.0, 1.0027},
-    {5, 26, "5", 1.0, 20454.0, 0.0, 0.0, 0.0, 63.4, 10.0, 0.72, 270.0, 0.0, 2.0056},
+    stand_in(1e-5, 51.6, 0.0004, 90.0, 15.5),   // near-earth
+    stand_in(1e-4, 51.6, 0.001, 90.0, 16.3),    // a perigee under 220 km
+    stand_in(0.0, 55.0, 0.005, 90.0, 2.5),      // deep space
+    stand_in(0.0, 0.05, 0.0002, 90.0, 1.0027),  // synchronous
+    stand_in(0.0, 63.4, 0.72, 270.0, 2.0056),   // half-day
 };
 
 // the fields of a block of the batch's, and where its lane's fields begin

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/maths.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_constants.h"
 

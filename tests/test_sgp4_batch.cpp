@@ -17,8 +17,8 @@
 #include "orbit/sgp4_place.h"
 #include "orbit/sgp4_terms.h"
 #include "orbit/simd_level.h"
-#include "support/sgp4_verification.h"
-#include "support/tle_generator.h"
+#include "tests/support/sgp4_verification.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

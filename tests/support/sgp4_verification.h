@@ -9,7 +9,7 @@
 
 #include "model/tle_lines.h"
 #include "model/types.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace sgp4_verification {
 
