@@ -105,8 +105,18 @@ const CatalogueSatellite* catalogue_satellite_of_body(int index)
     return &satellite;
 }
 
+namespace {
+std::uint64_t replacements = 0;  // catalogues made so far
+}  // namespace
+
+std::uint64_t catalogue_revision()
+{
+    return replacements;
+}
+
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
 {
+    ++replacements;
     // swapped out, so that the old catalogue's memory goes with the temporary
     std::vector<CatalogueSatellite>(std::move(satellites)).swap(catalogue);
     std::vector<CataloguePoint>().swap(catalogue_points);
