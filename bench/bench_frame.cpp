@@ -69,6 +69,7 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_place.h"
+#include "render/catalogue_choice.h"
 #include "render/catalogue_points.h"
 #include "render/context.h"
 #include "render/earth_image.h"
@@ -326,11 +327,22 @@ void use_catalogue(int size)
     catalogue_in_use = size;
 }
 
+// a tick's catalogue work, as the tick does it (sim/sim.cpp): the workers choose the points of
+// the places they prepare under the last frame's view, and the tick offers the next frame the
+// choice made for it
+void catalogue_tick_work()
+{
+    catalogue_time += catalogue_tick;
+    CatalogueView view;
+    const bool viewed = last_catalogue_view(view);
+    place_catalogue(catalogue_time, catalogue_time + catalogue_tick, viewed ? &view : nullptr);
+    offer_catalogue_choice(catalogue_choice_made());
+}
+
 // a tick's catalogue work, then its frame
 void catalogue_frame()
 {
-    catalogue_time += catalogue_tick;
-    place_catalogue(catalogue_time, catalogue_time + catalogue_tick);
+    catalogue_tick_work();
     render_frame();
 }
 
@@ -601,6 +613,33 @@ int check_frames(bool save)
                 }
                 std::printf("%s: render_frame drew %zu of %zu placed points\n", what.c_str(), points_in(same),
                             points_in(all));
+
+                // a tick's frame, whose choice the workers made while the frame before was drawn
+                select_render_window(render_windows[s], max_bodies, textured);
+                use_catalogue(catalogue_size);
+                catalogue_frame();
+                catalogue_frame();
+                catalogue_tick_work();
+                speed = -1;
+                draw_scene();
+                const auto ticked = read_back_buffer(size);
+                SwapBuffers(render_windows[s].dc);
+                speed = running_speed;
+                const CatalogueDrawing ticked_drawn = last_catalogue_drawing();
+                const MinimalCatalogue ticked_all = every_point();
+                select_minimal_frame(minimal_frames[s]);
+                draw_minimal_frame(minimal_frames[s], max_bodies, false, textured, &ticked_all);
+                const auto ticked_every = read_back_buffer(size);
+                SwapBuffers(minimal_frames[s].dc);
+                if (!ticked_drawn.offered) {
+                    std::printf("FAILED at %s a tick's frame did not take the workers' choice\n", what.c_str());
+                    same_frames = false;
+                }
+                if (ticked != ticked_every) {
+                    std::printf("FAILED a tick's frame against the frame of every point at %s: %s\n", what.c_str(),
+                                difference(ticked, ticked_every, size).c_str());
+                    same_frames = false;
+                }
                 same_frames ? ++passed : ++failed;
                 if (save && catalogue_size == catalogue_sizes[std::size(catalogue_sizes) - 1] && s == catalogue_client) {
                     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +

@@ -24,8 +24,19 @@ struct CatalogueDrawing {
     std::vector<float> chosen;
     std::string legend[orbit_class_count];
     std::vector<int> viewport;
+    bool offered = false;  // the choice was the one the workers offered the frame
 };
 CatalogueDrawing last_catalogue_drawing();
+
+// The view of the last frame that drew the catalogue's points, under which the workers choose
+// the next frame's; false before the first such frame.
+struct CatalogueView;
+bool last_catalogue_view(CatalogueView& out);
+// Offers the next frame a choice made for it (render/catalogue_choice.h): the frame takes it when
+// it was made under the frame's view and from the points the frame draws, and chooses itself
+// otherwise. choice comes back as the offer held before, its buffers for the next choice.
+struct CatalogueChoice;
+void offer_catalogue_choice(CatalogueChoice& choice);
 // the same with every placed point, none left out: the drawing whose frame the frame's must be
 CatalogueDrawing every_catalogue_point();
 // the window pixels the legend takes, for no name to cover; false when there is none

@@ -9,6 +9,7 @@
 #include "sim/catalogue_motion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -65,12 +66,19 @@ void forget_own_model()
     ++selection.revision;
 }
 
-// What a job reads: filled by the program's thread before the job is handed out.
+// What a job reads: filled by the program's thread before the job is handed out. The thread
+// that places the job's last block chooses, under the view when there is one, the points a
+// frame would draw of the places.
 struct PlacingJob {
     double seconds = 0.0;
     std::vector<CataloguePoint>* out = nullptr;
+    bool viewed = false;
+    CatalogueView view;
+    std::atomic<std::size_t> blocks_done{0};
 };
 PlacingJob placing;
+CatalogueChoice choice;       // the workers' choice of the places they are making
+CatalogueChoice made_choice;  // theirs of the places now drawn, until the tick offers it
 
 // What the start's jobs read and write: each satellite's branch, then its slot in the batch.
 struct StartingJob {
@@ -82,10 +90,27 @@ StartingJob starting;
 // Declared last, so that it is ended (its workers joined) before the buffers above are freed.
 std::unique_ptr<WorkerPool> pool;
 
-// the batch's blocks first to last placed at the job's time, each satellite's point written
+void place_blocks(const PlacingJob& job, std::size_t first, std::size_t last);
+
+// the batch's blocks first to last placed at the job's time; the last of the job's to finish
+// makes the choice
 void place_slice(void* context, std::size_t first, std::size_t last)
 {
-    const PlacingJob& job = *static_cast<const PlacingJob*>(context);
+    PlacingJob& job = *static_cast<PlacingJob*>(context);
+    place_blocks(job, first, last);
+    const std::size_t done = job.blocks_done.fetch_add(last - first, std::memory_order_acq_rel) + (last - first);
+    if (job.viewed && done == sgp4_batch_blocks(motion.batch)) {
+        // the points of the satellites that are also bodies are the frame's to add, once the tick
+        // has put them on their bodies
+        const std::size_t count = job.out->size();
+        begin_catalogue_choice(job.view, count, choice);
+        add_catalogue_points(job.out->data(), std::min<std::size_t>(catalogue_bodies, count), count, false, choice);
+    }
+}
+
+// each satellite's point written
+void place_blocks(const PlacingJob& job, std::size_t first, std::size_t last)
+{
     CataloguePoint* out = job.out->data();
     for (std::size_t b = first; b < last; ++b) {
         Sgp4BlockPlaces places;
@@ -130,9 +155,20 @@ void start_slice(void*, std::size_t first, std::size_t last)
     }
 }
 
-void hand_out_placing(double seconds)
+// the job placing the workers' buffer at seconds, with the view to choose under when one is given
+void set_placing(double seconds, const CatalogueView* view)
 {
-    placing = PlacingJob{seconds, &motion.prepared};
+    placing.seconds = seconds;
+    placing.out = &motion.prepared;
+    placing.viewed = view != nullptr;
+    if (view) placing.view = *view;
+    placing.blocks_done.store(0, std::memory_order_relaxed);
+    choice.made = false;
+}
+
+void hand_out_placing(double seconds, const CatalogueView* view)
+{
+    set_placing(seconds, view);
     pool->start(sgp4_batch_blocks(motion.batch), place_slice, &placing);
     motion.in_hand = true;
     motion.prepared_seconds = seconds;
@@ -187,6 +223,8 @@ void put_points_on_bodies()
 
 void free_all()
 {
+    choice = CatalogueChoice{};
+    made_choice = CatalogueChoice{};
     sgp4_batch_clear(motion.batch);
     std::vector<std::uint8_t>().swap(motion.classes);
     std::vector<CataloguePoint>().swap(motion.prepared);
@@ -222,16 +260,22 @@ void start_catalogue_motion(double seconds)
     place_catalogue(seconds, seconds);
 }
 
-void place_catalogue(double seconds, double next_seconds)
+void place_catalogue(double seconds, double next_seconds, const CatalogueView* view)
 {
     if (motion.prepared.empty() || motion.prepared.size() != catalogue_points.size()) return;
     if (!take_prepared(seconds)) {
-        placing = PlacingJob{seconds, &motion.prepared};
+        set_placing(seconds, view);
         pool->run(sgp4_batch_blocks(motion.batch), place_slice, &placing);
     }
     catalogue_points.swap(motion.prepared);
     put_points_on_bodies();
-    hand_out_placing(next_seconds);
+    std::swap(made_choice, choice);
+    hand_out_placing(next_seconds, view);
+}
+
+CatalogueChoice& catalogue_choice_made()
+{
+    return made_choice;
 }
 
 CatalogueFix selected_catalogue_fix(double seconds)
