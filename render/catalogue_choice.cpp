@@ -213,36 +213,18 @@ inline FourLanded land(const Projection& f, const CataloguePoint* in, std::size_
 
 }  // namespace
 
-void begin_catalogue_choice(const CatalogueView& view, std::size_t count, CatalogueChoice& choice)
-{
-    choice.view = view;
-    choice.count = count;
-    choice.made = true;
-    const std::size_t pixels = static_cast<std::size_t>(std::max(view.viewport[2], 0)) *
-                               static_cast<std::size_t>(std::max(view.viewport[3], 0));
-    choice.owner.assign(pixels, -1);
-    // each class's list sized for all its points, and cut to what it holds at the end
-    for (int k = 0; k < orbit_class_count; ++k) {
-        choice.positions[k].resize(3 * static_cast<std::size_t>(std::max(view.class_counts[k], 0)) + 3);
-        choice.used[k] = 0;
-    }
-}
+namespace {
 
-void add_catalogue_points(const CataloguePoint* in, std::size_t first, std::size_t last, bool all,
-                          CatalogueChoice& choice)
+// Adds points first to last to the choice: with an owner table, leaving out those under a point
+// of their class as near or nearer; without one (null), every one that lands.
+void add_points(const CataloguePoint* in, std::size_t first, std::size_t last, bool all, std::int32_t* owners,
+                CatalogueChoice& choice)
 {
     const Projection f = projection_of(choice.view);
     constexpr int class_shift = 28;  // an owner is its class above these bits, its place below
     constexpr std::int32_t place_bits = (1 << class_shift) - 1;
-    std::size_t* used = choice.used;
-    const auto add = [&](int k, const FourLanded& four, std::size_t lane) {
-        std::vector<float>& list = choice.positions[k];
-        if (used[k] + 3 > list.size()) list.resize(2 * list.size() + 3);
-        float* at = &list[used[k]];
-        at[0] = four.x[lane];
-        at[1] = four.y[lane];
-        at[2] = four.z[lane];
-        used[k] += 3;
+    const auto add = [&choice](int k, const FourLanded& four, std::size_t lane) {
+        choice.positions[k].insert(choice.positions[k].end(), {four.x[lane], four.y[lane], four.z[lane]});
     };
     // Each four's pixels are asked for from memory two fours ahead: the catalogue's order is
     // no order on the screen, and the wait for each pixel would otherwise be most of the time.
@@ -251,8 +233,9 @@ void add_catalogue_points(const CataloguePoint* in, std::size_t first, std::size
     const auto land_and_ask = [&](std::size_t i, FourLanded& four) {
         if (i >= last) return;
         four = land(f, in, i, std::min<std::size_t>(4, last - i));
+        if (!owners) return;
         for (int lane = 0; lane < 4; ++lane)
-            if (four.lands[lane] >= 0) __builtin_prefetch(&choice.owner[static_cast<std::size_t>(four.lands[lane])], 1);
+            if (four.lands[lane] >= 0) __builtin_prefetch(&owners[four.lands[lane]], 1);
     };
     for (std::size_t k = 0; k < ahead; ++k) land_and_ask(first + 4 * k, coming[k]);
     for (std::size_t i = first, slot = 0; i < last; i += 4, slot = (slot + 1) % (ahead + 1)) {
@@ -261,19 +244,19 @@ void add_catalogue_points(const CataloguePoint* in, std::size_t first, std::size
         const FourLanded& four = coming[slot];
         for (std::size_t lane = 0; lane < n; ++lane) {
             const std::int32_t lands = four.lands[lane];
-            if (lands == not_drawn || (lands == behind_the_earth && !all)) continue;
+            if (lands == not_drawn || (lands == behind_the_earth && !all && owners)) continue;
             const int k = class_of(in[i + lane]);
-            if (lands < 0 || all) {
+            if (lands < 0 || all || !owners) {
                 add(k, four, lane);
                 continue;
             }
             // The square's first point of a class owns it: a later one of that class, as near or
             // nearer, takes over its depth (the negated depth is the larger), and one of another
             // class is drawn beside it. (Within a class the order of drawing cannot change a
-            // pixel, so points may come in any order.)
-            std::int32_t& owner = choice.owner[static_cast<std::size_t>(lands)];
+            // pixel, so the lists need not keep the points' order.)
+            std::int32_t& owner = owners[lands];
             if (owner < 0) {
-                owner = (k << class_shift) | static_cast<std::int32_t>(used[k] / 3);
+                owner = (k << class_shift) | static_cast<std::int32_t>(choice.positions[k].size() / 3);
                 add(k, four, lane);
             } else if ((owner >> class_shift) == k) {
                 float& kept = choice.positions[k][3 * static_cast<std::size_t>(owner & place_bits) + 2];
@@ -285,17 +268,24 @@ void add_catalogue_points(const CataloguePoint* in, std::size_t first, std::size
     }
 }
 
-void finish_catalogue_choice(CatalogueChoice& choice)
+}  // namespace
+
+void choose_catalogue_points(const CatalogueView& view, const CataloguePoint* points, std::size_t first,
+                             std::size_t count, bool all, CatalogueChoice& choice, std::vector<std::int32_t>& owners)
 {
-    for (int k = 0; k < orbit_class_count; ++k) choice.positions[k].resize(choice.used[k]);
+    choice.view = view;
+    choice.count = count;
+    choice.made = true;
+    for (std::vector<float>& list : choice.positions) list.clear();
+    const std::size_t pixels = static_cast<std::size_t>(std::max(view.viewport[2], 0)) *
+                               static_cast<std::size_t>(std::max(view.viewport[3], 0));
+    owners.assign(pixels, -1);
+    add_points(points, first, count, all, owners.data(), choice);
 }
 
-void choose_catalogue_points(const CatalogueView& view, const CataloguePoint* points, std::size_t count, bool all,
-                             CatalogueChoice& choice)
+void add_catalogue_points(const CataloguePoint* points, std::size_t first, std::size_t last, CatalogueChoice& choice)
 {
-    begin_catalogue_choice(view, count, choice);
-    add_catalogue_points(points, 0, count, all, choice);
-    finish_catalogue_choice(choice);
+    add_points(points, first, last, true, nullptr, choice);
 }
 
 bool land_catalogue_point(const CatalogueView& view, const CataloguePoint& point, float out[3])

@@ -43,23 +43,16 @@ struct CatalogueChoice {
     std::vector<float> positions[orbit_class_count];
     std::size_t count = 0;  // of the points it was made for
     bool made = false;
-    // working space: the floats of each list in use, and for each pixel the point whose square
-    // starts there
-    std::size_t used[orbit_class_count] = {};
-    std::vector<std::int32_t> owner;
 };
 
-// Chooses, of count points, those that can show under view into choice (all: every point
-// that lands in the view volume, none left out). Touches only choice.
-void choose_catalogue_points(const CatalogueView& view, const CataloguePoint* points, std::size_t count, bool all,
-                             CatalogueChoice& choice);
-// The same in steps, so that a choice can be made of some points first and the others added
-// later: begun for count points, the points first to last added (in any order, each once),
-// then finished.
-void begin_catalogue_choice(const CatalogueView& view, std::size_t count, CatalogueChoice& choice);
-void add_catalogue_points(const CataloguePoint* points, std::size_t first, std::size_t last, bool all,
-                          CatalogueChoice& choice);
-void finish_catalogue_choice(CatalogueChoice& choice);
+// Chooses, of the count points, those from first on that can show under view into choice
+// (all: every one that lands in the view volume, none left out); owners is the chooser's
+// working space, a table of the window's pixels. Touches only choice and owners.
+void choose_catalogue_points(const CatalogueView& view, const CataloguePoint* points, std::size_t first,
+                             std::size_t count, bool all, CatalogueChoice& choice, std::vector<std::int32_t>& owners);
+// Adds points first to last to a choice, every one that lands (drawing a point more never changes
+// what shows): for the points the choice was made without.
+void add_catalogue_points(const CataloguePoint* points, std::size_t first, std::size_t last, CatalogueChoice& choice);
 
 // A point's window coordinates as the choice puts them, with the centre of its pixel for an odd
 // size of point; false when it does not land in the view volume or the Earth hides it.

@@ -51,6 +51,7 @@ struct PointsDrawn {
     CatalogueView view;
     CatalogueChoice choice;
     CatalogueChoice offered;
+    std::vector<std::int32_t> owners;  // the frame's working space for a choice of its own
     std::vector<float> chosen;
     bool took_offer = false;  // the last frame drew the choice offered
     char legend[orbit_class_count][64] = {};
@@ -215,11 +216,9 @@ void draw_catalogue_points()
     if (points.took_offer) {
         std::swap(points.choice, points.offered);
     } else {
-        begin_catalogue_choice(view, count, points.choice);
-        add_catalogue_points(catalogue_points.data(), bodies, count, false, points.choice);
+        choose_catalogue_points(view, catalogue_points.data(), bodies, count, false, points.choice, points.owners);
     }
-    add_catalogue_points(catalogue_points.data(), 0, bodies, false, points.choice);
-    finish_catalogue_choice(points.choice);
+    add_catalogue_points(catalogue_points.data(), 0, bodies, points.choice);
     points.offered.made = false;
     choose_chosen_point(view);
     draw_lists(points.choice);
@@ -248,7 +247,8 @@ CatalogueDrawing every_catalogue_point()
 {
     if (!last_frame.drawn) return CatalogueDrawing{};
     CatalogueChoice all;
-    choose_catalogue_points(points.view, catalogue_points.data(), catalogue_points.size(), true, all);
+    std::vector<std::int32_t> owners;
+    choose_catalogue_points(points.view, catalogue_points.data(), 0, catalogue_points.size(), true, all, owners);
     return drawing_of(all);
 }
 

@@ -4,6 +4,7 @@
 // is waiting, runs one simulation tick, so the animation runs as fast as the machine draws and
 // stands still while a modal dialog runs its own loop. On the real-time clock a tick comes
 // only when the picture would change, and until then the loop sleeps until input arrives.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "orbit/simd_level.h"
 #include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
@@ -44,6 +46,14 @@ struct RunStats {
     std::int64_t first_frame_ns = 0;  // 0 until the first frame is presented
     std::int64_t first_tick_ns = 0;
     std::int64_t ticks = 0;
+    // The last frame presented, whether a drag moved the pointer since it and before it, and
+    // the longest time between two frames of a drag under way: the drag moved before the first
+    // of them and between them. (The time from a frame to a drag that begins later is the
+    // user's, not the viewer's.)
+    std::int64_t last_frame_ns = 0;
+    bool dragged = false;
+    bool dragged_before = false;
+    std::int64_t longest_drag_gap_ns = 0;
 };
 RunStats stats;
 
@@ -94,7 +104,19 @@ void start_run_stats()
 
 void note_frame_presented()
 {
-    if (stats.on && stats.first_frame_ns == 0) stats.first_frame_ns = monotonic_ns();
+    if (!stats.on) return;
+    const std::int64_t now = monotonic_ns();
+    if (stats.first_frame_ns == 0) stats.first_frame_ns = now;
+    if (stats.dragged && stats.dragged_before && stats.last_frame_ns != 0)
+        stats.longest_drag_gap_ns = std::max(stats.longest_drag_gap_ns, now - stats.last_frame_ns);
+    stats.dragged_before = stats.dragged;
+    stats.dragged = false;
+    stats.last_frame_ns = now;
+}
+
+void note_drag()
+{
+    stats.dragged = true;
 }
 
 void report_run_stats()
@@ -102,10 +124,13 @@ void report_run_stats()
     if (!stats.on) return;
     const std::int64_t now = monotonic_ns();
     const double seconds = stats.first_tick_ns ? (now - stats.first_tick_ns) * 1e-9 : 0.0;
-    std::fprintf(stderr, "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld clock=%lld\n",
+    std::fprintf(stderr,
+                 "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld clock=%lld "
+                 "longest_drag_gap_ms=%.1f simd=%s\n",
                  static_cast<long long>(stats.ticks), seconds,
                  stats.first_frame_ns ? (stats.first_frame_ns - stats.start_ns) * 1e-6 : -1.0,
-                 peak_resident_kb(), static_cast<long long>(sim_time));
+                 peak_resident_kb(), static_cast<long long>(sim_time), stats.longest_drag_gap_ns * 1e-6,
+                 simd_level_name(chosen_simd_level()));
 }
 
 void set_startup_orbit_file(const char* path)

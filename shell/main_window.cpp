@@ -330,6 +330,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         return 1;
     case WM_MOUSEMOVE:
+        if (wParam & (MK_LBUTTON | MK_RBUTTON)) note_drag();
         on_mouse_move(window, wParam, lParam);
         return 1;
     case WM_LBUTTONDOWN:

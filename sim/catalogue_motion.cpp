@@ -78,6 +78,7 @@ struct PlacingJob {
 };
 PlacingJob placing;
 CatalogueChoice choice;       // the workers' choice of the places they are making
+std::vector<std::int32_t> owners;  // their working space for it
 CatalogueChoice made_choice;  // theirs of the places now drawn, until the tick offers it
 
 // What the start's jobs read and write: each satellite's branch, then its slot in the batch.
@@ -103,8 +104,8 @@ void place_slice(void* context, std::size_t first, std::size_t last)
         // the points of the satellites that are also bodies are the frame's to add, once the tick
         // has put them on their bodies
         const std::size_t count = job.out->size();
-        begin_catalogue_choice(job.view, count, choice);
-        add_catalogue_points(job.out->data(), std::min<std::size_t>(catalogue_bodies, count), count, false, choice);
+        choose_catalogue_points(job.view, job.out->data(), std::min<std::size_t>(catalogue_bodies, count), count, false,
+                                choice, owners);
     }
 }
 
@@ -225,6 +226,7 @@ void free_all()
 {
     choice = CatalogueChoice{};
     made_choice = CatalogueChoice{};
+    std::vector<std::int32_t>().swap(owners);
     sgp4_batch_clear(motion.batch);
     std::vector<std::uint8_t>().swap(motion.classes);
     std::vector<CataloguePoint>().swap(motion.prepared);
