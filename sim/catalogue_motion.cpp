@@ -21,6 +21,7 @@
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_batch.h"
 #include "orbit/sgp4_place.h"
+#include "orbit/vector.h"
 #include "sim/worker_pool.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct CatalogueMotion {
     bool in_hand = false;                     // the workers are at it, or done and not yet taken
     std::size_t ready = 0;                    // models the theory accepted
     std::uint64_t revision = 0;               // of the catalogue the models are of
+    double fastest = 0.0;                     // the places drawn: their largest speed over depth
 };
 CatalogueMotion motion;
 
@@ -75,6 +77,10 @@ struct PlacingJob {
     bool viewed = false;
     CatalogueView view;
     std::atomic<std::size_t> blocks_done{0};
+    // for the real-time clock's pacing: the eye's distance from the centre and the scene's
+    // scale, and the largest speed over depth ahead of the eye of the points past the bodies'
+    double eye = 0.0, scale = 0.0;
+    std::atomic<double> fastest{0.0};
 };
 PlacingJob placing;
 CatalogueChoice choice;       // the workers' choice of the places they are making
@@ -91,7 +97,7 @@ StartingJob starting;
 // Declared last, so that it is ended (its workers joined) before the buffers above are freed.
 std::unique_ptr<WorkerPool> pool;
 
-void place_blocks(const PlacingJob& job, std::size_t first, std::size_t last);
+void place_blocks(PlacingJob& job, std::size_t first, std::size_t last);
 
 // the batch's blocks first to last placed at the job's time; the last of the job's to finish
 // makes the choice
@@ -109,10 +115,19 @@ void place_slice(void* context, std::size_t first, std::size_t last)
     }
 }
 
+// a larger speed over depth into the job's
+void note_fastest(PlacingJob& job, double fastest)
+{
+    double known = job.fastest.load(std::memory_order_relaxed);
+    while (fastest > known && !job.fastest.compare_exchange_weak(known, fastest, std::memory_order_relaxed)) {
+    }
+}
+
 // each satellite's point written
-void place_blocks(const PlacingJob& job, std::size_t first, std::size_t last)
+void place_blocks(PlacingJob& job, std::size_t first, std::size_t last)
 {
     CataloguePoint* out = job.out->data();
+    double fastest = 0.0;
     for (std::size_t b = first; b < last; ++b) {
         Sgp4BlockPlaces places;
         sgp4_batch_place(motion.batch, b, job.seconds, places);
@@ -131,8 +146,14 @@ void place_blocks(const PlacingJob& job, std::size_t first, std::size_t last)
             point.position[1] = static_cast<float>(scene.y);
             point.position[2] = static_cast<float>(scene.z);
             point.colour[3] = placed_alpha;
+            if (i < catalogue_bodies) continue;
+            const double depth = job.eye - std::sqrt(scene.x * scene.x + scene.y * scene.y + scene.z * scene.z) * job.scale;
+            const double speed =
+                std::sqrt(places.vx[lane] * places.vx[lane] + places.vy[lane] * places.vy[lane] + places.vz[lane] * places.vz[lane]);
+            fastest = std::max(fastest, depth > 0.0 ? speed / depth : HUGE_VAL);
         }
     }
+    note_fastest(job, fastest);
 }
 
 // each satellite's branch, found from its elements alone
@@ -164,6 +185,9 @@ void set_placing(double seconds, const CatalogueView* view)
     placing.viewed = view != nullptr;
     if (view) placing.view = *view;
     placing.blocks_done.store(0, std::memory_order_relaxed);
+    placing.eye = vec3_length(vec3_sub(view_eye, view_centre));
+    placing.scale = std::fabs(scene_scale);
+    placing.fastest.store(0.0, std::memory_order_relaxed);
     choice.made = false;
 }
 
@@ -271,6 +295,7 @@ void place_catalogue(double seconds, double next_seconds, const CatalogueView* v
     }
     catalogue_points.swap(motion.prepared);
     put_points_on_bodies();
+    motion.fastest = placing.fastest.load(std::memory_order_relaxed);
     std::swap(made_choice, choice);
     hand_out_placing(next_seconds, view);
 }
@@ -278,6 +303,11 @@ void place_catalogue(double seconds, double next_seconds, const CatalogueView* v
 CatalogueChoice& catalogue_choice_made()
 {
     return made_choice;
+}
+
+double catalogue_speed_over_depth()
+{
+    return catalogue_points.empty() ? 0.0 : motion.fastest;
 }
 
 CatalogueFix selected_catalogue_fix(double seconds)

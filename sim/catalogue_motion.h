@@ -36,6 +36,10 @@ void place_catalogue(double seconds, double next_seconds, const CatalogueView* v
 // (its made is false when they made none), for the tick to offer the frame; what is put in its
 // place becomes theirs for the next choice.
 CatalogueChoice& catalogue_choice_made();
+// For the real-time clock's pacing: the largest speed (km/s of simulated time) over the depth
+// ahead of the eye (km, scene's scale) of the catalogue's points past its bodies at the places
+// drawn now; HUGE_VAL when one is at the eye or behind it, 0 with none.
+double catalogue_speed_over_depth();
 
 // The satellite a click or Find chose among the catalogue, and where it is.
 struct CatalogueFix {
