@@ -172,7 +172,7 @@ void sgp4_batch_clear(Sgp4Batch& batch)
     batch = Sgp4Batch{};
 }
 
-void sgp4_batch_lay_out(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_t count, std::uint32_t* slot_of)
+void sgp4_batch_plan(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_t count, std::uint32_t* slot_of)
 {
     sgp4_batch_clear(batch);
     batch.level = chosen_simd_level();
@@ -187,16 +187,17 @@ void sgp4_batch_lay_out(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_
     for (int b = 0; b < sgp4_branch_count; ++b) {
         const std::size_t doubles = (batch.first_block[b + 1] - batch.first_block[b]) * lane_doubles(b);
         if (doubles == 0) continue;
-        batch.storage[b] = std::make_unique<double[]>(doubles + line_doubles);
+        // Written by sgp4_batch_fill_stand_ins; a hundred thousand satellites' fields are tens
+        // of megabytes, whose first writing is best shared among threads.
+        batch.storage[b] = std::make_unique_for_overwrite<double[]>(doubles + line_doubles);
         const auto address = reinterpret_cast<std::uintptr_t>(batch.storage[b].get());
         const std::size_t skip = (line_doubles - (address / sizeof(double)) % line_doubles) % line_doubles;
         batch.fields[b] = batch.storage[b].get() + skip;
-        // every lane a stand-in until a satellite's model is put there
         Sgp4Model stand_in{};
         sgp4_init(stand_ins[b], stand_in);
-        for (std::size_t block = batch.first_block[b]; block < batch.first_block[b + 1]; ++block)
-            for (int l = 0; l < sgp4_block_lanes; ++l)
-                write_lane(block_fields(batch, b, block) + l, static_cast<Sgp4Branch>(b), stand_in);
+        batch.stand_ins[b].resize(lane_doubles(b));
+        for (int l = 0; l < sgp4_block_lanes; ++l)
+            write_lane(batch.stand_ins[b].data() + l, static_cast<Sgp4Branch>(b), stand_in);
     }
     sgp4_terms::SinCos phases[5];
     for (int resonance = 1; resonance <= 2; ++resonance) {
@@ -212,6 +213,21 @@ void sgp4_batch_lay_out(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_
         const int b = branch_number(branches[i]);
         slot_of[i] = static_cast<std::uint32_t>(batch.first_block[b] * sgp4_block_lanes + next[b]++);
     }
+}
+
+void sgp4_batch_fill_stand_ins(Sgp4Batch& batch, std::size_t first, std::size_t last)
+{
+    last = std::min(last, sgp4_batch_blocks(batch));
+    for (std::size_t block = first; block < last; ++block) {
+        const int b = branch_of_block(batch, block);
+        std::copy(batch.stand_ins[b].begin(), batch.stand_ins[b].end(), block_fields(batch, b, block));
+    }
+}
+
+void sgp4_batch_lay_out(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_t count, std::uint32_t* slot_of)
+{
+    sgp4_batch_plan(batch, branches, count, slot_of);
+    sgp4_batch_fill_stand_ins(batch, 0, sgp4_batch_blocks(batch));
 }
 
 void sgp4_batch_put(Sgp4Batch& batch, std::uint32_t slot, std::int32_t index, const Sgp4Model& model)

@@ -70,12 +70,22 @@ struct Sgp4Batch {
     // the constant phases of the resonance terms, synchronous and half-day: sine and cosine of
     // each, the same for every orbit and so kept once
     double phases[2][10] = {};
+    // a block of stand-ins for each branch, that an empty block is filled with
+    std::vector<double> stand_ins[sgp4_branch_count];
 };
 
 // Lays the batch out for count satellites, satellite i of branch branches[i], each branch's in
 // the order given, and writes satellite i's slot to slot_of[i]. Every lane is empty until a
 // model is put into it. The batch computes at chosen_simd_level().
 void sgp4_batch_lay_out(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_t count, std::uint32_t* slot_of);
+
+// The same in two steps, for a batch built on several threads: sgp4_batch_plan lays the batch
+// out and leaves its lanes unwritten, and sgp4_batch_fill_stand_ins empties the blocks from
+// first up to last, as sgp4_batch_lay_out leaves them; different blocks may be filled on
+// different threads at once. Every block must be filled before a model is put into it or it
+// is placed.
+void sgp4_batch_plan(Sgp4Batch& batch, const Sgp4Branch* branches, std::size_t count, std::uint32_t* slot_of);
+void sgp4_batch_fill_stand_ins(Sgp4Batch& batch, std::size_t first, std::size_t last);
 
 // Puts a satellite's model into its slot, under the caller's number index. A model that is not
 // ready, or takes another branch than the slot's, leaves the lane answering NotInitialised.

@@ -166,6 +166,12 @@ void branch_slice(void*, std::size_t first, std::size_t last)
     }
 }
 
+// the batch's blocks emptied, before any model is put
+void fill_slice(void*, std::size_t first, std::size_t last)
+{
+    sgp4_batch_fill_stand_ins(motion.batch, first, last);
+}
+
 // each satellite's model, put into its slot
 void start_slice(void*, std::size_t first, std::size_t last)
 {
@@ -209,7 +215,8 @@ bool take_prepared(double seconds)
 }
 
 // The models of the catalogue: each satellite's branch on the workers, the batch laid out by
-// them, then each model started on the workers and put into its slot.
+// them and emptied on the workers, then each model started on the workers and put into its
+// slot.
 void start_models()
 {
     const std::size_t count = catalogue.size();
@@ -220,7 +227,8 @@ void start_models()
     for (const std::uint8_t b : starting.branches)
         if (b != no_branch) branches.push_back(static_cast<Sgp4Branch>(b));
     std::vector<std::uint32_t> slots(branches.size());
-    sgp4_batch_lay_out(motion.batch, branches.data(), branches.size(), slots.data());
+    sgp4_batch_plan(motion.batch, branches.data(), branches.size(), slots.data());
+    pool->run(sgp4_batch_blocks(motion.batch), fill_slice, nullptr);
     starting.slots.assign(count, 0);
     for (std::size_t i = 0, k = 0; i < count; ++i)
         if (starting.branches[i] != no_branch) starting.slots[i] = slots[k++];

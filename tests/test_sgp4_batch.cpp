@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/tle_lines.h"
@@ -226,6 +228,47 @@ TEST(Sgp4Batch, ACatalogueOf10000MixedSetsGetsTheScalarModelsAnswersAtEveryLevel
                     simd_level_name(level.level), agreement.compared, agreement.position * 1e6,
                     agreement.velocity * 1e6);
     }
+}
+
+// The viewer empties a catalogue's blocks on its workers, each a range of them, before it puts
+// the models: the batch must be the one laid out in one step, to the last lane of each branch.
+TEST(Sgp4Batch, APlannedBatchEmptiedInPiecesOnThreadsIsTheLaidOutOne)
+{
+    const std::vector<Sgp4Model> all = mixed_catalogue(2003);
+    std::vector<Sgp4Model> models;
+    std::vector<Sgp4Branch> branches;
+    for (const Sgp4Model& m : all)
+        if (m.ready) {
+            models.push_back(m);
+            branches.push_back(sgp4_branch(m));
+        }
+    std::vector<std::uint32_t> laid_slots(models.size()), planned_slots(models.size());
+    Sgp4Batch laid, planned;
+    sgp4_batch_lay_out(laid, branches.data(), branches.size(), laid_slots.data());
+    sgp4_batch_plan(planned, branches.data(), branches.size(), planned_slots.data());
+    ASSERT_EQ(planned_slots, laid_slots);
+    const std::size_t blocks = sgp4_batch_blocks(planned);
+    ASSERT_EQ(blocks, sgp4_batch_blocks(laid));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 0; k < 3; ++k)
+            threads.emplace_back([&planned, k, blocks] { sgp4_batch_fill_stand_ins(planned, blocks * k / 3, blocks * (k + 1) / 3); });
+    }
+    // every lane as the one step leaves it, then with the models put
+    const auto same_lanes = [&laid, &planned] {
+        for (int b = 0; b < sgp4_branch_count; ++b) {
+            const std::size_t doubles = (laid.first_block[b + 1] - laid.first_block[b]) * laid.stand_ins[b].size();
+            if (doubles > 0 && std::memcmp(laid.fields[b], planned.fields[b], doubles * sizeof(double)) != 0)
+                return false;
+        }
+        return laid.index == planned.index && laid.live == planned.live;
+    };
+    EXPECT_TRUE(same_lanes());
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        sgp4_batch_put(laid, laid_slots[i], static_cast<std::int32_t>(i), models[i]);
+        sgp4_batch_put(planned, planned_slots[i], static_cast<std::int32_t>(i), models[i]);
+    }
+    EXPECT_TRUE(same_lanes());
 }
 
 TEST(Sgp4Batch, TakesEachSetsBranchWithoutAModelAndPlacesOnlyWhatItHolds)
