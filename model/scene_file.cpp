@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "model/catalogue.h"
@@ -100,6 +101,7 @@ struct SceneFileBytes {
 void stream_tle_lines(SceneFileBytes& bytes, std::string_view first_block, TleFileReader& reader)
 {
     LineSplitter splitter;
+    reader.expect_bytes(bytes.size);
     const auto each_line = [&reader](std::string_view line) {
         reader.add_line(line);
         return !reader.physical_line_seen();
@@ -162,53 +164,83 @@ std::string_view without_byte_order_mark(std::string_view bytes)
     return bytes;
 }
 
-SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
+struct SceneFileRead::Sets {
+    OmmSets omm;
+    TleFileReader tle;
+};
+
+SceneFileRead::SceneFileRead() = default;
+SceneFileRead::SceneFileRead(SceneFileRead&&) noexcept = default;
+SceneFileRead& SceneFileRead::operator=(SceneFileRead&&) noexcept = default;
+SceneFileRead::~SceneFileRead() = default;
+
+std::int64_t SceneFileRead::sets_read() const
 {
-    SceneFileReport report;
-    {
-        std::FILE* file = open_input_file(path, report.problem);
-        if (!file) return report;
-        std::error_code unknown;
-        SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
-        std::vector<char> block(block_size);
-        const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
-        // The first block tells a message apart by its content; anything else is read by lines
-        // as a TLE file, or as an orbit file where a physical line shows that it is one.
-        const OmmEncoding encoding = omm_encoding_of(first);
-        OmmSets sets;
-        TleFileReader tle;
-        if (encoding != OmmEncoding::None) {
-            bytes.sets_read = [&sets] { return static_cast<std::int64_t>(sets.satellites.size()); };
-            stream_omm(bytes, first, encoding, sets);
-        } else {
-            bytes.sets_read = [&tle] { return tle.sets_read(); };
-            stream_tle_lines(bytes, first, tle);
-        }
-        std::fclose(file);
-        report.problem = bytes.problem;
-        if (report.problem != 0) return report;
-        if (encoding != OmmEncoding::None) {
-            report.tle = true;
-            report.omm = encoding;
-            report.satellites = static_cast<std::int32_t>(sets.satellites.size());
-            const std::vector<CatalogueBodyLines> lines = body_lines(sets.satellites);
-            report.count = make_catalogue_scene(std::move(sets.satellites), lines);
-            report.notes = std::move(sets.skipped);
-            report.notes_left_out = sets.problems - static_cast<std::int64_t>(report.notes.size());
-            return report;
-        }
-        if (tle.is_tle_file()) {
-            report.tle = true;
-            const TleFileResult result = tle.finish();
-            report.count = result.count;
-            report.satellites = result.satellites;
-            for (const std::string& skipped : result.skipped) report.notes.push_back(skipped + "; skipped");
-            report.notes_left_out = result.problems - static_cast<std::int64_t>(result.skipped.size());
-            return report;
-        }
+    if (!read || report.problem != 0 || !sets) return 0;
+    if (encoding != OmmEncoding::None) return static_cast<std::int64_t>(sets->omm.satellites.size());
+    return sets->tle.sets_read();
+}
+
+SceneFileRead read_scene_file(const char* path, const LoadProgress& progress)
+{
+    SceneFileRead read;
+    read.path = path;
+    std::FILE* file = open_input_file(path, read.report.problem);
+    if (!file) {
+        read.read = true;
+        return read;
+    }
+    std::error_code unknown;
+    SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
+    std::vector<char> block(block_size);
+    const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
+    // The first block tells a message apart by its content; anything else is read by lines
+    // as a TLE file, or as an orbit file where a physical line shows that it is one.
+    read.encoding = omm_encoding_of(first);
+    read.sets = std::make_unique<SceneFileRead::Sets>();
+    OmmSets& sets = read.sets->omm;
+    TleFileReader& tle = read.sets->tle;
+    if (read.encoding != OmmEncoding::None) {
+        bytes.sets_read = [&sets] { return static_cast<std::int64_t>(sets.satellites.size()); };
+        stream_omm(bytes, first, read.encoding, sets);
+    } else {
+        bytes.sets_read = [&tle] { return tle.sets_read(); };
+        stream_tle_lines(bytes, first, tle);
+    }
+    std::fclose(file);
+    read.report.problem = bytes.problem;
+    read.read = read.report.problem != 0 || read.encoding != OmmEncoding::None || tle.is_tle_file();
+    if (read.encoding == OmmEncoding::None && tle.is_tle_file()) tle.end_of_lines();
+    return read;
+}
+
+SceneFileReport install_scene_file(SceneFileRead& read)
+{
+    SceneFileReport report = read.report;
+    if (report.problem != 0) return report;
+    if (read.read && read.encoding != OmmEncoding::None) {
+        OmmSets& sets = read.sets->omm;
+        report.tle = true;
+        report.omm = read.encoding;
+        report.satellites = static_cast<std::int32_t>(sets.satellites.size());
+        const std::vector<CatalogueBodyLines> lines = body_lines(sets.satellites);
+        report.count = make_catalogue_scene(std::move(sets.satellites), lines);
+        report.notes = std::move(sets.skipped);
+        report.notes_left_out = sets.problems - static_cast<std::int64_t>(report.notes.size());
+        return report;
+    }
+    if (read.read) {
+        report.tle = true;
+        const TleFileResult result = read.sets->tle.finish();
+        report.count = result.count;
+        report.satellites = result.satellites;
+        for (const std::string& skipped : result.skipped) report.notes.push_back(skipped + "; skipped");
+        report.notes_left_out = result.problems - static_cast<std::int64_t>(result.skipped.size());
+        return report;
     }
 
     // The described reader reads the file itself, byte by byte, as it always has.
+    const char* path = read.path.c_str();
     report.count = load_orbit_file(path, &report.problem);
     if (report.count > 0) replace_catalogue({});
     for (int i = 0; i < report.count; ++i) {
@@ -221,4 +253,10 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
                                    why.text + "; it is not moved by SGP4");
     }
     return report;
+}
+
+SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
+{
+    SceneFileRead read = read_scene_file(path, progress);
+    return install_scene_file(read);
 }

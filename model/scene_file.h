@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,28 @@ using LoadProgress = std::function<void(std::int64_t bytes_read, std::int64_t by
 // back; the catalogue changes only with a load that gives a body (an orbit file empties it). A
 // file that is not text is refused before either reader writes anything.
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress = {});
+
+// The same in two steps, so that a file can be read on a thread of its own while the program's
+// thread does other work: read_scene_file reads and parses an element set file (a plain TLE file
+// or a message) into what it returns, and touches nothing of the scene; install_scene_file, on
+// the program's thread, makes what was read the scene, as load_scene_file would (it reads an
+// orbit file itself, as its reader always has).
+struct SceneFileRead {
+    SceneFileRead();
+    SceneFileRead(SceneFileRead&&) noexcept;
+    SceneFileRead& operator=(SceneFileRead&&) noexcept;
+    ~SceneFileRead();
+    std::string path;
+    SceneFileReport report;  // its problem, when the file could not be read
+    bool read = false;       // false for an orbit file, which install_scene_file reads itself
+    OmmEncoding encoding = OmmEncoding::None;
+    struct Sets;
+    std::unique_ptr<Sets> sets;  // the sets read
+    // the sets that read from a file of element sets; 0 for one that could not be read to its end
+    std::int64_t sets_read() const;
+};
+SceneFileRead read_scene_file(const char* path, const LoadProgress& progress = {});
+SceneFileReport install_scene_file(SceneFileRead& read);
 
 // false for what no text file holds: more NUL bytes than a stray one in 4 KiB, or more than
 // one byte in 64 that is a control byte other than the white space of text (tab, line feed,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <ctime>
 
 #include "model/calendar.h"
@@ -39,6 +40,15 @@ const char* startup_orbit_file = nullptr;  // named on the command line
 ClockMode startup_clock_mode = ClockMode::PerTick;
 bool start_time_given = false;
 double start_time = 0.0;  // seconds since 1970, when given
+
+// the orbit file read at start on a thread of its own, while the window is made
+struct StartRead {
+    std::string path;
+    SceneFileTargets kept;  // the targets before it, kept for a file that cannot be read
+    std::thread reader;
+    SceneFileRead read;
+};
+StartRead start_read;
 
 struct RunStats {
     bool on = false;
@@ -161,7 +171,7 @@ void set_observer(const ObserverPlace& place)
     set_viewer_observer(&point);
 }
 
-HWND create_main_window(HINSTANCE instance, int show_command)
+HWND make_main_window(HINSTANCE instance)
 {
     WNDCLASSA window_class{};
     window_class.style = 0;
@@ -178,12 +188,21 @@ HWND create_main_window(HINSTANCE instance, int show_command)
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   nullptr, nullptr, instance, nullptr);
-    if (!window) return nullptr;
+    return window;
+}
 
+void show_main_window(HWND window, int show_command)
+{
     // Lights, projection and the scene reset, before the window is first seen.
     SendMessageA(window, message_gl_setup, 0, 0);
     ShowWindow(window, show_command);
     UpdateWindow(window);
+}
+
+HWND create_main_window(HINSTANCE instance, int show_command)
+{
+    HWND window = make_main_window(instance);
+    if (window) show_main_window(window, show_command);
     return window;
 }
 
@@ -211,7 +230,7 @@ LoopPass run_loop_pass()
     return LoopPass::Tick;
 }
 
-void prepare_start_state()
+void begin_start_state()
 {
     reset_trail_tick_count();
     // decoded while the file is read and the window is made
@@ -219,11 +238,11 @@ void prepare_start_state()
 
     // As after File, nothing of a file that cannot be read to its end is kept: a header it
     // gave before the failure would still place the camera.
-    static SceneFileTargets kept;
-    keep_scene_file_targets(kept);
-    const std::string path = choose_startup_scene(startup_orbit_file);
-    SceneFileReport report = load_scene_file_with_progress(path.c_str());
-    body_count = report.count;
+    keep_scene_file_targets(start_read.kept);
+    start_read.path = choose_startup_scene(startup_orbit_file);
+    // A catalogue of a hundred thousand sets takes most of the start to read: it is read while
+    // the window is made, and the reading touches nothing of the scene until it is installed.
+    start_read.reader = std::thread([] { start_read.read = read_scene_file_with_progress(start_read.path.c_str()); });
 
     speed = start_speed(startup_clock_mode);
     if (start_time_given) {
@@ -231,12 +250,21 @@ void prepare_start_state()
     } else {
         start_clock(startup_clock_mode);
     }
+}
+
+void finish_start_state()
+{
+    if (start_read.reader.joinable()) start_read.reader.join();
+    const std::string path = std::move(start_read.path);
+    SceneFileRead read = std::move(start_read.read);
+    SceneFileReport report = install_scene_file(read);
+    body_count = report.count;
 
     // The empty scene still runs; the user learns why it is empty, what a file left out, and
     // what the clock's time makes of its satellites (the bodies are placed now for that, and
     // again by the reset when the window is set up).
     if (report.problem != 0) {
-        restore_scene_file_targets(kept);
+        restore_scene_file_targets(start_read.kept);
         std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", printable_text(path).c_str(),
                      input_file_problem(report.problem));
     } else {
@@ -258,12 +286,22 @@ void prepare_start_state()
     init_view_control();
 }
 
+void prepare_start_state()
+{
+    begin_start_state();
+    finish_start_state();
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
 {
-    prepare_start_state();
     if (previous_instance) return 0;
+    // The window is made while the file is read, and shown once the scene is set up.
+    begin_start_state();
     register_resources(instance);
-    if (!create_main_window(instance, show_command)) return 0;
+    HWND window = make_main_window(instance);
+    finish_start_state();
+    if (!window) return 0;
+    show_main_window(window, show_command);
 
     while (run_loop_pass() != LoopPass::Quit) {
     }

@@ -87,6 +87,8 @@ void load_chosen_orbit_file(HWND window, const char* path);
 void tell_why_no_file_was_chosen(HWND window, const OPENFILENAMEA& request);
 // load_scene_file, with a progress line on standard error when it takes longer than a second
 SceneFileReport load_scene_file_with_progress(const char* path);
+// its first step, read_scene_file, with that line: it may run on a thread of its own
+SceneFileRead read_scene_file_with_progress(const char* path);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);
