@@ -85,11 +85,6 @@ void write_lane(double* lane, Sgp4Branch branch, const Sgp4Model& m)
     put(fields::ao, m.ao);
     if (branch == Sgp4Branch::NearEarth || branch == Sgp4Branch::NearEarthLowPerigee) {
         namespace near = fields::near;
-        put(near::xlcof, m.xlcof);
-        put(near::aycof, m.aycof);
-        put(near::con41, m.con41);
-        put(near::x1mth2, m.x1mth2);
-        put(near::x7thm1, m.x7thm1);
         put(near::sinio, m.sinio);
         put(near::cosio, m.cosio);
         if (branch == Sgp4Branch::NearEarthLowPerigee) return;

@@ -24,9 +24,11 @@ enum Common : int {
 };
 
 // near-earth orbits: the first low_perigee_count for those whose drag is to the first order
+// (the terms of the inclination alone, con41, x1mth2, x7thm1 and the long-period coefficients,
+// are made again from its sine and cosine as the deep orbits' are, to the same bits)
 namespace near {
 enum : int {
-    xlcof = common_count, aycof, con41, x1mth2, x7thm1, sinio, cosio,
+    sinio = common_count, cosio,
     low_perigee_count,
     eta = low_perigee_count, omgcof, xmcof, delmo, sinmao, d2, d3, d4, t3cof, t4cof, t5cof, bstar_cc5,
     count

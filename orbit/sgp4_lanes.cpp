@@ -129,7 +129,6 @@ void place(const Sgp4LaneBlock& block, int first, Sgp4BlockPlaces& out)
     p.mp = mm;
     p.node_known = M{};
     p.node = SinCos{V{}, V{}};
-    V xlcof, aycof, con41, x1mth2, x7thm1;
     SinCos argp;
     SinCos secular_sum{V{}, splat(1.0)};
     if constexpr (deep_space) {
@@ -151,24 +150,22 @@ void place(const Sgp4LaneBlock& block, int first, Sgp4BlockPlaces& out)
             p.argpp = flip ? p.argpp - pi : p.argpp;
         }
         fail_where(result, ~((p.ep >= 0.0) & (p.ep <= 1.0)), Sgp4Result::PerturbedEccentricity);
-        long_period_coefficients(p.incl.c, p.incl.s, xlcof, aycof);
-        const V cosisq = p.incl.c * p.incl.c;
-        con41 = 3.0 * cosisq - 1.0;
-        x1mth2 = 1.0 - cosisq;
-        x7thm1 = 7.0 * cosisq - 1.0;
         argp = sin_cos(p.argpp);
     } else {
         p.incl = SinCos{f[near::sinio], f[near::cosio]};
-        xlcof = f[near::xlcof];
-        aycof = f[near::aycof];
-        con41 = f[near::con41];
-        x1mth2 = f[near::x1mth2];
-        x7thm1 = f[near::x7thm1];
         const SinCos argpdf_sc = sin_cos(argpdf);
         argp = turned(argpdf_sc, -delta_argp);
         secular_sum = sum(mdf, argpdf_sc);
     }
     const V sinip = p.incl.s, cosip = p.incl.c;
+    // the terms of the inclination alone, as the model's start makes them (near the Earth, from
+    // the inclination at the epoch; the deep orbits', from the one perturbed now)
+    V xlcof, aycof;
+    long_period_coefficients(cosip, sinip, xlcof, aycof);
+    const V cosisq = cosip * cosip;
+    const V con41 = 3.0 * cosisq - 1.0;
+    const V x1mth2 = 1.0 - cosisq;
+    const V x7thm1 = 7.0 * cosisq - 1.0;
 
     // long-period terms
     const V axnl = p.ep * argp.c;
