@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "bench/minimal_context.h"
+
 namespace {
 
 const GLfloat yellow[] = {1, 1, 0, 1};
@@ -39,18 +41,7 @@ void pump()
 
 bool make_context(MinimalFrame& frame)
 {
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 24;
-    request.cDepthBits = 32;
-    frame.dc = GetDC(frame.window);
-    const int format = ChoosePixelFormat(frame.dc, &request);
-    if (format == 0 || !SetPixelFormat(frame.dc, format, &request)) return false;
-    frame.context = wglCreateContext(frame.dc);
-    return frame.context && wglMakeCurrent(frame.dc, frame.context);
+    return make_minimal_context(frame.window, frame.dc, frame.context);
 }
 
 // projection, camera, lights and depth test, as the program sets them up
@@ -180,6 +171,27 @@ void draw_earth(const MinimalFrame& frame)
     glPopMatrix();
 }
 
+// The window's pixels as the coordinates, from left to right and bottom to top, with both
+// matrices kept for end_pixels to put back.
+void begin_pixels(double left, double right, double bottom, double top)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void end_pixels()
+{
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void draw_label(GLuint base, const std::string& text)
 {
     glListBase(base);
@@ -188,13 +200,7 @@ void draw_label(GLuint base, const std::string& text)
 
 void draw_catalogue_points(const MinimalCatalogue& c)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(c.viewport[0], c.viewport[0] + c.viewport[2], c.viewport[1], c.viewport[1] + c.viewport[3], -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    begin_pixels(c.viewport[0], c.viewport[0] + c.viewport[2], c.viewport[1], c.viewport[1] + c.viewport[3]);
     glDisable(GL_LIGHTING);
     glPointSize(2);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -214,10 +220,7 @@ void draw_catalogue_points(const MinimalCatalogue& c)
     }
     glPointSize(1);
     glEnable(GL_LIGHTING);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    end_pixels();
 }
 
 // the legend's swatches and lines from the bottom left, the first class on top
@@ -226,13 +229,7 @@ void draw_catalogue_legend(const MinimalFrame& frame, const MinimalCatalogue& c)
     const MinimalPicture& p = frame.picture;
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, p.width, 0.0, p.height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    begin_pixels(0.0, p.width, 0.0, p.height);
     for (int k = 0; k < MinimalCatalogue::classes; ++k) {
         const int baseline = 8 + (MinimalCatalogue::classes - 1 - k) * 14;
         glPointSize(7);
@@ -244,10 +241,7 @@ void draw_catalogue_legend(const MinimalFrame& frame, const MinimalCatalogue& c)
         glRasterPos2d(20.5, baseline + 0.5);
         draw_label(frame.font_base, c.legend[k]);
     }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    end_pixels();
     glPointSize(1);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
@@ -343,19 +337,10 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
     glPopMatrix();
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, p.width, 0.0, p.height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    begin_pixels(0.0, p.width, 0.0, p.height);
     glNormal3f(0, 0, 1);
     glRasterPos2d(8.5, p.height - 19.5);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    end_pixels();
     draw_label(frame.font_base, p.clock);
     if (catalogue) draw_catalogue_legend(frame, *catalogue);
     glFlush();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "bench/minimal_context.h"
 #include "platform/platform.h"
 
 namespace {
@@ -50,18 +51,8 @@ int main()
     HWND window = CreateWindowExA(0, "MinimalProgram", "Minimal GL program", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window) return 1;
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 24;
-    request.cDepthBits = 32;
-    HDC dc = GetDC(window);
-    const int format = ChoosePixelFormat(dc, &request);
-    if (format == 0 || !SetPixelFormat(dc, format, &request)) return 1;
-    context = wglCreateContext(dc);
-    if (!context || !wglMakeCurrent(dc, context)) return 1;
+    HDC dc = nullptr;
+    if (!make_minimal_context(window, dc, context)) return 1;
     ShowWindow(window, SW_SHOW);
     for (;;) {
         MSG message;
