@@ -34,10 +34,12 @@ jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # libxtst-dev lets the GUI tests type and click as a user does; libfontconfig-dev lets a label
 # borrow a face for the characters the usual one lacks (the build leaves that out without it);
 # xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
-# the header that decodes them.
+# the header that decodes them. libcurl4-openssl-dev fetches element sets from the web, and
+# ca-certificates holds the authorities that https servers' certificates are checked against;
+# the download tests run their own server in python3 and make its certificate with openssl.
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
           libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
-          xplanet-images libstb-dev)
+          xplanet-images libstb-dev libcurl4-openssl-dev ca-certificates python3 openssl)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
