@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
+#include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -393,6 +396,16 @@ bool wine_chooser_lists_files(XWindow chooser)
     return dark > 20;
 }
 
+// a file of the Wine prefix's drive C: as the Linux side reaches it
+fs::path host_path(const std::string& windows)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!prefix || !windows.starts_with("C:\\")) return {};
+    std::string rest = windows.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return fs::path(prefix) / "drive_c" / rest;
+}
+
 // ---- The checks ----
 
 class WindowsBuild : public ::testing::Test {
@@ -663,6 +676,84 @@ TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
         // rows of positions, or the reason for the refusal
         EXPECT_GT(output("linux-ephemeris").size() + output("linux-ephemeris", ".err").size(), 50u) << file;
     }
+}
+
+// The Windows build's downloads, through WinHTTP, against a server of the Linux side's on
+// 127.0.0.1: a good fetch into %LOCALAPPDATA%\\varnolt, the young copy used unasked, a 304 that
+// keeps it, a changed file that replaces it, and a body cut off halfway or an answer that never
+// comes, which leave the last good copy.
+TEST_F(WindowsBuild, TheWindowsBuildFetchesIntoItsCache)
+{
+    const TempDir root;
+    TestHttpServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.complaint();
+    const std::string sets = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/forty.tle");
+    ASSERT_FALSE(sets.empty());
+    const std::string newer = std::string(stations_tle);
+    server.put("forty.tle", sets);
+    const std::string url = server.url("/file/forty.tle");
+    const std::string fetch_once = (windows_build() / "tests" / "wine" / "fetch_once.exe").string();
+
+    // what one run of the program said, "key value" a line, and its exit value
+    struct Run {
+        int status = -1;
+        std::map<std::string, std::string> said;
+    };
+    const auto fetch = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), url);
+        Run run;
+        run.status = start(fetch_once, arguments, "fetch")->wait_for_exit(120);
+        std::istringstream lines(output("fetch"));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos) run.said[line.substr(0, space)] = line.substr(space + 1);
+        }
+        return run;
+    };
+
+    const Run first = fetch({});
+    ASSERT_EQ(first.status, 0) << output("fetch") << output("fetch", ".err");
+    EXPECT_EQ(first.said.at("downloaded"), "yes");
+    EXPECT_NE(first.said.at("path").find("\\AppData\\Local\\varnolt\\"), std::string::npos) << first.said.at("path");
+    const fs::path copy = host_path(first.said.at("path"));
+    EXPECT_EQ(read_text_file(copy.string()), sets) << copy;
+
+    const Run young = fetch({});
+    EXPECT_EQ(young.status, 0);
+    EXPECT_EQ(young.said.at("asked"), "no");
+    EXPECT_EQ(server.requests("forty.tle").size(), 1u);
+
+    const Run confirmed = fetch({"--refresh"});
+    EXPECT_EQ(confirmed.status, 0) << output("fetch");
+    EXPECT_EQ(confirmed.said.at("downloaded"), "no");
+    const std::vector<std::string> asked = server.requests("forty.tle");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("inm=\""), std::string::npos) << "not asked conditionally: " << asked[1];
+
+    server.put("forty.tle", newer);
+    const Run changed = fetch({"--refresh"});
+    EXPECT_EQ(changed.status, 0) << output("fetch");
+    EXPECT_EQ(changed.said.at("downloaded"), "yes");
+    EXPECT_EQ(read_text_file(copy.string()), newer) << "the new body did not replace the copy";
+
+    const struct {
+        const char* behaviour;
+        const char* said;
+    } failures[] = {
+        {"half", "the connection closed after"},
+        {"silent", "timed out after 2 s"},
+    };
+    for (const auto& failure : failures) {
+        server.put("forty.tle", sets, failure.behaviour);
+        Run stale = fetch({"--refresh", "--seconds", "2"});
+        EXPECT_EQ(stale.status, 1) << failure.behaviour << ": " << output("fetch");
+        EXPECT_TRUE(stale.said["line"].starts_with(url + ": " + failure.said)) << stale.said["line"];
+        EXPECT_NE(stale.said["line"].find("; using the copy of "), std::string::npos) << stale.said["line"];
+        EXPECT_EQ(read_text_file(copy.string()), newer) << failure.behaviour << " changed the copy";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(copy.parent_path())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "files beyond the copy and its note";
 }
 
 }  // namespace
