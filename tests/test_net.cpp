@@ -3,6 +3,12 @@
 // leaves the last good copy as it was and says so in one line.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -211,6 +217,36 @@ TEST_F(Fetch, WithNoServerTheCopyStands)
     EXPECT_EQ(stale.state, CopyState::Stale);
     EXPECT_EQ(read_text_file(stale.path), sets);
     EXPECT_EQ(stale.line, url + ": could not reach the server (no network?); using the copy of 0 s ago");
+}
+
+// A listening socket whose queue of connections is full lets no more in: a connection to it is
+// neither made nor refused, and the connect time-out ends the wait.
+TEST_F(Fetch, AServerThatTakesNoConnectionEndsInTheConnectTimeOut)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    FetchRequest ask = request("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/sets.tle");
+    ask.limits.connect_seconds = 0.5;
+    ask.limits.transfer_seconds = 30;
+    const auto start = std::chrono::steady_clock::now();
+    const FetchResult result = fetch_url(ask);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.state, CopyState::Missing);
+    EXPECT_NE(result.line.find(": no connection within 0.5 s; there is no copy to use"), std::string::npos) << result.line;
+    EXPECT_LT(waited, 25) << "the transfer's time-out ended it, not the connect time-out";
+    for (const int s : waiting) close(s);
+    close(listener);
 }
 
 TEST_F(Fetch, AddressesThatAreNoWebAddressesAreRefusedUnasked)
