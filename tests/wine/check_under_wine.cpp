@@ -751,8 +751,10 @@ TEST_F(WindowsBuild, TheWindowsBuildFetchesIntoItsCache)
         EXPECT_NE(stale.said["line"].find("; using the copy of "), std::string::npos) << stale.said["line"];
         EXPECT_EQ(read_text_file(copy.string()), newer) << failure.behaviour << " changed the copy";
     }
+    // the files of this URL in the cache (another run's in the same prefix had another port)
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(copy.parent_path())) left.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(copy.parent_path()))
+        if (entry.path().filename().string().starts_with(copy.stem().string())) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left.size(), 2u) << "files beyond the copy and its note";
 }
 
