@@ -147,3 +147,17 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
     }
     return report;
 }
+
+bool scene_file_reads(const char* path, std::string& why)
+{
+    TleFileReader tle;
+    if (const int problem = stream_tle_lines(path, tle, {}); problem != 0) {
+        why = input_file_problem(problem);
+        return false;
+    }
+    if (tle.physical_line_seen()) return true;
+    const bool element_lines = tle.is_tle_file();
+    if (tle.count_sets() > 0) return true;
+    why = element_lines ? "none of its element sets reads" : "no element sets in it";
+    return false;
+}

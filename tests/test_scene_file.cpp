@@ -133,4 +133,35 @@ TEST_F(SceneFileTest, AStrayNulOrALatinOneNameStillReadsAsTheOrbitFileReaderRead
     EXPECT_FALSE(looks_like_text(std::string("a\0b\0", 4)));
 }
 
+// Whether a downloaded file is worth keeping is asked before it replaces a good copy, maybe on
+// another thread: the answer must be the loader's, and the scene untouched by the asking.
+TEST_F(SceneFileTest, WhetherAFileReadsIsToldWithoutWritingTheScene)
+{
+    const std::string one_set = std::string(iss_1) + "\n" + iss_2 + "\n";
+    std::string broken = one_set;
+    broken[68] = broken[68] == '0' ? '1' : '0';  // its checksum
+    const struct {
+        std::string text;
+        bool reads;
+        const char* why;
+    } cases[] = {
+        {one_set, true, ""},
+        {"ISS (ZARYA)\n" + one_set + "HST\n" + hst_1 + "\n" + hst_2, true, ""},
+        {orbit_scene, true, ""},
+        {"No GP data found\n", false, "no element sets in it"},
+        {"<html><body>Service unavailable</body></html>", false, "no element sets in it"},
+        {broken, false, "none of its element sets reads"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + one_set, false, "not a text file"},
+    };
+    const Body before = body_table[1];
+    for (const auto& c : cases) {
+        const std::string path = dir.write("downloaded", c.text);
+        std::string why;
+        EXPECT_EQ(scene_file_reads(path.c_str(), why), c.reads) << c.text;
+        EXPECT_EQ(why, c.why) << c.text;
+    }
+    EXPECT_EQ(std::memcmp(&body_table[1], &before, sizeof before), 0) << "asking wrote the table";
+    EXPECT_EQ(body_count, 0);
+}
+
 }  // namespace

@@ -161,7 +161,8 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
         since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
         min_elevation{"--min-elevation", {}};
     Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation};
-    bool passes = false;  // the one option without a value
+    bool passes = false;  // the options without a value
+    bool refresh = false;
     bool have_path = false;
     bool options_ended = false;
 
@@ -187,10 +188,11 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (name == "--passes") {
-            if (equals != std::string_view::npos) return fail("--passes takes no value");
-            if (passes) return fail("--passes given more than once");
-            passes = true;
+        if (name == "--passes" || name == "--refresh") {
+            bool& flag = name == "--passes" ? passes : refresh;
+            if (equals != std::string_view::npos) return fail(std::string(name) + " takes no value");
+            if (flag) return fail(std::string(name) + " given more than once");
+            flag = true;
             continue;
         }
         Option* option = nullptr;
@@ -209,6 +211,7 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (!have_path) return fail("no orbit file given");
     if (request.path.empty()) return fail("the orbit file name is empty");
+    request.refresh = refresh;
     if (observer.given) {
         if (const char* why = parse_observer_place(observer.value, request.observer))
             return fail("--observer " + quoted(observer.value) + ": " + why);
