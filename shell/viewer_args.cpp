@@ -69,6 +69,13 @@ constexpr ViewerOption options_table[] = {
          o.plain_earth = true;
          return nullptr;
      }},
+    {"--refresh", nullptr, nullptr, ViewerAction::Run, true, "--refresh",
+     "with a URL for FILE: ask the server whether the copy in the cache is\n"
+     "current even when it is younger than two hours",
+     [](ViewerOptions& o, const char*) -> const char* {
+         o.refresh = true;
+         return nullptr;
+     }},
     {"--help", "-h", nullptr, ViewerAction::Help, false, "--help", "show this text", nothing_to_set},
     {"--version", nullptr, nullptr, ViewerAction::Version, false, "--version", "show the version", nothing_to_set},
 };
@@ -82,7 +89,9 @@ constexpr const char* usage_body =
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
-    "scene that comes with it (named below).\n"
+    "scene that comes with it (named below). FILE may be an http:// or https:// URL: its copy\n"
+    "in the cache ($XDG_CACHE_HOME/varnolt) is read, fetched first when it is older than two\n"
+    "hours; where the server cannot give a current one, the last good copy is shown.\n"
     "\n"
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
@@ -91,6 +100,7 @@ constexpr const char* usage_body =
     "  Edit...       a body's elements, the date, time and speed\n"
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "  Real time     switch the clock to the wall clock and back\n"
+    "  Update        fetch the scene's URL again, in the background, and show what came\n"
     "\n";
 
 constexpr const char* usage_tail =

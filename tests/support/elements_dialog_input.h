@@ -27,14 +27,18 @@ inline void retype_elements_dialog_field(testkit::XWindow dialog, int id, const 
 
 // Clicks a command of the main window's menu strip. FLTK's menu bar puts the labels side by
 // side from the left edge of the strip, in its 14-pixel default font: "File", "Edit..." and
-// "Find" come first, where these points fall inside them, and "Real time" last, after its
-// check box.
+// "Find" come first, where these points fall inside them, then "Real time" after its check
+// box, and "Update" last.
 inline void click_main_menu(testkit::XWindow window, int command)
 {
-    if (command != command_real_time) {
+    if (command != command_real_time && command != command_update) {
         testkit::click(window, command == command_open_file ? 18 : command == command_edit_elements ? 62 : 118, 12);
         return;
     }
     const auto labels = testkit::menu_labels(window);
-    if (!labels.empty()) testkit::click(window, (labels.back().first + labels.back().second) / 2, 12);
+    const std::size_t from_the_end = command == command_update ? 1 : 2;
+    if (labels.size() >= from_the_end) {
+        const auto& label = labels[labels.size() - from_the_end];
+        testkit::click(window, (label.first + label.second) / 2, 12);
+    }
 }
