@@ -148,14 +148,15 @@ TEST_F(WebUpdate, AFailedUpdateLeavesTheSceneAndSaysWhyAtTheFootOfTheWindow)
     EXPECT_EQ(catalogue.size(), 20u);
     EXPECT_EQ(catalogue[0].name, first_name);
 
-    // drawn in orange at the bottom left, over the legend
+    // drawn in orange at the bottom left, over the legend (right of its swatches, one of which
+    // is orange too)
     testkit::Image frame;
     const bool drawn = testkit::wait_until([&] {
         run_loop_pass();
         if (!testkit::read_window(testkit::client_window_id(window), frame)) return false;
         int orange = 0;
         for (int y = std::max(0, frame.height - 100); y < frame.height; ++y)
-            for (int x = 0; x < std::min(frame.width, 600); ++x) {
+            for (int x = 20; x < std::min(frame.width, 600); ++x) {
                 const testkit::Pixel p = frame.at(x, y);
                 orange += p.r > 200 && p.g > 120 && p.g < 180 && p.b < 90;
             }

@@ -1,0 +1,90 @@
+// The viewer started on a URL, against the tests' own HTTP server: with no copy it opens on an
+// empty scene and says why, on standard error and in the window; with a copy that the server
+// cannot replace, it shows the copy and says how old it is.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/kit/testkit.h"
+#include "tests/support/http_server.h"
+#include "tests/support/program_test.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
+
+namespace {
+
+// the orange of the window's line about a problem, in the bottom of the window (right of the
+// legend's swatches, one of which is orange too)
+int orange_at_the_foot(const Image& frame)
+{
+    int orange = 0;
+    for (int y = std::max(0, frame.height - 100); y < frame.height; ++y)
+        for (int x = 20; x < std::min(frame.width, 800); ++x) {
+            const testkit::Pixel p = frame.at(x, y);
+            orange += p.r > 200 && p.g > 120 && p.g < 180 && p.b < 90;
+        }
+    return orange;
+}
+
+class ProgramWeb : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(server.started()) << server.complaint();
+        const char* kept = std::getenv("XDG_CACHE_HOME");
+        had_cache_home = kept != nullptr;
+        if (kept) kept_cache_home = kept;
+        setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        if (had_cache_home) setenv("XDG_CACHE_HOME", kept_cache_home.c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+    }
+
+    // closes the window and waits for the program to end
+    void close()
+    {
+        testkit::request_close(window);
+        EXPECT_EQ(program->wait_for_exit(30), 1);
+        window = 0;
+    }
+
+    TempDir root, cache;
+    TestHttpServer server{root.path()};
+    bool had_cache_home = false;
+    std::string kept_cache_home;
+};
+
+TEST_F(ProgramWeb, AUrlWithoutACopyOpensEmptyAndOneWithAnOldCopyShowsIt)
+{
+    const std::string url = server.url("/file/stations.tle");
+    start("", {url});
+    const std::string missing = read_text_file(err_path);
+    EXPECT_NE(missing.find("varnolt: " + url + ": HTTP 404 Not Found; there is no copy to use\n"), std::string::npos)
+        << missing;
+    EXPECT_TRUE(testkit::wait_until([&] { return orange_at_the_foot(shot()) > 200; })) << "no line in the window";
+    shot("web-start-without-copy");
+    close();
+
+    server.put("stations.tle", tle_generator::file_of_today(25));
+    start("", {url});
+    EXPECT_EQ(read_text_file(err_path).find(url), std::string::npos) << read_text_file(err_path);
+    const Image fetched = shot("web-start-fetched");
+    EXPECT_EQ(orange_at_the_foot(fetched), 0);
+    close();
+
+    server.behave("stations.tle", "half");
+    start("", {"--refresh", url});
+    const std::string stale = read_text_file(err_path);
+    EXPECT_NE(stale.find("varnolt: " + url + ": the connection closed after "), std::string::npos) << stale;
+    EXPECT_NE(stale.find("; using the copy of "), std::string::npos) << stale;
+    EXPECT_TRUE(testkit::wait_until([&] { return orange_at_the_foot(shot()) > 200; })) << "no line in the window";
+    shot("web-start-old-copy");
+}
+
+}  // namespace
