@@ -718,6 +718,15 @@ TEST_F(WindowsBuild, TheWindowsBuildFetchesIntoItsCache)
     const fs::path copy = host_path(first.said.at("path"));
     EXPECT_EQ(read_text_file(copy.string()), sets) << copy;
 
+    // The tool itself reads a URL as it reads the file (its copy is young: no new request).
+    write(folder / "forty.tle", sets);
+    auto linux_tool = start(EPHEMERIS_PROGRAM, {"forty.tle", "--at", "2026-12-20T12:00:00Z"}, "linux-ephemeris");
+    ASSERT_EQ(linux_tool->wait_for_exit(60), 0);
+    auto windows_tool = start(ephemeris, {url, "--at", "2026-12-20T12:00:00Z"}, "windows-ephemeris");
+    EXPECT_EQ(windows_tool->wait_for_exit(60), 0) << output("windows-ephemeris", ".err");
+    EXPECT_EQ(output("windows-ephemeris"), output("linux-ephemeris"));
+    EXPECT_GT(output("linux-ephemeris").size(), 1000u);
+
     const Run young = fetch({});
     EXPECT_EQ(young.status, 0);
     EXPECT_EQ(young.said.at("asked"), "no");
