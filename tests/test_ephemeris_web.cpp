@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cache_home.h"
 #include "tests/support/ephemeris_run.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
@@ -23,20 +24,9 @@ protected:
     {
         ASSERT_TRUE(server.started()) << server.complaint();
         ASSERT_FALSE(forty.empty());
-        // The tool's cache is the test's own: the child takes the variable from us.
-        const char* kept = std::getenv("XDG_CACHE_HOME");
-        had_cache_home = kept != nullptr;
-        if (kept) kept_cache_home = kept;
-        setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
         server.put("forty.tle", forty);
         local = dir.write("forty.tle", forty);
     }
-    void TearDown() override
-    {
-        if (had_cache_home) setenv("XDG_CACHE_HOME", kept_cache_home.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-    }
-
     Outcome run(const std::string& file, std::vector<std::string> args)
     {
         args.insert(args.begin(), file);
@@ -44,10 +34,9 @@ protected:
     }
 
     TempDir root, cache, dir;
+    ScopedCacheHome cache_home{cache.path().string()};
     TestHttpServer server{root.path()};
     std::string local;
-    bool had_cache_home = false;
-    std::string kept_cache_home;
 };
 
 TEST_F(EphemerisWeb, AUrlGivesTheRowsOfItsFileAndItsCopyWhileYoung)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/kit/testkit.h"
+#include "tests/support/cache_home.h"
 #include "tests/support/http_server.h"
 #include "tests/support/program_test.h"
 #include "tests/support/temp_dir.h"
@@ -34,16 +35,6 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(server.started()) << server.complaint();
-        const char* kept = std::getenv("XDG_CACHE_HOME");
-        had_cache_home = kept != nullptr;
-        if (kept) kept_cache_home = kept;
-        setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        if (had_cache_home) setenv("XDG_CACHE_HOME", kept_cache_home.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
     }
 
     // closes the window and waits for the program to end
@@ -55,9 +46,8 @@ protected:
     }
 
     TempDir root, cache;
+    ScopedCacheHome cache_home{cache.path().string()};
     TestHttpServer server{root.path()};
-    bool had_cache_home = false;
-    std::string kept_cache_home;
 };
 
 TEST_F(ProgramWeb, AUrlWithoutACopyOpensEmptyAndOneWithAnOldCopyShowsIt)

@@ -15,6 +15,7 @@
 #include "render/window_message.h"
 #include "shell/shell.h"
 #include "tests/kit/testkit.h"
+#include "tests/support/cache_home.h"
 #include "tests/support/http_server.h"
 #include "view/view.h"
 #include "tests/support/shell_test.h"
@@ -45,15 +46,11 @@ protected:
     static void SetUpTestSuite()
     {
         cache = new TempDir;
-        const char* kept = std::getenv("XDG_CACHE_HOME");
-        had_cache_home = kept != nullptr;
-        if (kept) kept_cache_home = kept;
-        setenv("XDG_CACHE_HOME", cache->path().c_str(), 1);
+        cache_home = new ScopedCacheHome(cache->path().string());
     }
     static void TearDownTestSuite()
     {
-        if (had_cache_home) setenv("XDG_CACHE_HOME", kept_cache_home.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
+        delete cache_home;
         delete cache;
     }
     void SetUp() override
@@ -94,8 +91,7 @@ protected:
     TestHttpServer server{root.path()};
     std::string url;
     static inline TempDir* cache = nullptr;
-    static inline bool had_cache_home = false;
-    static inline std::string kept_cache_home;
+    static inline ScopedCacheHome* cache_home = nullptr;
 };
 
 TEST_F(WebUpdate, UpdateBringsTheNewSetsAndKeepsClockSpeedViewAndTheChosenSatellite)
