@@ -137,8 +137,9 @@ void start_scene_update(HWND window);
 // new scene swapped in (the clock, speed, view and chosen satellite, by its catalogue number,
 // kept) or the reason it was not in one line in the window
 void poll_scene_update();
-// as the program ends: stops a fetch under way and waits a little for its thread
-void end_scene_update();
+// as the program ends: stops a fetch under way and waits a few seconds for its thread; false
+// when the thread was still in a wait of the system's then, and is left to end with the process
+bool end_scene_update();
 
 // ---- The Earth's pictures (earth_images.cpp) ----
 

@@ -233,9 +233,9 @@ void poll_scene_update()
     repaint_scene();
 }
 
-void end_scene_update()
+bool end_scene_update()
 {
-    if (!update) return;
+    if (!update) return true;
     std::unique_lock<std::mutex> lock(update->mutex);
     update->stop = true;
     // A transfer stops at its next word of progress, within a second or so; one stuck in a
@@ -245,4 +245,5 @@ void end_scene_update()
     if (ended) update_thread.join();
     else update_thread.detach();
     update.reset();
+    return ended;
 }

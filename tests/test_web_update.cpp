@@ -170,4 +170,16 @@ TEST_F(WebUpdate, ASceneFromAFileHasNothingToUpdate)
         << window_message();
 }
 
+TEST_F(WebUpdate, ClosingDuringAnUpdateStopsItsTransfer)
+{
+    start_on("slow.tle", sets_from(0, 19));
+    run_until_tick();
+    // one byte every quarter second: the transfer would take minutes
+    server.put("slow.tle", sets_from(0, 39), "slow");
+    start_scene_update(window);
+    ASSERT_TRUE(loop_until_message("Updating: ")) << window_message();
+    EXPECT_TRUE(end_scene_update()) << "the fetching thread did not stop";
+    EXPECT_EQ(catalogue.size(), 20u);
+}
+
 }  // namespace

@@ -23,6 +23,9 @@ public:
                             const std::string& key = "")
         : root_(root)
     {
+        // The tests talk to this server alone: a proxy named in the environment is not for it.
+        setenv("no_proxy", "127.0.0.1", 1);
+        setenv("NO_PROXY", "127.0.0.1", 1);
         std::vector<std::string> arguments{std::string(VARNOLT_SOURCE_DIR) + "/tests/support/http_server.py",
                                            root.string(), log_path()};
         if (!certificate.empty()) arguments.insert(arguments.end(), {certificate, key});
