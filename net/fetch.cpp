@@ -196,7 +196,11 @@ FetchResult fetch(const FetchRequest& request)
     }
     const std::string folder = request.cache_folder.empty() ? default_cache_folder() : request.cache_folder;
     if (folder.empty()) {
+#ifdef _WIN32
+        result.problem = "there is no cache folder to keep it in (LOCALAPPDATA is not set)";
+#else
         result.problem = "there is no cache folder to keep it in (neither XDG_CACHE_HOME nor HOME is set)";
+#endif
         result.line = shown + ": " + result.problem;
         return result;
     }
