@@ -55,15 +55,6 @@ std::string system_words(int error)
     return std::strerror(error);
 }
 
-std::FILE* open_file(const fs::path& path, bool write)
-{
-#ifdef _WIN32
-    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
-#else
-    return std::fopen(path.c_str(), write ? "wb" : "rb");
-#endif
-}
-
 void remove_abandoned_partial_files(const CacheEntry& entry)
 {
     const std::string prefix = utf8_from_path(entry.copy.filename()) + partial_marker;
@@ -78,6 +69,15 @@ void remove_abandoned_partial_files(const CacheEntry& entry)
 }
 
 }  // namespace
+
+std::FILE* open_cache_file(const fs::path& path, bool write)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
 
 fs::path path_from_utf8(const std::string& text)
 {
@@ -146,7 +146,7 @@ bool read_cache_note(const CacheEntry& entry, const std::string& url, CacheNote&
 {
     std::error_code error;
     if (!fs::is_regular_file(entry.copy, error)) return false;
-    std::FILE* file = open_file(entry.note, false);
+    std::FILE* file = open_cache_file(entry.note, false);
     if (!file) return false;
     note = CacheNote{};
     char buffer[note_value_limit + 64];
@@ -208,7 +208,7 @@ std::FILE* open_partial_file(const CacheEntry& entry, fs::path& path, std::strin
     std::snprintf(suffix, sizeof suffix, "%s%08x%08x-%u", partial_marker, random(), random(), counter++);
     path = entry.copy;
     path += path_from_utf8(suffix);
-    std::FILE* file = open_file(path, true);
+    std::FILE* file = open_cache_file(path, true);
     if (!file) why = "could not write in the cache folder " + utf8_from_path(folder) + ": " + system_words(errno);
     return file;
 }

@@ -39,6 +39,9 @@ std::FILE* open_partial_file(const CacheEntry& entry, std::filesystem::path& pat
 // replaces the copy with the file at from, whole; false with why on failure
 bool replace_copy(const std::filesystem::path& from, const CacheEntry& entry, std::string& why);
 
+// a file of the cache opened in binary, for writing (made anew) or reading; null with errno
+std::FILE* open_cache_file(const std::filesystem::path& path, bool write);
+
 // paths as the rest of the program holds them, UTF-8 on every system
 std::filesystem::path path_from_utf8(const std::string& text);
 std::string utf8_from_path(const std::filesystem::path& path);

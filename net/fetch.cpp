@@ -37,11 +37,7 @@ std::string seconds_text(double seconds)
 // says instead of data ("No GP data found") tells the user more than any words of ours.
 std::string short_answer(const fs::path& path)
 {
-#ifdef _WIN32
-    std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
+    std::FILE* file = open_cache_file(path, false);
     if (!file) return "";
     char bytes[128];
     const std::size_t count = std::fread(bytes, 1, sizeof bytes, file);
@@ -57,14 +53,14 @@ std::string short_answer(const fs::path& path)
     return line.size() <= 80 ? line : "";
 }
 
-std::string failure_text(const HttpAnswer& answer, const HttpGet& get, const FetchLimits& limits)
+std::string failure_text(const HttpAnswer& answer, const FetchLimits& limits)
 {
     switch (answer.failure) {
     case HttpFailure::None: break;
     case HttpFailure::BadAddress: return "not an address that can be fetched (" + answer.detail + ")";
     case HttpFailure::HostNotFound: return "the server's name is not known (no network?)";
     case HttpFailure::CannotConnect: return "could not reach the server (no network?)";
-    case HttpFailure::ConnectTimeout: return "no connection within " + seconds_text(get.connect_seconds);
+    case HttpFailure::ConnectTimeout: return "no connection within " + seconds_text(limits.connect_seconds);
     case HttpFailure::TransferTimeout:
         return "timed out after " + seconds_text(limits.transfer_seconds) + " with " + size_text(answer.received) +
                " received";
@@ -98,23 +94,17 @@ struct Attempt {
     bool downloaded = false;
 };
 
-// Writes the body of the final answer into a partial file and keeps it if it reads; every
-// failure ends in attempt.problem.
-void ask_server(Attempt& attempt)
+// Asks for the URL, following redirects by our rules, with the body of the final answer going
+// into file; a redirect refused ends in attempt.problem.
+HttpAnswer exchange(Attempt& attempt, std::FILE* file, int& write_error)
 {
     const FetchRequest& request = attempt.request;
     const FetchLimits& limits = request.limits;
-    fs::path partial;
-    std::FILE* file = open_partial_file(attempt.entry, partial, attempt.problem);
-    if (!file) return;
-    int write_error = 0;
-
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.transfer_seconds);
     std::string url = request.url;
     HttpAnswer answer;
-    HttpGet get;
     for (int redirects = 0;; ++redirects) {
-        get = HttpGet{};
+        HttpGet get;
         get.url = url;
         if (attempt.have_copy) {
             get.if_none_match = attempt.note.etag;
@@ -136,41 +126,48 @@ void ask_server(Attempt& attempt)
         } else {
             http_get(get, answer);
         }
-        if (answer.failure != HttpFailure::None || !is_redirect(answer.status) || answer.location.empty()) break;
+        if (answer.failure != HttpFailure::None || !is_redirect(answer.status) || answer.location.empty()) return answer;
         if (redirects == limits.redirects) {
             attempt.problem = "more than " + std::to_string(limits.redirects) + " redirects";
-            break;
+            return answer;
         }
         if (const std::string why = address_problem(answer.location); !why.empty()) {
             attempt.problem = "redirected to " + url_for_display(answer.location) + ", " + why;
-            break;
+            return answer;
         }
         if (is_secure_address(url) && !is_secure_address(answer.location)) {
             attempt.problem = "redirected from https to plain http (" + url_for_display(answer.location) + "), which is refused";
-            break;
+            return answer;
         }
         url = answer.location;
     }
+}
 
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && write_error == 0) write_error = errno;
-    if (!attempt.problem.empty()) {
-    } else if (answer.failure == HttpFailure::WriteFailed && write_error != 0) {
-        attempt.problem = "could not write in the cache folder: " + std::string(std::strerror(write_error));
+std::string cannot_write(int error)
+{
+    return "could not write in the cache folder: " + std::string(std::strerror(error));
+}
+
+// What the final answer comes to: the copy confirmed, the body in partial kept as the new copy
+// when it reads, or the problem. write_error is 0 when the body was written and closed whole.
+void take_answer(Attempt& attempt, const HttpAnswer& answer, const fs::path& partial, int write_error)
+{
+    const FetchRequest& request = attempt.request;
+    if (answer.failure == HttpFailure::WriteFailed && write_error != 0) {
+        attempt.problem = cannot_write(write_error);
     } else if (answer.failure != HttpFailure::None) {
-        attempt.problem = failure_text(answer, get, limits);
+        attempt.problem = failure_text(answer, request.limits);
     } else if (answer.status == 304 && attempt.have_copy) {
         attempt.confirmed = true;
         if (!answer.etag.empty()) attempt.note.etag = answer.etag;
         if (!answer.last_modified.empty()) attempt.note.last_modified = answer.last_modified;
     } else if (answer.status < 200 || answer.status > 299) {
         attempt.problem = "HTTP " + std::to_string(answer.status) + (answer.reason.empty() ? "" : " " + answer.reason);
-    } else if (!closed) {
-        attempt.problem = "could not write in the cache folder: " + std::string(std::strerror(write_error));
+    } else if (write_error != 0) {
+        attempt.problem = cannot_write(write_error);
     } else {
-        const std::string path = utf8_from_path(partial);
         std::string why = "it is empty";
-        const bool reads = answer.received > 0 && (!request.body_reads || request.body_reads(path, why));
+        const bool reads = answer.received > 0 && (!request.body_reads || request.body_reads(utf8_from_path(partial), why));
         if (!reads) {
             const std::string said = short_answer(partial);
             attempt.problem = "the answer does not read: " + why + (said.empty() ? "" : " (the server said \"" + said + "\")");
@@ -181,6 +178,19 @@ void ask_server(Attempt& attempt)
             attempt.note.last_modified = answer.last_modified;
         }
     }
+}
+
+// Asks the server, a new body arriving in a partial file beside the copy that is removed
+// whatever comes of it; every failure ends in attempt.problem.
+void ask_server(Attempt& attempt)
+{
+    fs::path partial;
+    std::FILE* file = open_partial_file(attempt.entry, partial, attempt.problem);
+    if (!file) return;
+    int write_error = 0;
+    const HttpAnswer answer = exchange(attempt, file, write_error);
+    if (std::fclose(file) != 0 && write_error == 0) write_error = errno;
+    if (attempt.problem.empty()) take_answer(attempt, answer, partial, write_error);
     std::error_code ignored;
     fs::remove(partial, ignored);
 }
