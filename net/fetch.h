@@ -70,6 +70,14 @@ std::string default_cache_folder();
 
 FetchResult fetch_url(const FetchRequest& request);
 
+// how far a download has come: "12.5 MB of 27.0 MB (46 %)", or "340 KB so far" where the
+// server did not say the size
+std::string fetch_progress_text(std::int64_t received, std::int64_t total);
+// A progress callback for a program without a window: once a download has taken a second, a
+// line on standard error every second, "PROGRAM: fetching URL: 12.5 MB of 27.0 MB (46 %)".
+std::function<bool(std::int64_t received, std::int64_t total)> progress_on_stderr(const std::string& program,
+                                                                                  const std::string& url);
+
 // an age for people: "40 s", "12 min", "3 h 20 min", "5 days"
 std::string age_text(double seconds);
 

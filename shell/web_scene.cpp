@@ -35,21 +35,6 @@ FetchRequest scene_request(const std::string& url, bool refresh)
     return request;
 }
 
-// "340 KB", "12.5 MB": how much has come
-std::string amount(std::int64_t bytes)
-{
-    char text[32];
-    if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>(bytes / 1024));
-    else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return text;
-}
-
-std::string progress_text(std::int64_t received, std::int64_t total)
-{
-    if (total <= 0) return amount(received) + " so far";
-    return amount(received) + " of " + amount(total) + " (" + std::to_string(received * 100 / total) + " %)";
-}
-
 // What an Update's fetch has come to, shared by the program's thread and the fetching one.
 struct UpdateFetch {
     std::mutex mutex;
@@ -147,18 +132,7 @@ std::string fetch_startup_scene(const std::string& named)
     if (!is_web_address(named)) return named;
     scene_address = named;
     FetchRequest request = scene_request(named, refresh_at_start);
-    // A download that takes longer than a second says every second how far it has come.
-    const auto started = std::chrono::steady_clock::now();
-    auto last_said = started;
-    const std::string name = url_for_display(named);
-    request.progress = [&](std::int64_t received, std::int64_t total) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - started >= std::chrono::seconds(1) && now - last_said >= std::chrono::seconds(1)) {
-            std::fprintf(stderr, "varnolt: fetching %s: %s\n", name.c_str(), progress_text(received, total).c_str());
-            last_said = now;
-        }
-        return true;
-    };
+    request.progress = progress_on_stderr("varnolt", named);
     const FetchResult result = fetch_url(request);
     if (result.state != CopyState::Fresh) {
         std::fprintf(stderr, "varnolt: %s\n", result.line.c_str());
@@ -212,7 +186,7 @@ void poll_scene_update()
         if (!update->finished) {
             if (update->received != shown_received) {
                 shown_received = update->received;
-                set_window_message(("Updating: " + progress_text(update->received, update->total)).c_str(), false);
+                set_window_message(("Updating: " + fetch_progress_text(update->received, update->total)).c_str(), false);
                 repaint_scene();
             }
             return;

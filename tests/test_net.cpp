@@ -320,6 +320,38 @@ TEST_F(Fetch, ProgressIsToldAndCanStopTheTransfer)
     EXPECT_EQ(read_text_file(stopped.path).substr(0, sets.size()), sets);
 }
 
+// A program without a window says every second how far a long download has come.
+TEST_F(Fetch, ALongDownloadSaysOnStandardErrorHowFarItHasCome)
+{
+    const std::string name = fresh_name();
+    server().put(name, sets, "slow");
+    const std::string url = server().url("/file/" + name);
+    FetchRequest ask = request(url);
+    ask.limits.transfer_seconds = 2.6;
+    ask.progress = progress_on_stderr("some-tool", url);
+    const std::string said_path = (cache_.path() / "stderr").string();
+    std::fflush(stderr);
+    const int kept = dup(2);
+    const int said = open(said_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(said, 2);
+    const FetchResult result = fetch_url(ask);
+    std::fflush(stderr);
+    dup2(kept, 2);
+    close(said);
+    close(kept);
+    EXPECT_EQ(result.state, CopyState::Missing);
+    const std::string text = read_text_file(said_path);
+    const std::string line = "some-tool: fetching " + url + ": 0 KB of 0 KB (";
+    EXPECT_TRUE(text.starts_with(line)) << text;
+    // a line a second at most, not one for every word of progress (some every quarter second)
+    const auto lines = std::count(text.begin(), text.end(), '\n');
+    EXPECT_GE(lines, 1) << text;
+    EXPECT_LE(lines, 2) << text;
+
+    EXPECT_EQ(fetch_progress_text(13107200, 27262976), "12.5 MB of 26.0 MB (48 %)");
+    EXPECT_EQ(fetch_progress_text(348160, -1), "340 KB so far");
+}
+
 TEST_F(Fetch, PartialFilesLeftByAnEndedProcessAreRemoved)
 {
     const std::string name = fresh_name();

@@ -170,14 +170,16 @@ TEST_F(WebUpdate, ASceneFromAFileHasNothingToUpdate)
         << window_message();
 }
 
-TEST_F(WebUpdate, ClosingDuringAnUpdateStopsItsTransfer)
+TEST_F(WebUpdate, AnUpdateShowsHowFarItHasComeAndClosingStopsIt)
 {
     start_on("slow.tle", sets_from(0, 19));
     run_until_tick();
     // one byte every quarter second: the transfer would take minutes
     server.put("slow.tle", sets_from(0, 39), "slow");
     start_scene_update(window);
-    ASSERT_TRUE(loop_until_message("Updating: ")) << window_message();
+    // how far it has come, of the whole the server said
+    ASSERT_TRUE(loop_until_message("Updating: 0 KB of ")) << window_message();
+    EXPECT_TRUE(std::string(window_message()).ends_with(" %)")) << window_message();
     EXPECT_TRUE(end_scene_update()) << "the fetching thread did not stop";
     EXPECT_EQ(catalogue.size(), 20u);
 }

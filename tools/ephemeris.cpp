@@ -44,6 +44,7 @@ std::string local_file(const EphemerisRequest& request)
     fetch.url = request.path;
     fetch.refresh = request.refresh;
     fetch.body_reads = [](const std::string& path, std::string& why) { return scene_file_reads(path.c_str(), why); };
+    fetch.progress = progress_on_stderr(program, request.path);
     const FetchResult result = fetch_url(fetch);
     // A current copy needs no word; an older one standing in, or none, does.
     if (result.state != CopyState::Fresh) std::fprintf(stderr, "%s: %s\n", program, result.line.c_str());
