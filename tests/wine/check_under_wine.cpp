@@ -767,4 +767,43 @@ TEST_F(WindowsBuild, TheWindowsBuildFetchesIntoItsCache)
     EXPECT_EQ(left.size(), 2u) << "files beyond the copy and its note";
 }
 
+// The Windows viewer on a URL: the scene from the web, and an Update that the server answers
+// with an error, which leaves the scene and says why in orange at the foot of the window.
+TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
+{
+    const TempDir root;
+    TestHttpServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.complaint();
+    server.put("stations.tle", stations_tle);
+    const auto wine = start(viewer, {server.url("/file/stations.tle")}, "web-viewer");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << output("web-viewer", ".err");
+    const Image before = settled_frame(view);
+
+    server.behave("stations.tle", "status 503");
+    int x = 0, y = 0;
+    ASSERT_TRUE(wine_menu_item(top, view, 4, x, y)) << "no \"Update\" in the menu bar";
+    testkit::click(top, x, y);
+    const auto orange_line = [](const Image& image) {
+        int orange = 0;
+        for (int row = std::max(0, image.height - 100); row < image.height; ++row)
+            for (int column = 20; column < std::min(image.width, 800); ++column) {
+                const testkit::Pixel p = image.at(column, row);
+                orange += p.r > 200 && p.g > 120 && p.g < 180 && p.b < 90;
+            }
+        return orange > 200;
+    };
+    Image after;
+    const bool said = testkit::wait_until([&] { return orange_line(after = shot(view)); });
+    save(shot(top), "wine-failed-update");
+    EXPECT_TRUE(said) << "no line at the foot of the window (wine-failed-update.png)";
+    EXPECT_FALSE(orange_line(before));
+    ASSERT_EQ(server.requests("stations.tle").size(), 2u) << "Update did not ask the server";
+    EXPECT_NE(server.requests("stations.tle")[1].find("inm=\""), std::string::npos);
+    testkit::request_close(top);
+    EXPECT_EQ(wine->wait_for_exit(30), 1);
+    EXPECT_NE(output("web-viewer", ".err").find(": HTTP 503 Service Unavailable; using the copy of "), std::string::npos)
+        << output("web-viewer", ".err");
+}
+
 }  // namespace
