@@ -89,7 +89,8 @@ int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress
     }
     if (problem == 0 && std::ferror(file)) problem = errno != 0 ? errno : EIO;
     std::fclose(file);
-    if (problem == 0 && !census.text()) problem = input_file_not_text;
+    // A program larger than the limit is no text either, which says more than its size does.
+    if ((problem == 0 || problem == input_file_too_large) && !census.text()) problem = input_file_not_text;
     if (problem == 0 && going) splitter.finish(each_line);
     return problem;
 }

@@ -152,13 +152,16 @@ TEST_F(SceneFileTest, WhetherAFileReadsIsToldWithoutWritingTheScene)
         {"<html><body>Service unavailable</body></html>", false, "no element sets in it"},
         {broken, false, "none of its element sets reads"},
         {std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + one_set, false, "not a text file"},
+        // past the limit, a program is still told as one
+        {std::string(scene_file_byte_limit + 1, '\0'), false, "not a text file"},
+        {std::string(scene_file_byte_limit + 1, '\n'), false, "larger than 16 MB, more than any scene holds; reading stopped there"},
     };
     const Body before = body_table[1];
     for (const auto& c : cases) {
         const std::string path = dir.write("downloaded", c.text);
         std::string why;
-        EXPECT_EQ(scene_file_reads(path.c_str(), why), c.reads) << c.text;
-        EXPECT_EQ(why, c.why) << c.text;
+        EXPECT_EQ(scene_file_reads(path.c_str(), why), c.reads) << c.text.substr(0, 80);
+        EXPECT_EQ(why, c.why) << c.text.substr(0, 80);
     }
     EXPECT_EQ(std::memcmp(&body_table[1], &before, sizeof before), 0) << "asking wrote the table";
     EXPECT_EQ(body_count, 0);
