@@ -89,4 +89,21 @@ TEST_F(EphemerisWeb, WhatTheServerCannotGiveLeavesTheLastGoodCopyOrExitsWith1)
     expect_usage_error(run(url, {"--refresh=yes", "--at", "2027-01-01T00:00:00Z"}), "--refresh takes no value");
 }
 
+// The largest public source publishes its groups as the element set message, CSV by default:
+// what comes in each encoding is kept and read as the file is.
+TEST_F(EphemerisWeb, EveryEncodingOfTheMessageIsKeptAndReadAsItsFile)
+{
+    const std::string fixtures = std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/omm/";
+    for (const char* name : {"sets.csv", "sets.xml", "sets.json", "sets.kvn"}) {
+        const std::string text = read_text_file(fixtures + name);
+        server.put(name, text);
+        const Outcome from_file = run(dir.write(name, text), at_new_year);
+        ASSERT_EQ(from_file.status, 0) << name << ": " << from_file.err;
+        const Outcome from_web = run(server.url("/file/") + name, at_new_year);
+        EXPECT_EQ(from_web.status, 0) << name << ": " << from_web.err;
+        EXPECT_EQ(from_web.out, from_file.out) << name;
+        EXPECT_GT(lines_of(from_web.out).size(), 2u) << name;
+    }
+}
+
 }  // namespace

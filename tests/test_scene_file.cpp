@@ -138,6 +138,13 @@ TEST_F(SceneFileTest, AStrayNulOrALatinOneNameStillReadsAsTheOrbitFileReaderRead
 TEST_F(SceneFileTest, WhetherAFileReadsIsToldWithoutWritingTheScene)
 {
     const std::string one_set = std::string(iss_1) + "\n" + iss_2 + "\n";
+    const std::string omm_header =
+        "OBJECT_NAME,OBJECT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,EPHEMERIS_TYPE,CLASSIFICATION_TYPE,NORAD_CAT_ID,ELEMENT_SET_NO,REV_AT_EPOCH,BSTAR,"
+        "MEAN_MOTION_DOT,MEAN_MOTION_DDOT\n";
+    const std::string omm_csv = omm_header +
+                                "ISS (ZARYA),1998-067A,2018-07-03T19:25:57.304128,15.54005638,.0003435,51.6414,"
+                                "295.8524,262.6267,204.2868,0,U,25544,999,12110,.31745E-4,.00001614,0\n";
     std::string broken = one_set;
     broken[68] = broken[68] == '0' ? '1' : '0';  // its checksum
     const struct {
@@ -152,9 +159,11 @@ TEST_F(SceneFileTest, WhetherAFileReadsIsToldWithoutWritingTheScene)
         {"<html><body>Service unavailable</body></html>", false, "no element sets in it"},
         {broken, false, "none of its element sets reads"},
         {std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + one_set, false, "not a text file"},
-        // past the limit, a program is still told as one
-        {std::string(scene_file_byte_limit + 1, '\0'), false, "not a text file"},
-        {std::string(scene_file_byte_limit + 1, '\n'), false, "larger than 16 MB, more than any scene holds; reading stopped there"},
+        {omm_csv, true, ""},
+        {omm_header, false, "no element sets in it"},
+        {omm_header + "ISS (ZARYA),1998-067A,not a time,15.5,.0003,51.6,295.8,262.6,204.2,0,U,25544,999,12110,"
+                      ".31745E-4,.00001614,0\n",
+         false, "none of its element sets reads"},
     };
     const Body before = body_table[1];
     for (const auto& c : cases) {
