@@ -80,14 +80,15 @@ install_missing() {
 }
 
 # build_in FOLDER [CMAKE OPTION...] [-- TARGET...]: configures and builds (only the targets,
-# when given) quietly; shows the log if it fails
+# when given) quietly, the sources in $build_source or else this folder's; shows the log if it
+# fails
 build_in() {
   local folder=$1; shift
   local options=() targets=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
   [ $# -gt 0 ] && { shift; targets=(--target "$@"); }
   mkdir -p "$folder"
-  if ! { cmake -S "$top" -B "$folder" "${options[@]}" && cmake --build "$folder" -j "$jobs" "${targets[@]}"; } \
+  if ! { cmake -S "${build_source:-$top}" -B "$folder" "${options[@]}" && cmake --build "$folder" -j "$jobs" "${targets[@]}"; } \
       >"$folder/build.log" 2>&1; then
     tail -n 40 "$folder/build.log" >&2
     echo "The build failed; the whole log is $folder/build.log" >&2
@@ -122,6 +123,39 @@ prepare_satellite_js() {
   echo "$folder/sgp4_satellite_js.mjs"
 }
 
+# build_package SOURCE FOLDER: the Debian package of the sources in SOURCE, built in FOLDER
+# with Debian's own build flags and without the folders' paths in the programs; prints the
+# package's path
+build_package() {
+  local source=$1 folder=$2 cxxflags
+  # (dpkg-buildflags maps the folder it runs in out of the paths, as our own option does)
+  cxxflags=$(cd "$source" && echo "$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)")
+  CXXFLAGS="$cxxflags" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    build_source="$source" build_in "$folder" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF -DVARNOLT_REPRODUCIBLE=ON >&2
+  rm -f "$folder"/varnolt_*.deb
+  if ! (cd "$folder" && cpack -G DEB) >"$folder/cpack.log" 2>&1; then
+    tail -n 20 "$folder/cpack.log" >&2
+    echo "cpack failed; the whole log is $folder/cpack.log" >&2
+    exit 1
+  fi
+  ls "$folder"/varnolt_*.deb
+}
+
+# compare_packages DEB OTHER FOLDER: says which files of two packages differ (both unpacked
+# into FOLDER, where they stay to be looked at)
+compare_packages() {
+  local side
+  rm -rf "$3"
+  for side in 1 2; do
+    mkdir -p "$3/$side"
+    dpkg-deb -R "${!side}" "$3/$side"
+  done
+  echo "The package built again from another folder differs from $1:" >&2
+  diff -rq "$3/1" "$3/2" >&2 || true
+  echo "(both unpacked in $3)" >&2
+}
+
 build_all() {
   build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
@@ -131,6 +165,7 @@ build_all() {
 xvfb_pid=""
 desktop=""
 wine_prefix=""
+scratch=""
 finish() {
   # (wineserver -k fails when the server has already gone, which is no failure here)
   if [ -n "$wine_prefix" ]; then
@@ -139,6 +174,7 @@ finish() {
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$desktop" ] && rm -rf "$desktop"
+  [ -n "$scratch" ] && rm -rf "$scratch"
   return 0
 }
 trap finish EXIT
@@ -318,17 +354,24 @@ case "${1:-}" in
     folder="$top/build-package"
     # Debian's own build flags, every hardening option among them
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-      LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      build_in "$folder" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
-    rm -f "$folder"/varnolt_*.deb
-    if ! (cd "$folder" && cpack -G DEB) >"$folder/cpack.log" 2>&1; then
-      tail -n 20 "$folder/cpack.log" >&2
-      echo "cpack failed; the whole log is $folder/cpack.log" >&2
+    # Every file of the package is dated by the changelog's last entry, not by the build.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/packaging/changelog" -STimestamp)
+    export SOURCE_DATE_EPOCH
+    deb=$(build_package "$top" "$folder")
+    echo "Package: $deb"
+    # Built again from a copy of the sources in another folder, in a build folder of another
+    # name, it must be the same to the byte.
+    scratch=$(mktemp -d)
+    mkdir "$scratch/varnolt"
+    tar -C "$top" --anchored --exclude='./build*' --exclude=./.git --exclude=./out -cf - . |
+      tar -C "$scratch/varnolt" -xf -
+    again=$(build_package "$scratch/varnolt" "$scratch/another-build")
+    if ! cmp -s "$deb" "$again"; then
+      compare_packages "$deb" "$again" "$folder/reproducible"
       exit 1
     fi
-    deb=$(ls "$folder"/varnolt_*.deb)
-    echo "Package: $deb"
+    rm -rf "$scratch"
+    echo "reproducible: built again from another folder, the same package to the byte"
     # lintian fails on errors only; the warnings and notes that remain are shown
     if ! lintian --display-info --pedantic "$deb" >"$folder/lintian.log" 2>&1; then
       cat "$folder/lintian.log" >&2
@@ -337,6 +380,27 @@ case "${1:-}" in
     fi
     echo "lintian: no errors$(grep -qE '^[WIP]: ' "$folder/lintian.log" && echo '; what remains:')"
     grep -E '^[WIP]: ' "$folder/lintian.log" | sed 's/^/  /' || true
+    # The metainfo and the manual pages, as the package installs them.
+    contents="$folder/contents"
+    rm -rf "$contents"
+    dpkg-deb -x "$deb" "$contents"
+    if ! appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml >"$folder/appstream.log" 2>&1 ||
+       ! appstreamcli validate-tree --no-net "$contents" >>"$folder/appstream.log" 2>&1; then
+      cat "$folder/appstream.log" >&2
+      echo "the AppStream metainfo does not validate" >&2
+      exit 1
+    fi
+    echo "appstream: the metainfo validates, with the desktop entry and the icon beside it"
+    : >"$folder/mandoc.log"
+    for page in "$contents"/usr/share/man/man1/*.1.gz; do
+      zcat "$page" | mandoc -Tlint 2>&1 | sed "s|^mandoc: <stdin>|$(basename "$page")|" >>"$folder/mandoc.log"
+    done
+    if [ -s "$folder/mandoc.log" ]; then
+      cat "$folder/mandoc.log" >&2
+      echo "mandoc -Tlint finds fault with the manual pages" >&2
+      exit 1
+    fi
+    echo "mandoc: the manual pages lint clean"
     if [ "$(id -u)" -ne 0 ]; then
       echo "Installing it on a new Debian 12 root needs root: sudo $0 package"
       exit 0

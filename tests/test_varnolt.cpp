@@ -603,7 +603,7 @@ TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
     };
     const std::string source_scene = std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt";
     for (const Case& c : {
-             Case{VARNOLT_PROGRAM, "empty", "so reading " VARNOLT_SOURCE_DIR "/scenes/default.txt", 0, 1000},
+             Case{VARNOLT_PROGRAM, "empty", "so reading " VARNOLT_BINARY_DIR "/share/varnolt/default.txt", 0, 1000},
              Case{(installed.path() / "with/bin/varnolt").string(), "empty", "", 1000, 1 << 30},
              Case{(installed.path() / "without/bin/varnolt").string(), "empty",
                   "cannot read the orbit file default.txt: No such file", 0, 50},
@@ -764,7 +764,7 @@ TEST(ProgramWords, HelpVersionAndBadWords)
         const char* said;  // on standard output for 0, on standard error otherwise
     };
     for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"},
-                          Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_SOURCE_DIR "/scenes/default.txt\n"},
+                          Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_BINARY_DIR "/share/varnolt/default.txt\n"},
                           Case{{"--version"}, 0, "varnolt 1."},
                           Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
                           // a terminal would take the word for a new window title
