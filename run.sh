@@ -20,8 +20,9 @@
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
 #                            lintian, and as root proves it on a new minimal Debian 12 root:
 #                            installed, run and removed
-#   ./run.sh windows         cross-builds varnolt.exe for 64-bit and 32-bit Windows with
-#                            MinGW-w64 and checks the 64-bit one under Wine
+#   ./run.sh windows         cross-builds the programs for 64-bit and 32-bit Windows with
+#                            MinGW-w64, makes their downloads (a zip and an installer each)
+#                            and checks both under Wine
 # Without a display, a private Xvfb server is started for the command.
 set -euo pipefail
 
@@ -44,10 +45,13 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help) and
 # dpkg-buildflags the build flags; lintian checks the result.
 package_packages=(dpkg-dev file lintian)
-# The Windows build: MinGW-w64 for 64-bit and 32-bit Windows, Wine to run the 64-bit programs
-# (Debian's Wine runs 32-bit ones only with the i386 architecture added), and Wine's own fonts,
-# with which it draws the buttons of its title bars.
-windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine)
+# The Windows build: MinGW-w64 for 64-bit and 32-bit Windows; Wine to run them, the 32-bit
+# ones (and the installers, whose stub is a 32-bit program) with wine32 of Debian's i386
+# architecture, which the install adds, and that architecture's Mesa for their OpenGL; Wine's
+# own fonts, with which it draws the buttons of its title bars; nsis, whose makensis makes the
+# installers.
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine nsis
+                  wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)
 
 # The SGP4 rows of the benchmarks are measured beside satellite.js, run by node.
 bench_js_packages=(nodejs npm)
@@ -62,13 +66,23 @@ install_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  # a package of another architecture (wine32:i386) needs that architecture added first
+  local architectures=() a
+  for p in "${missing[@]}"; do
+    a=${p##*:}
+    [ "$a" != "$p" ] && [ "$a" != "$(dpkg --print-architecture)" ] &&
+      ! dpkg --print-foreign-architectures | grep -qx "$a" && architectures+=("$a")
+  done
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    for a in "${architectures[@]}"; do dpkg --add-architecture "$a"; done
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   else
     echo "Some packages are missing. Install them with:" >&2
+    for a in "${architectures[@]}"; do echo "  sudo dpkg --add-architecture $a" >&2; done
+    [ ${#architectures[@]} -gt 0 ] && echo "  sudo apt-get update" >&2
     echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
@@ -418,19 +432,24 @@ case "${1:-}" in
     # or Gecko installers, and Wine's own title bars on this server without a window manager,
     # which make a closing window go at once instead of after two seconds.
     export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    rm -rf "$WINEPREFIX" "$windows_build/wine-screens"
+    windows_i686="$top/build-windows-i686"
+    rm -rf "$WINEPREFIX" "$windows_build/wine-screens" "$windows_i686/wine-screens"
     mkdir -p "$windows_build"
     wine_prefix=$WINEPREFIX
     { wineboot -i && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
       >"$windows_build/wine-prefix.log" 2>&1 &
     prefix_pid=$!
-    # The three builds run side by side, while the prefix is made. The Linux one gives the
-    # viewer whose frame the Windows one's is compared with, and the check itself.
+    # The downloads' files are dated by the changelog's last entry, as the Debian package's are.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/packaging/changelog" -STimestamp)
+    export SOURCE_DATE_EPOCH
+    # The three builds run side by side, while the prefix is made; the Windows ones make their
+    # downloads. The Linux one gives the viewer whose frame the Windows ones' are compared
+    # with, and the check itself.
     build_in "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -- all windows_download &
     builds=($!)
-    build_in "$top/build-windows-i686" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+    build_in "$windows_i686" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -- all windows_download &
     builds+=($!)
     build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- varnolt varnolt-ephemeris check_under_wine &
     builds+=($!)
@@ -442,12 +461,18 @@ case "${1:-}" in
       echo "The Wine prefix could not be made" >&2
       exit 1
     fi
-    echo "Checking varnolt.exe under Wine $(wine --version 2>/dev/null)..."
-    VARNOLT_WINDOWS_BUILD="$windows_build" "$build/tests/check_under_wine" --gtest_brief=1
-    echo "The Windows programs (static, they need no DLLs of MinGW's):"
-    echo "  64-bit: $windows_build/shell/varnolt.exe, $windows_build/tools/varnolt-ephemeris.exe (checked under Wine)"
-    echo "  32-bit: $top/build-windows-i686/shell/varnolt.exe, $top/build-windows-i686/tools/varnolt-ephemeris.exe (built only)"
-    echo "Screens of the check: $windows_build/wine-screens/"
+    # The same steps for both word sizes, one after the other on the one X server.
+    for checked in "$windows_build" "$windows_i686"; do
+      echo "Checking the $(basename "$checked") programs under Wine $(wine --version 2>/dev/null)..."
+      VARNOLT_WINDOWS_BUILD="$checked" "$build/tests/check_under_wine" --gtest_brief=1
+    done
+    echo "The Windows downloads (the programs static, they need no DLLs of MinGW's):"
+    for checked in "$windows_build" "$windows_i686"; do
+      for made in "$checked"/varnolt-*-windows-*.zip "$checked"/varnolt-*-windows-*-setup.exe; do
+        echo "  $made"
+      done
+    done
+    echo "Screens of the checks: $windows_build/wine-screens/, $windows_i686/wine-screens/"
     ;;
   fresh-machine)
     if [ "$(id -u)" -ne 0 ]; then

@@ -1,11 +1,12 @@
-// Writes the Windows resource script of a program from the program's own resource data, on the
-// build machine while the Windows programs are cross-built: every dialog template that
+// Writes the Windows resources of a program from the program's own resource data, on the build
+// machine while the Windows programs are cross-built: every dialog template that
 // register_resources registers (the very data the Linux layer builds its dialogs from, so the
-// layout has one source), the icon ICON1, and the UTF-8 manifest.
+// layout has one source) and the icon ICON1. The program's resource script includes them
+// beside its manifest and version (platform/win32/program.rc.in).
 //
-//   write_resources SCRIPT ICON MANIFEST
+//   write_resources SCRIPT ICON
 //
-// writes the resource script to SCRIPT and the icon to ICON, and names MANIFEST in the script.
+// writes the resources' script to SCRIPT and the icon to ICON.
 // It is compiled against the Linux declarations of the platform: it only reads the data.
 #include <cmath>
 #include <cstdint>
@@ -152,8 +153,8 @@ void register_dialog_template(HINSTANCE, const DialogTemplate* dialog_template)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: write_resources SCRIPT ICON MANIFEST\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: write_resources SCRIPT ICON\n");
         return 2;
     }
     register_resources(nullptr);
@@ -166,7 +167,6 @@ int main(int argc, char** argv)
     // The texts are UTF-8, as the data holds them; the resource compiler stores them as UTF-16.
     script << "// Written by write_resources from the program's resource data; do not edit.\n"
            << "#pragma code_page(65001)\n\n"
-           << "1 24 " << quoted(argv[3]) << "  // the manifest, RT_MANIFEST\n"
            << "ICON1 ICON " << quoted(argv[2]) << "\n\n";
     for (const DialogTemplate* t : templates) write_dialog(script, *t);
 
