@@ -504,7 +504,7 @@ TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)
         {{file, "other.txt", "--at", at}, "more than one orbit file"},
         {{file, "--at"}, "--at needs a value"},
         {{file, "--at", "2026-12-20 12:00:00"}, "expected a UTC time like 2026-12-20T12:00:00Z"},
-        {{file, "--at", "2026-12-20T12:00:00+01:00"}, "expected a UTC time"},
+        {{file, "--at", "2026-12-20T12:00:00+1:00"}, "expected a UTC time"},
         {{file, "--at", "2025-02-29T00:00:00Z"}, "no such date"},
         {{file, "--at", "2026-12-20T24:00:00Z"}, "no such time of day"},
         {{file, "--at", at, "--at", at}, "--at given more than once"},
