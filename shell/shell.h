@@ -53,9 +53,11 @@ LoopPass run_loop_pass();
 
 // ---- The scene read at start (startup_scene.cpp) ----
 
-// the scene that comes with the program: installed beside it (../share/varnolt/default.txt
-// from its folder), or the source tree's scenes/default.txt for the program in its build tree;
-// empty when the program's own path cannot be had
+// the folder the program itself lies in; empty when the program's own path cannot be had
+std::string program_folder();
+// the scene that comes with the program, where its install rules put it from its folder
+// (../share/varnolt/default.txt; default.txt beside it on Windows; the build tree has a link
+// to the source tree's scene there); empty when the program's own path cannot be had
 std::string installed_scene_path();
 // The file to read at start: the one named (not null), or default.txt in the current folder,
 // or, when nothing of that name is there, the installed scene, which it then names on
@@ -102,8 +104,10 @@ std::vector<std::string> clock_time_notes();
 
 // ---- The Earth's pictures (earth_images.cpp) ----
 
-// where earth.jpg and night.jpg are read: the folder VARNOLT_EARTH_IMAGES names, or the one
-// Debian's xplanet-images installs
+// where earth.jpg and night.jpg are read: on Windows the folder images beside the program
+// when it holds earth.jpg, else the folder VARNOLT_EARTH_IMAGES names, else images beside the
+// program again; elsewhere the folder VARNOLT_EARTH_IMAGES names, or the one Debian's
+// xplanet-images installs
 std::string earth_image_folder();
 // starts decoding the pictures, each on a thread of its own (nothing with the plain Earth)
 void start_reading_earth_images();

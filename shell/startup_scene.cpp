@@ -17,12 +17,19 @@ constexpr const char* default_orbit_file = "default.txt";
 
 }  // namespace
 
-std::string installed_scene_path()
+std::string program_folder()
 {
     char program[4096] = {};
     const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
     if (length == 0 || length >= sizeof program) return "";
-    return (fs::path(program).parent_path() / VARNOLT_SCENE_FROM_PROGRAM).lexically_normal().string();
+    return fs::path(program).parent_path().string();
+}
+
+std::string installed_scene_path()
+{
+    const std::string folder = program_folder();
+    if (folder.empty()) return "";
+    return (fs::path(folder) / VARNOLT_SCENE_FROM_PROGRAM).lexically_normal().string();
 }
 
 std::string choose_startup_scene(const char* named)
