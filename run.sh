@@ -336,7 +336,7 @@ case "${1:-}" in
       --log-file="$log" "$build/shell/varnolt" || status=$?
     grep -E 'ERROR SUMMARY|definitely lost|suppressed:' "$log" || true
     case $status in
-      1) echo "memcheck: clean (the viewer ended normally; the whole report is $log)" ;;
+      0) echo "memcheck: clean (the viewer ended normally; the whole report is $log)" ;;
       99) echo "memcheck: errors found; see $log" >&2; exit 1 ;;
       *) echo "memcheck: the session did not run through (status $status); see $log" >&2; exit 1 ;;
     esac

@@ -2,6 +2,7 @@
 // digit at a fixed place, and dates and times of day are checked before they are counted.
 #include "model/utc_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/calendar.h"
@@ -95,24 +96,54 @@ const char* parse_utc_time(std::string_view text, std::int64_t& microseconds)
     return nullptr;
 }
 
-std::string format_utc_time(std::int64_t microseconds)
+namespace {
+
+// the calendar text of the whole seconds, and the fraction from 0 to 999999 microseconds
+std::string whole_seconds_text(std::int64_t microseconds, std::int64_t& fraction)
 {
     // floor division: a time before 1970 with a fraction lies in the second before its count
     std::int64_t seconds = microseconds / microseconds_per_second;
-    std::int64_t fraction = microseconds % microseconds_per_second;
+    fraction = microseconds % microseconds_per_second;
     if (fraction < 0) {
         fraction += microseconds_per_second;
         --seconds;
     }
     const CalendarRecord c = utc_calendar(seconds);
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.tm_year + 1900,
-                               c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
-    std::string out(text, static_cast<std::size_t>(length));
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.tm_year + 1900,
+                                     c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string format_utc_time(std::int64_t microseconds)
+{
+    std::int64_t fraction = 0;
+    std::string out = whole_seconds_text(microseconds, fraction);
     if (fraction != 0) {
-        length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
+        char text[16];
+        int length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
         while (text[length - 1] == '0') --length;
         out.append(text, static_cast<std::size_t>(length));
     }
     return out + "Z";
+}
+
+std::string format_utc_time(std::int64_t microseconds, int fraction_digits)
+{
+    std::int64_t fraction = 0;
+    std::string out = whole_seconds_text(microseconds, fraction);
+    if (fraction_digits > 0) {
+        char text[16];
+        const int length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
+        out.append(text, static_cast<std::size_t>(std::min(length, 1 + std::min(fraction_digits, max_fraction_digits))));
+    }
+    return out + "Z";
+}
+
+int fraction_digits_needed(std::int64_t microseconds)
+{
+    if (microseconds % microseconds_per_second == 0) return 0;
+    return microseconds % 1000 == 0 ? 3 : 6;
 }

@@ -22,3 +22,11 @@ const char* parse_utc_time(std::string_view text, std::int64_t& microseconds);
 // the second after the seconds where there is one, as few digits as it needs (".25", not
 // ".250000")
 std::string format_utc_time(std::int64_t microseconds);
+
+// the same with exactly 0, 3 or 6 digits after the seconds (whole seconds, milliseconds or
+// microseconds), so that a column of times keeps one width; a fraction finer than the digits
+// is cut off
+std::string format_utc_time(std::int64_t microseconds, int fraction_digits);
+
+// the fewest of 0, 3 and 6 digits that write the time exactly
+int fraction_digits_needed(std::int64_t microseconds);

@@ -88,6 +88,14 @@ Display* connect_display();
 // opens FLTK's connection to the X server once; false (and no exit) when there is none
 bool open_display();
 
+// ---- reporting.cpp ----
+// keeps why a window could not be made, for window_failure_reason
+void note_window_failure(const std::string& why);
+
+// ---- gl_context.cpp ----
+// whether the display offers OpenGL at all (GLX); false without a display
+bool gl_available();
+
 // ---- handles.cpp ----
 // every live window, in the order they were made
 std::vector<PlatformWindow*>& live_windows();

@@ -189,3 +189,4 @@ BOOL UpdateColors(HDC dc);
 #endif  // _WIN32
 
 #include "platform/dialog_template.h"
+#include "platform/reporting.h"

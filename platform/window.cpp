@@ -216,7 +216,19 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
 {
     const WindowClass* window_class = find_class(class_name);
     // only top-level windows: the program makes no child windows of its own
-    if (!window_class || (style & WS_CHILD) || !open_display()) return nullptr;
+    if (!window_class || (style & WS_CHILD)) return nullptr;
+    // The client area is a GL view: without a display, or with one that has no OpenGL, there
+    // is no window to make, and the user is to hear why.
+    const char* display_name = XDisplayName(nullptr);
+    if (!open_display()) {
+        note_window_failure(display_name && *display_name ? std::string("cannot open the display ") + display_name
+                                                          : "cannot open a display: DISPLAY is not set");
+        return nullptr;
+    }
+    if (!gl_available()) {
+        note_window_failure(std::string("the display ") + DisplayString(fl_display) + " has no OpenGL (GLX)");
+        return nullptr;
+    }
 
     const int screen_width = Fl::w();
     const int screen_height = Fl::h();

@@ -6,13 +6,13 @@
 // Decoding a picture takes some tens of milliseconds, so the two are decoded at once on two
 // threads of their own, started before the window is made and met when its rendering context
 // is set up. Each thread writes only its own picture; nothing else is shared.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "model/printable_text.h"
 #include "render/earth_image.h"
 #include "render/image_file.h"
 #include "shell/shell.h"
@@ -93,14 +93,14 @@ void load_earth_images()
     day.finish();
     night.finish();
     if (!day.read) {
-        std::fprintf(stderr, "varnolt: cannot read the Earth's picture %s: %s; the Earth is drawn as a plain sphere\n",
-                     day.path.c_str(), day.why.c_str());
+        tell_note("cannot read the Earth's picture " + printable_text(day.path) + ": " + day.why +
+                  "; the Earth is drawn as a plain sphere");
     } else {
         if (!night.read)
-            std::fprintf(stderr, "varnolt: cannot read the Earth's night picture %s: %s; the night side is drawn dark\n",
-                         night.path.c_str(), night.why.c_str());
+            tell_note("cannot read the Earth's night picture " + printable_text(night.path) + ": " + night.why +
+                      "; the night side is drawn dark");
         if (!upload_earth_images(day.image, night.read ? &night.image : nullptr))
-            std::fprintf(stderr, "varnolt: the Earth's picture could not be made a texture; the Earth is drawn as a plain sphere\n");
+            tell_note("the Earth's picture could not be made a texture; the Earth is drawn as a plain sphere");
     }
     // The pictures live only until they are uploaded.
     day.image = DecodedImage{};

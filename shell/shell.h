@@ -51,6 +51,25 @@ enum class LoopPass { Message, Tick, Wait, Quit };
 // tick, or on the real-time clock a wait for input until the next tick is due
 LoopPass run_loop_pass();
 
+// ---- What the user is told, and where (user_messages.cpp) ----
+// Everything goes to standard error, and --help's and --version's text to standard output, as
+// always; where nobody sees those streams (a Windows program started from the Start menu), an
+// error at start is also shown in a message box, a note in the window, and the text of
+// --help and --version in a message box.
+
+// "varnolt: " and the line on standard error; a message box where that is not seen
+void tell_start_error(const std::string& line);
+// "varnolt: " and the line on standard error; the window's notes where that is not seen. Notes
+// before the window is set up wait for release_held_notes.
+void tell_note(const std::string& line);
+// the window is being set up: the notes held until now are given, and later ones at once
+void release_held_notes();
+// the window's notes go (a click in the window, a new file)
+void put_notes_away();
+// the text on standard output, or in a message box where that is not seen; false, and a line
+// on standard error, when it could not be written (a full disk, a closed pipe)
+bool show_output(const std::string& text);
+
 // ---- The scene read at start (startup_scene.cpp) ----
 
 // the folder the program itself lies in; empty when the program's own path cannot be had

@@ -41,7 +41,6 @@ std::string choose_startup_scene(const char* named)
     if (fs::exists(fs::symlink_status(default_orbit_file, error))) return default_orbit_file;
     const std::string own = installed_scene_path();
     if (own.empty() || !fs::exists(own, error)) return default_orbit_file;
-    std::fprintf(stderr, "varnolt: no %s in the current folder, so reading %s\n", default_orbit_file,
-                 printable_text(own).c_str());
+    tell_note(std::string("no ") + default_orbit_file + " in the current folder, so reading " + printable_text(own));
     return own;
 }

@@ -95,8 +95,9 @@ constexpr const char* usage_body =
 
 constexpr const char* usage_tail =
     "\n"
-    "Exit status: 1 after the window was closed, 0 when no window could be made, 2 for a bad\n"
-    "command line (0 after --help and --version).\n";
+    "Exit status: 0 after the window was closed, and after --help and --version; 1 when no\n"
+    "window could be made (no display, no OpenGL) or the output could not be written; 2 for a\n"
+    "bad command line.\n";
 
 // the option a word names, and where its value starts when the word holds it after "="
 const ViewerOption* find_option(const char* word, const char*& inline_value)
@@ -138,21 +139,23 @@ ViewerOptions parse_viewer_args(int argc, const char* const* argv)
             }
             const char* value = nullptr;
             const ViewerOption* option = find_option(word, value);
-            if (!option) return error(options, "unknown option " + printable_text(word));
+            if (!option) return error(options, "unknown option " + quoted_argument(word));
             if (option->value_needed && !value) {
                 if (i + 1 >= argc || !argv[i + 1])
                     return error(options, std::string(option->name) + " needs " + option->value_needed);
                 value = argv[++i];
             }
             if (const char* why = option->apply(options, value))
-                return error(options, std::string(option->name) + ": " + why);
+                return error(options, std::string(option->name) + " " + quoted_argument(value ? value : "") + ": " + why);
             if (option->outcome != ViewerAction::Run) {
                 options.action = option->outcome;
                 return options;
             }
             continue;
         }
-        if (have_file) return error(options, "give at most one orbit file");
+        if (have_file)
+            return error(options, "more than one orbit file given: " + quoted_argument(options.orbit_file) + " and " +
+                                      quoted_argument(word));
         options.orbit_file = word;
         have_file = true;
     }

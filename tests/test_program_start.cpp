@@ -36,7 +36,7 @@ TEST_F(ProgramTest, AnimatesTheDefaultSceneAndEndsWithOneWhenClosed)
     shot("default-scene-2");
 
     ASSERT_TRUE(testkit::request_close(window));
-    EXPECT_EQ(program->wait_for_exit(30), 1);
+    EXPECT_EQ(program->wait_for_exit(30), 0);
 }
 TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
 {
@@ -62,7 +62,7 @@ TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
     };
     const std::string source_scene = std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt";
     for (const Case& c : {
-             Case{VARNOLT_PROGRAM, "empty", "so reading " VARNOLT_SOURCE_DIR "/scenes/default.txt", 0, 1000},
+             Case{VARNOLT_PROGRAM, "empty", "so reading " VARNOLT_BINARY_DIR "/share/varnolt/default.txt", 0, 1000},
              Case{(installed.path() / "with/bin/varnolt").string(), "empty", "", 1000, 1 << 30},
              Case{(installed.path() / "without/bin/varnolt").string(), "empty",
                   "cannot read the orbit file default.txt: No such file", 0, 50},
@@ -82,7 +82,7 @@ TEST_F(ProgramTest, WithoutDefaultTxtTheSceneThatComesWithTheProgramIsRead)
         EXPECT_GE(reds, c.red_pixels_at_least);
         EXPECT_LT(reds, c.red_pixels_below);
         testkit::request_close(window);
-        EXPECT_EQ(program->wait_for_exit(30), 1);
+        EXPECT_EQ(program->wait_for_exit(30), 0);
         EXPECT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OpenGL Varnolt"); }));
     }
 }
@@ -106,7 +106,7 @@ TEST_F(ProgramTest, PathsThatAreNotFilesStartTheEmptySceneAndSayWhy)
         EXPECT_NE(said.find(c.path), std::string::npos) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         testkit::request_close(window);
-        EXPECT_EQ(program->wait_for_exit(30), 1) << c.path;
+        EXPECT_EQ(program->wait_for_exit(30), 0) << c.path;
         EXPECT_TRUE(testkit::wait_until([] { return !testkit::window_shown("OpenGL Varnolt"); })) << c.path;
     }
 }
@@ -127,7 +127,7 @@ TEST_F(ProgramTest, FileNamesReachStandardErrorWithoutTheirControlBytes)
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << said;
         testkit::request_close(window);
-        EXPECT_EQ(program->wait_for_exit(30), 1);
+        EXPECT_EQ(program->wait_for_exit(30), 0);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(ProgramTest, AViewDistanceThatShowsNothingGivesWayToTheShippedOne)
         EXPECT_NE(said.find(" km shows nothing; the shipped scene's 60000 km is used instead"), std::string::npos)
             << said;
         testkit::request_close(window);
-        EXPECT_EQ(program->wait_for_exit(30), 1);
+        EXPECT_EQ(program->wait_for_exit(30), 0);
     }
 }
 
@@ -156,6 +156,23 @@ TEST_F(ProgramTest, AFileNamedOnTheCommandLineIsReadInsteadOfDefaultTxt)
     start("", {"--plain-earth", red});
     const Image image = shot("command-line-file");
     EXPECT_GT(count_pixels(image, 0, 60, image.width, image.height, 'r'), 1000);
+}
+
+TEST_F(ProgramTest, AFileGivenAsTheStandardInputIsRead)
+{
+    // a pipe, which cannot be read twice; its notes name the standard input
+    const std::string red = dir.write("red.txt", std::string(red_scene) + "BROKEN\n1 2U 26002A 26354.5\n3 2 1 1 1 1 1\n");
+    err_path = (dir.path() / "err.txt").string();
+    program = std::make_unique<ChildProcess>("/bin/sh", std::vector<std::string>{"-c", "cat \"$0\" | exec \"$1\" --plain-earth -", red,
+                                                                                 VARNOLT_PROGRAM},
+                                             dir.path().string(), "/dev/null", err_path);
+    window = testkit::find_window("OpenGL Varnolt", 60);
+    ASSERT_NE(window, 0u) << read_text_file(err_path);
+    ASSERT_TRUE(wait_for_clock());
+    const Image image = shot("standard-input-file");
+    EXPECT_GT(count_pixels(image, 0, 60, image.width, image.height, 'r'), 1000);
+    EXPECT_NE(read_text_file(err_path).find("varnolt: standard input: BROKEN: "), std::string::npos)
+        << read_text_file(err_path);
 }
 
 TEST(ProgramWords, HelpVersionAndBadWords)
@@ -169,18 +186,18 @@ TEST(ProgramWords, HelpVersionAndBadWords)
         const char* said;  // on standard output for 0, on standard error otherwise
     };
     for (const Case& c : {Case{{"--help"}, 0, "Usage: varnolt"},
-                          Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_SOURCE_DIR "/scenes/default.txt\n"},
+                          Case{{"--help"}, 0, "The scene that comes with it: " VARNOLT_BINARY_DIR "/share/varnolt/default.txt\n"},
                           Case{{"--version"}, 0, "varnolt 1."},
-                          Case{{"--frobnicate"}, 2, "unknown option --frobnicate"},
+                          Case{{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
                           // a terminal would take the word for a new window title
-                          Case{{"--\x1b]0;owned\x07"}, 2, "unknown option --?]0;owned? (try --help)"},
-                          Case{{"a.txt", "b.txt"}, 2, "at most one orbit file"},
+                          Case{{"--\x1b]0;owned\x07"}, 2, "unknown option '--?]0;owned?' (try varnolt --help)"},
+                          Case{{"a.txt", "b.txt"}, 2, "more than one orbit file given"},
                           Case{{"--observer"}, 2, "varnolt: --observer needs a place"},
-                          Case{{"--observer", "91,0"}, 2, "varnolt: --observer: the latitude must lie from -90 to 90"},
-                          Case{{"--observer=45,181"}, 2, "varnolt: --observer: the longitude must lie from -180 to 180"},
-                          Case{{"--observer", "45,10,200000"}, 2, "varnolt: --observer: the height must lie"},
-                          Case{{"--observer", "Montreal"}, 2, "varnolt: --observer: expected LAT,LON or LAT,LON,HEIGHT_M"},
-                          Case{{"--observer", "45,10,0,1"}, 2, "varnolt: --observer: expected LAT,LON"}}) {
+                          Case{{"--observer", "91,0"}, 2, "varnolt: --observer '91,0': the latitude must lie from -90 to 90"},
+                          Case{{"--observer=45,181"}, 2, "varnolt: --observer '45,181': the longitude must lie from -180 to 180"},
+                          Case{{"--observer", "45,10,200000"}, 2, "varnolt: --observer '45,10,200000': the height must lie"},
+                          Case{{"--observer", "Montreal"}, 2, "varnolt: --observer 'Montreal': expected LAT,LON or LAT,LON,HEIGHT_M"},
+                          Case{{"--observer", "45,10,0,1"}, 2, "varnolt: --observer '45,10,0,1': expected LAT,LON"}}) {
         ChildProcess program(VARNOLT_PROGRAM, c.words, dir.path().string(), out, err);
         EXPECT_EQ(program.wait_for_exit(30), c.exit) << c.words[0];
         EXPECT_NE(read_text_file(c.exit == 0 ? out : err).find(c.said), std::string::npos) << c.words[0];

@@ -29,7 +29,7 @@ namespace {
 
 int fail_reading(const std::string& path, int error)
 {
-    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(path).c_str(),
+    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(scene_file_display_name(path)).c_str(),
                  input_file_problem(error));
     return 1;
 }
@@ -40,7 +40,7 @@ bool load(const EphemerisRequest& request, SceneFileReport& report, int& status)
 {
     ProgressLine progress;
     progress.program = program;
-    progress.file = printable_text(request.path);
+    progress.file = printable_text(scene_file_display_name(request.path));
     report = load_scene_file(request.path.c_str(), [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
         note_progress(progress, read, total, sets);
     });
@@ -60,12 +60,13 @@ bool load(const EphemerisRequest& request, SceneFileReport& report, int& status)
 int main(int argc, char** argv)
 {
     const EphemerisRequest request = parse_ephemeris_args(argc, argv);
-    if (request.action == EphemerisAction::Help) {
-        std::fputs(usage_text, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (request.action == EphemerisAction::Help || request.action == EphemerisAction::Version) {
+        std::fputs(request.action == EphemerisAction::Help ? usage_text : "varnolt-ephemeris " VARNOLT_VERSION "\n",
+                   stdout);
+        return finish_output();
     }
     if (request.action == EphemerisAction::Error) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", program, request.error.c_str(), program);
+        std::fprintf(stderr, "%s: %s\n", program, usage_error_text(program, request.error).c_str());
         return 2;
     }
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         report.tle ? satellite_plans(request.path, unplaced_note) : body_plans(request.path, report.count, unplaced_note);
     if (plans.empty())
         std::fprintf(stderr, "%s: '%s' has no body beside the centre; only the header is printed\n",
-                     program, printable_text(request.path).c_str());
+                     program, printable_text(scene_file_display_name(request.path)).c_str());
 
     const Observer observer = observer_at(GeodeticPoint{radians(request.observer.latitude_deg),
                                                         radians(request.observer.longitude_deg),

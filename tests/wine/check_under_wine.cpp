@@ -550,7 +550,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     Geometry client;
     ASSERT_TRUE(testkit::window_geometry(view, client));
     ASSERT_TRUE(testkit::request_close(top));
-    EXPECT_EQ(wine->wait_for_exit(30), 1) << "closing the window did not end the viewer with 1";
+    EXPECT_EQ(wine->wait_for_exit(30), 0) << "closing the window did not end the viewer with 0";
     // Wine keeps the keyboard's focus on windows of its own even after the program has ended.
     end_wine();
     testkit::focus_follows_pointer();
@@ -619,7 +619,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     std::printf("Both builds' frames (%d x %d): the same %d pixels drawn, %d of them in another shade "
                 "(the lights' frame)\n", linux_frame.width, linux_frame.height, drawn, shaded);
     testkit::request_close(linux_top);
-    EXPECT_EQ(linux_viewer->wait_for_exit(30), 1);
+    EXPECT_EQ(linux_viewer->wait_for_exit(30), 0);
 }
 
 TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
@@ -634,7 +634,7 @@ TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
         EXPECT_EQ(said.compare(at, 23, "varnolt: stations.tle: "), 0) << said;
     save(shot(top), "wine-tle-file-from-the-command-line");
     testkit::request_close(top);
-    EXPECT_EQ(wine->wait_for_exit(30), 1);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
 }
 
 TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
