@@ -253,7 +253,11 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
     Fl_Group::current(nullptr);  // a top-level window, whatever group is being built
     auto* top = new Fl_Window(x, y, width, height);
     top->copy_label(title ? title : "");
-    top->xclass(window_class->name.c_str());
+    // Docks and task bars match a window to its desktop entry by its X class, which FLTK makes
+    // of this name ("varnolt", "Varnolt"): the program's own, whatever the class is called.
+    const std::string x_class = program_name();
+    top->xclass(x_class.empty() ? window_class->name.c_str() : x_class.c_str());
+    if (const Fl_RGB_Image* icon = icon_image(window_class->record.hIcon)) top->icon(icon);
     top->callback(frame_callback, handle);
     window->menu_bar = new Fl_Menu_Bar(0, 0, width, menu_strip_height);
     window->menu_bar->user_data(handle);

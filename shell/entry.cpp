@@ -142,7 +142,9 @@ HWND create_main_window(HINSTANCE instance, int show_command)
     window_class.style = 0;
     window_class.lpfnWndProc = main_window_proc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconA(instance, "Sample");
+    // the program's own icon, for the title bar and the task bar (the described class asked for
+    // an icon "Sample", which no module has)
+    window_class.hIcon = LoadIconA(instance, "ICON1");
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     window_class.lpszMenuName = "Sample";

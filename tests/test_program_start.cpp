@@ -17,6 +17,7 @@
 
 #include "model/catalogue.h"
 #include "tests/kit/testkit.h"
+#include "render/image_file.h"
 #include "render/labels.h"
 #include "shell/shell.h"
 #include "tests/support/child_process.h"
@@ -156,6 +157,51 @@ TEST_F(ProgramTest, AFileNamedOnTheCommandLineIsReadInsteadOfDefaultTxt)
     start("", {"--plain-earth", red});
     const Image image = shot("command-line-file");
     EXPECT_GT(count_pixels(image, 0, 60, image.width, image.height, 'r'), 1000);
+}
+
+TEST_F(ProgramTest, TheWindowNamesItselfAsItsDesktopEntryDoesAndShowsTheProgramsIcon)
+{
+    // A dock matches a window to its menu entry by the X class the entry names, and shows the
+    // window's own icon: the entry's picture, pixel for pixel.
+    start(still_scene);
+    std::string instance, class_name;
+    ASSERT_TRUE(testkit::window_class(window, instance, class_name));
+    EXPECT_EQ(instance, "varnolt");
+    EXPECT_EQ(class_name, "Varnolt");
+    const std::string entry = read_text_file(VARNOLT_SOURCE_DIR "/packaging/org.varnolt.varnolt.desktop");
+    EXPECT_NE(entry.find("\nStartupWMClass=" + class_name + "\n"), std::string::npos) << entry;
+
+    Image icon;
+    std::vector<std::uint8_t> alpha;
+    ASSERT_TRUE(testkit::window_icon(window, icon, alpha)) << "the window has no _NET_WM_ICON";
+    DecodedImage picture;
+    std::string why;
+    ASSERT_TRUE(read_image_file(VARNOLT_SOURCE_DIR "/packaging/varnolt-32.png", picture, why)) << why;
+    ASSERT_EQ(icon.width, picture.width);
+    ASSERT_EQ(icon.height, picture.height);
+    int opaque = 0, transparent = 0;
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        opaque += alpha[i] == 255;
+        transparent += alpha[i] == 0;
+        // where the picture shows, it shows as drawn
+        if (alpha[i] == 255)
+            EXPECT_TRUE(std::equal(&icon.rgb[3 * i], &icon.rgb[3 * i + 3], &picture.rgb[3 * i])) << "pixel " << i;
+    }
+    EXPECT_GT(opaque, icon.width * icon.height * 3 / 4);
+    EXPECT_EQ(alpha.front(), 0) << "the rounded corner is not transparent";
+    EXPECT_GT(transparent, 0);
+
+    // eight times its size, to be looked at
+    Image large;
+    large.width = icon.width * 8;
+    large.height = icon.height * 8;
+    for (int y = 0; y < large.height; ++y)
+        for (int x = 0; x < large.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>((y / 8) * icon.width + x / 8);
+            for (int c = 0; c < 3; ++c)
+                large.rgb.push_back(static_cast<std::uint8_t>(icon.rgb[3 * i + c] * alpha[i] / 255 + 255 - alpha[i]));
+        }
+    testkit::write_png(large, (screens / "window-icon.png").string());
 }
 
 TEST_F(ProgramTest, AFileGivenAsTheStandardInputIsRead)
