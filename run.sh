@@ -179,14 +179,15 @@ build_all() {
 # prefix's server first (its programs end with it), while their X server is still there.
 xvfb_pid=""
 desktop=""
-wine_prefix=""
+wine_prefixes=()
 scratch=""
 finish() {
   # (wineserver -k fails when the server has already gone, which is no failure here)
-  if [ -n "$wine_prefix" ]; then
-    WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
-    WINEPREFIX="$wine_prefix" timeout 30 wineserver -w || true
-  fi
+  local prefix
+  for prefix in "${wine_prefixes[@]}"; do
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$prefix" timeout 30 wineserver -w || true
+  done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$desktop" ] && rm -rf "$desktop"
   [ -n "$scratch" ] && rm -rf "$scratch"
@@ -436,12 +437,18 @@ case "${1:-}" in
     # which make a closing window go at once instead of after two seconds.
     export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     windows_i686="$top/build-windows-i686"
-    rm -rf "$WINEPREFIX" "$windows_build/wine-screens" "$windows_i686/wine-screens"
+    # The downloads are checked in a prefix of their own, whose Z: drive the check takes away.
+    export VARNOLT_DOWNLOAD_PREFIX="$windows_build/wine-download-prefix"
+    rm -rf "$WINEPREFIX" "$VARNOLT_DOWNLOAD_PREFIX" "$windows_build/wine-screens" "$windows_i686/wine-screens"
     mkdir -p "$windows_build"
-    wine_prefix=$WINEPREFIX
-    { wineboot -i && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
-      >"$windows_build/wine-prefix.log" 2>&1 &
-    prefix_pid=$!
+    wine_prefixes=("$WINEPREFIX" "$VARNOLT_DOWNLOAD_PREFIX")
+    prefix_pids=()
+    for prefix in "${wine_prefixes[@]}"; do
+      { WINEPREFIX="$prefix" wineboot -i &&
+        WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
+        >"$prefix.log" 2>&1 &
+      prefix_pids+=($!)
+    done
     # The downloads' files are dated by the changelog's last entry, as the Debian package's are.
     SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/packaging/changelog" -STimestamp)
     export SOURCE_DATE_EPOCH
@@ -459,11 +466,13 @@ case "${1:-}" in
     built=true
     for job in "${builds[@]}"; do wait "$job" || built=false; done
     "$built" || exit 1
-    if ! wait "$prefix_pid"; then
-      cat "$windows_build/wine-prefix.log" >&2
-      echo "The Wine prefix could not be made" >&2
-      exit 1
-    fi
+    for i in "${!prefix_pids[@]}"; do
+      if ! wait "${prefix_pids[$i]}"; then
+        cat "${wine_prefixes[$i]}.log" >&2
+        echo "The Wine prefix ${wine_prefixes[$i]} could not be made" >&2
+        exit 1
+      fi
+    done
     # The same steps for both word sizes, one after the other on the one X server.
     for checked in "$windows_build" "$windows_i686"; do
       echo "Checking the $(basename "$checked") programs under Wine $(wine --version 2>/dev/null)..."

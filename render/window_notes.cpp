@@ -20,13 +20,26 @@ constexpr const char* put_away_hint = "(a click in the window puts these notes a
 
 std::vector<std::string> lines;  // the notes as drawn: the hint first, the notes after it
 
-// the lines cut to what the width holds, each with an ellipsis where it was cut
+// the lines wrapped to what the width holds, at a space where there is one in the line's second
+// half, each part after the first indented
 std::vector<std::string> fitted_lines(int width)
 {
     const auto room = static_cast<std::size_t>(std::max(least_characters, (width - 2 * right_margin) / character_advance));
+    constexpr const char* indent = "  ";
     std::vector<std::string> fitted;
-    for (const std::string& line : lines)
-        fitted.push_back(line.size() <= room ? line : line.substr(0, room - 3) + "...");
+    for (const std::string& line : lines) {
+        std::string rest = line;
+        bool first = true;
+        while (!rest.empty()) {
+            const std::size_t fits = first ? room : room - 2;
+            std::size_t cut = rest.size() <= fits ? rest.size() : rest.rfind(' ', fits);
+            if (cut == std::string::npos || cut < fits / 2) cut = std::min(fits, rest.size());
+            fitted.push_back((first ? "" : indent) + rest.substr(0, cut));
+            rest.erase(0, cut);
+            rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+            first = false;
+        }
+    }
     return fitted;
 }
 
@@ -56,8 +69,9 @@ bool window_notes_box(int width, int height, ScreenBox& box)
 {
     if (lines.empty() || width <= 0 || height <= 0) return false;
     std::size_t longest = 0;
-    for (const std::string& line : fitted_lines(width)) longest = std::max(longest, line.size());
-    const int count = static_cast<int>(lines.size());
+    const std::vector<std::string> fitted = fitted_lines(width);
+    for (const std::string& line : fitted) longest = std::max(longest, line.size());
+    const int count = static_cast<int>(fitted.size());
     const ScreenBox top_line = text_box(width - right_margin - static_cast<int>(longest) * character_advance,
                                         first_baseline + (count - 1) * line_spacing, static_cast<int>(longest));
     box = top_line;

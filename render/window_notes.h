@@ -1,7 +1,7 @@
 // Notes for the user drawn in the window: what loading the scene had to say, where nobody sees
 // the program's standard error (a Windows program started from the Start menu). A few lines of
-// the frame's font at the bottom right, over everything else, kept until the program puts
-// them away.
+// the frame's font at the bottom right, over everything else, wrapped to the window's width,
+// kept until the program puts them away.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 //
 // The notes of the start are held until the window is being set up: where no window can be
 // made, the one line that says why is all the user needs to read.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,26 @@ void give_note(const std::string& line)
     if (standard_stream_attached(2)) return;
     notes_for_the_window.push_back(line);
     show_window_notes(notes_for_the_window);
+}
+
+// A terminal's text, laid out in columns of a fixed-width font, for a box that wraps lines to
+// its own width in a font of its own: each line indented as the continuation of the one before
+// joins it, so that the box wraps whole sentences.
+std::string as_paragraphs(const std::string& text)
+{
+    constexpr std::size_t continuation_indent = 5;  // spaces; an option's line starts with 2
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        const std::size_t words = line.find_first_not_of(' ');
+        const bool continues = words != std::string::npos && words >= continuation_indent && !out.empty() &&
+                               out.back() != '\n';
+        if (continues) out += " " + line.substr(words);
+        else out += (out.empty() ? "" : "\n") + line;
+        at = end + 1;
+    }
+    return out;
 }
 
 }  // namespace
@@ -63,7 +84,7 @@ void put_notes_away()
 bool show_output(const std::string& text)
 {
     if (!standard_stream_attached(1)) {
-        MessageBoxA(nullptr, text.c_str(), box_caption, MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(nullptr, as_paragraphs(text).c_str(), box_caption, MB_OK | MB_ICONINFORMATION);
         return true;
     }
     // A full disk or a closed pipe shows only once the buffer is written out.

@@ -110,4 +110,8 @@ Section "Uninstall"
   RMDir "$INSTDIR\images"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The uninstaller runs as a copy of itself in a folder of the user's temporary files, which
+  ; it cannot remove while it runs: Windows removes the copy and its folder at its next start.
+  Delete /REBOOTOK "$EXEPATH"
+  RMDir /REBOOTOK "$EXEDIR"
 SectionEnd
