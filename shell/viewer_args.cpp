@@ -40,7 +40,9 @@ constexpr ViewerOption options_table[] = {
      }},
     {"--start", nullptr, "a time", ViewerAction::Run, true, "--start TIME",
      "start the clock at TIME instead of now, in UTC, written like\n"
-     "2027-03-20T10:40:00Z (with or without --real-time)",
+     "2027-03-20T10:40:00Z, or with its offset from UTC like\n"
+     "2027-03-20T11:40:00+01:00, or a date alone (its midnight in UTC);\n"
+     "with or without --real-time",
      [](ViewerOptions& o, const char* text) -> const char* {
          const char* why = parse_utc_time(text, o.start);
          o.has_start = why == nullptr;
@@ -82,7 +84,7 @@ constexpr const char* usage_body =
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
-    "scene that comes with it (named below).\n"
+    "scene that comes with it (named below); - reads the standard input.\n"
     "\n"
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"

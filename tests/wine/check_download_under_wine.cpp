@@ -50,6 +50,15 @@ bool plain_sphere_drawn(const Image& view)
     return plain * 2 > (2 * half) * (2 * half);
 }
 
+// the Earth drawn with its map, within the time-out
+bool earth_map_shown(XWindow view)
+{
+    return testkit::wait_until([&] {
+        const Image frame = shot(view);
+        return shows_the_earth(frame) && !plain_sphere_drawn(frame);
+    });
+}
+
 // The notes' light orange, at the bottom right of the client area.
 int note_pixels(const Image& view)
 {
@@ -197,11 +206,7 @@ TEST_F(WindowsDownload, TheZipsFolderRunsWhereItWasUnpackedWithThePicturesBeside
     const auto viewer = wine({windows_path_of(folder / "varnolt.exe")}, folder, "with-pictures");
     XWindow top = 0, view = 0;
     ASSERT_TRUE(find_viewer(top, view)) << output("with-pictures");
-    Image frame;
-    EXPECT_TRUE(testkit::wait_until([&] {
-        frame = shot(view);
-        return shows_the_earth(frame) && !plain_sphere_drawn(frame);
-    })) << "the Earth is not drawn with its map";
+    EXPECT_TRUE(earth_map_shown(view)) << "the Earth is not drawn with its map";
     save(shot(top), "download-with-pictures");
     EXPECT_EQ(close_viewer(top, *viewer), 0);
     EXPECT_EQ(output("with-pictures"), "") << "the scene and the pictures beside the program say nothing";
@@ -210,7 +215,7 @@ TEST_F(WindowsDownload, TheZipsFolderRunsWhereItWasUnpackedWithThePicturesBeside
     fs::rename(folder / "images", folder / "images-away");
     const auto bare = wine({windows_path_of(folder / "varnolt.exe")}, folder, "without-pictures");
     ASSERT_TRUE(find_viewer(top, view)) << output("without-pictures");
-    frame = settled_frame(view);
+    const Image frame = settled_frame(view);
     save(shot(top), "download-without-pictures");
     EXPECT_TRUE(shows_the_earth(frame));
     EXPECT_TRUE(plain_sphere_drawn(frame)) << "a map was found where none is";
@@ -235,10 +240,7 @@ TEST_F(WindowsDownload, StartedFromTheDesktopItShowsWhatItHasToSayItself)
     const XWindow box = testkit::find_window("OpenGL Varnolt", 60);
     ASSERT_NE(box, 0u) << "no message box at the start without a scene";
     Image box_image;
-    ASSERT_TRUE(testkit::wait_until([&] {
-        box_image = settled_frame(box);
-        return message_box_drawn(box_image);
-    })) << "the message box or its text is not drawn";
+    ASSERT_TRUE(wait_for_message_box(box, box_image)) << "the message box or its text is not drawn";
     save(box_image, "start-without-a-scene");
     Geometry place;
     ASSERT_TRUE(testkit::window_geometry(box, place));
@@ -263,10 +265,7 @@ TEST_F(WindowsDownload, StartedFromTheDesktopItShowsWhatItHasToSayItself)
     const auto help = wine({"start", "/wait", program, "--help"}, lonely, "desktop-help");
     const XWindow help_box = testkit::find_window("OpenGL Varnolt", 60);
     ASSERT_NE(help_box, 0u) << "--help showed no box";
-    ASSERT_TRUE(testkit::wait_until([&] {
-        box_image = settled_frame(help_box);
-        return message_box_drawn(box_image);
-    }));
+    ASSERT_TRUE(wait_for_message_box(help_box, box_image)) << "the box of --help or its text is not drawn";
     save(box_image, "help-without-a-console");
     testkit::key_in(help_box, "Return");
     EXPECT_EQ(help->wait_for_exit(60), 0);
@@ -305,11 +304,7 @@ TEST_F(WindowsDownload, TheInstallerPutsItInProgramFilesAndTheMenuAndTheUninstal
     const auto viewer = wine({"start", "/wait", windows_path_of(shortcut)}, work, "from-the-menu");
     XWindow top = 0, view = 0;
     ASSERT_TRUE(find_viewer(top, view)) << "the Start menu's entry opened no viewer";
-    Image frame;
-    EXPECT_TRUE(testkit::wait_until([&] {
-        frame = shot(view);
-        return shows_the_earth(frame) && !plain_sphere_drawn(frame);
-    })) << "the installed viewer does not draw the Earth with its map";
+    EXPECT_TRUE(earth_map_shown(view)) << "the installed viewer does not draw the Earth with its map";
     save(settled_frame(top), "installed-viewer-from-the-menu");
     EXPECT_EQ(note_pixels(settled_frame(view)), 0) << "the installed viewer has notes about its own files";
     EXPECT_EQ(close_viewer(top, *viewer), 0);

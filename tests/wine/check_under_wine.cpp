@@ -373,10 +373,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const XWindow box = testkit::find_window(orbit_file_error_caption);
     ASSERT_NE(box, 0u) << "no message box about the bad set";
     Image box_image;
-    ASSERT_TRUE(testkit::wait_until([&] {
-        box_image = settled_frame(box);
-        return message_box_drawn(box_image);
-    })) << "the message box or its text is not drawn";
+    ASSERT_TRUE(wait_for_message_box(box, box_image)) << "the message box or its text is not drawn";
     Geometry box_place, view_place;
     ASSERT_TRUE(testkit::window_geometry(box, box_place) && testkit::window_geometry(view, view_place));
     save(box_image, "wine-message-box");

@@ -169,4 +169,13 @@ inline bool message_box_drawn(const Image& box)
            dark > 30;
 }
 
+// waits until a message box is drawn with its text, and gives what it shows then
+inline bool wait_for_message_box(XWindow box, Image& shown)
+{
+    return testkit::wait_until([&] {
+        shown = settled_frame(box);
+        return message_box_drawn(shown);
+    });
+}
+
 }  // namespace wine_check
