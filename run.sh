@@ -14,8 +14,8 @@
 #   ./run.sh memcheck        runs the viewer under valgrind through a dialog and a file load
 #   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the choice of reader before it,
 #                            the program's text conversions, the command lines of the viewer
-#                            and of the ephemeris tool, and the TLE reader with the SGP4 model,
-#                            SECONDS each (60)
+#                            and of the ephemeris tool, the TLE reader with the SGP4 model, and
+#                            the element set messages' readers and writers, SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
@@ -36,10 +36,11 @@ jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # libxtst-dev lets the GUI tests type and click as a user does; libfontconfig-dev lets a label
 # borrow a face for the characters the usual one lacks (the build leaves that out without it);
 # xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
-# the header that decodes them.
+# the header that decodes them; libexpat1-dev parses element sets published as XML, and
+# nlohmann-json3-dev those published as JSON (its headers serve the Windows build too).
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
           libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
-          xplanet-images libstb-dev)
+          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -348,9 +349,11 @@ case "${1:-}" in
     CC=clang CXX=clang++ build_in "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
-    mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/viewer_args" "$corpus/tle_file"
+    mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/viewer_args" "$corpus/tle_file" \
+      "$corpus/omm"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
     cp "$top"/tests/fixtures/*.tle "$top"/tests/fixtures/sgp4/SGP4-VER.TLE "$corpus/tle_file/"
+    cp "$top"/tests/fixtures/omm/* "$corpus/omm/"
     printf '79.4731' >"$corpus/text/element"; printf '  -12abc' >"$corpus/text/integer"
     printf 'scene.txt\x00--at\x002026-12-20T12:00:00Z' >"$corpus/ephemeris_args/at"
     printf 'scene.txt\x00--from\x002026-12-20T12:00:00Z\x00--step\x00600\x00--count\x006' >"$corpus/ephemeris_args/series"
@@ -358,7 +361,7 @@ case "${1:-}" in
       >"$corpus/ephemeris_args/passes"
     printf -- '--real-time\x00--start\x002027-03-20T10:40:00Z\x00--observer=45.5,-73.57\x00scene.tle' \
       >"$corpus/viewer_args/options"
-    for target in orbit_file text ephemeris_args viewer_args tle_file; do
+    for target in orbit_file text ephemeris_args viewer_args tle_file omm; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
         "$corpus/$target" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/input_file.h"
+#include "model/omm_file.h"
 #include "model/scene.h"
 
 // Everything a scene file's reader may write: the records and the header's values. A load that
@@ -26,7 +27,8 @@ void restore_scene_file_targets(const SceneFileTargets& kept);
 // What loading a scene file gave.
 struct SceneFileReport {
     int problem = 0;        // 0, or what stopped the reading, numbered as for open_input_file
-    bool tle = false;       // read as a plain TLE file
+    bool tle = false;       // read as a file of element sets, a plain TLE file or a message
+    OmmEncoding omm = OmmEncoding::None;  // the message's encoding, for a message
     std::int32_t count = 0; // the bodies read: body_count's new value (0 whenever problem is set)
     std::int32_t satellites = 0;  // of a TLE file: the sets that read, all in the catalogue
     // Sentences for the user, each about one set or body: TLE sets skipped, SGP4 bodies of an

@@ -21,7 +21,7 @@ std::string window_failure_reason()
 
 bool standard_stream_attached(int)
 {
-    // A program started from the desktop's menu still has its streams: the session keeps
+    // A program started from the desktop's menu still has its streams: the desktop keeps
     // what it writes in its journal.
     return true;
 }

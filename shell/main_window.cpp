@@ -52,10 +52,11 @@ std::string days_text(double days)
 }
 
 // Each pair is a label and its patterns, each NUL-terminated; an empty string ends the list.
-// Published element sets come as .txt or .tle files, and a file is told apart by its lines, so
-// the first filter shows both.
+// Published element sets come as .txt or .tle files, or as the message's .csv, .xml, .json and
+// .kvn, and a file is told apart by its content, so the first filter shows them all.
 constexpr char orbit_file_filter[] =
-    "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
+    "Orbit and Element Set Files (*.txt;*.tle;*.csv;*.xml;*.json;*.kvn)\0*.txt;*.tle;*.csv;*.xml;*.json;*.kvn\0"
+    "All Files (*.*)\0*.*\0";
 
 void build_menu(HWND window)
 {

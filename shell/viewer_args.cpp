@@ -80,7 +80,8 @@ constexpr std::size_t synopsis_width = 80;  // characters a usage line holds at 
 constexpr std::size_t help_column = 16;     // where each option's help starts
 
 constexpr const char* usage_body =
-    "Animates the bodies of an orbit file, or the satellites of a plain TLE file, about the\n"
+    "Animates the bodies of an orbit file, or the satellites of a plain TLE file or of an\n"
+    "Orbit Mean-Elements Message (CSV, XML, JSON or KVN, told by its content), about the\n"
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
@@ -89,7 +90,7 @@ constexpr const char* usage_body =
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
     "  Right drag    roll (sideways) or zoom (up: in, down: out)\n"
-    "  File          load another orbit or TLE file\n"
+    "  File          load another orbit file or file of element sets\n"
     "  Edit...       a body's elements, the date, time and speed\n"
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "  Real time     switch the clock to the wall clock and back\n"

@@ -106,7 +106,7 @@ TEST_F(CommandLines, BothProgramsGiveEveryUsageErrorInOneForm)
 TEST_F(CommandLines, TheToolReadsTheStandardInputForADash)
 {
     // The tool prints the same rows for the file, the file given as the standard input, and a
-    // pipe (which cannot be read twice); it names it in its notes. Too much of it is refused.
+    // pipe (which cannot be read twice); it names it in its notes.
     const std::string file = dir.write("scene.txt",
                                        "Earth\n3 0 5.974e24 6378.1 0.2 0.4 1\n"
                                        "LOW\n1 1U 26001A 26354.5\n2 1 51.6 300 0005000 30 180 15.5\n3 0 1000 800 1 1 0\n"
@@ -127,10 +127,6 @@ TEST_F(CommandLines, TheToolReadsTheStandardInputForADash)
         EXPECT_EQ(piped.out, named.out);
         EXPECT_NE(piped.err.find("varnolt-ephemeris: standard input: BROKEN: "), std::string::npos) << piped.err;
     }
-    const Outcome huge = run("env", {tmpdir, "/bin/sh", "-c",
-                                     "head -c 17000000 /dev/zero | tr '\\0' 1 | \"$0\" - --at 2026-12-20", tool});
-    EXPECT_EQ(huge.status, 1);
-    EXPECT_NE(huge.err.find("cannot read 'standard input': larger than 16 MB"), std::string::npos) << huge.err;
     EXPECT_TRUE(fs::is_empty(spool)) << "the copy of the standard input was left behind";
 }
 

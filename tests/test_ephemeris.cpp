@@ -95,9 +95,10 @@ protected:
 const char* const header =
     "time,index,name,scene_x_km,scene_y_km,scene_z_km,element_x_km,element_y_km,element_z_km,"
     "scene_vx_km_s,scene_vy_km_s,scene_vz_km_s,element_vx_km_s,element_vy_km_s,element_vz_km_s,"
-    "latitude_deg,longitude_deg,altitude_km";
-constexpr std::size_t columns = 18;
-const std::string no_coordinates(15, ',');  // what follows the name of a body with no place
+    "latitude_deg,longitude_deg,altitude_km,catalogue_number";
+constexpr std::size_t columns = 19;
+// what follows the name of a body with no place, up to its catalogue number
+const std::string no_coordinates(16, ',');
 
 double number(const std::string& field)
 {
@@ -269,6 +270,7 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
     struct Row {
         std::string start;  // time, index and name
         bool placed;
+        std::string number = "";  // the catalogue number the row ends with
     };
     struct {
         std::string name, text;
@@ -283,7 +285,7 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
         {"refused.tle", "GOOD\n" + good + "REFUSED\n" + refused,
          {"--at", "2006-06-24T00:00:00Z"},
          {"REFUSED: model refuses it: perturbed eccentricity out of range; its rows have empty coordinates"},
-         {{"2006-06-24T00:00:00Z,1,GOOD", true}, {"2006-06-24T00:00:00Z,2,REFUSED", false}}},
+         {{"2006-06-24T00:00:00Z,1,GOOD", true}, {"2006-06-24T00:00:00Z,2,REFUSED", false, "33334"}}},
         {"cut.txt", earth + "CUT\n" + good.substr(0, 70) + good.substr(70, 35) + "\n3 2 1 1 1 1 1\n",
          {"--since-epoch", "0"},
          {"CUT: line 2 is too short; it is not moved by SGP4"},
@@ -292,7 +294,7 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
         {"decay.tle", "DECAY\n" + verification_lines(28872),
          {"--since-epoch", "50", "--step", "300", "--count", "2"},
          {},
-         {{"2005-11-29T01:18:58.939104Z,1,DECAY", true}, {"2005-11-29T01:23:58.939104Z,1,DECAY", false}}},
+         {{"2005-11-29T01:18:58.939104Z,1,DECAY", true}, {"2005-11-29T01:23:58.939104Z,1,DECAY", false, "28872"}}},
         // every one of the forty, the one the model refuses among them
         {"forty.tle", read_text_file(VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle"),
          {"--at", "2026-12-20T12:00:00Z"},
@@ -314,7 +316,7 @@ TEST_F(EphemerisTest, NotesNameWhatAFileCouldNotGive)
         for (std::size_t k = 0; k < c.rows.size(); ++k) {
             const std::string& line = lines[1 + k];
             if (!c.rows[k].placed) {
-                EXPECT_EQ(line, c.rows[k].start + no_coordinates);
+                EXPECT_EQ(line, c.rows[k].start + no_coordinates + c.rows[k].number);
                 continue;
             }
             EXPECT_EQ(line.rfind(c.rows[k].start + ",", 0), 0u) << line;

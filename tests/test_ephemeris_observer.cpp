@@ -115,9 +115,10 @@ TEST_F(EphemerisObserverTest, GeodeticAndLookColumnsAgreeWithAnIndependentComput
         const std::vector<std::string> lines = lines_of(r.out);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].substr(lines[0].find(",latitude_deg")),
-                  ",latitude_deg,longitude_deg,altitude_km,azimuth_deg,elevation_deg,range_km,range_rate_km_s");
+                  ",latitude_deg,longitude_deg,altitude_km,azimuth_deg,elevation_deg,range_km,range_rate_km_s,"
+                  "catalogue_number");
         const std::vector<std::string> got = fields_of(lines[1]);
-        ASSERT_EQ(got.size(), 22u) << lines[1];
+        ASSERT_EQ(got.size(), 23u) << lines[1];
         const double angles[] = {number(got[15]) - number(want[5]),
                                  std::remainder(number(got[16]) - number(want[6]), 360.0),
                                  azimuth_difference(number(got[18]), number(want[8])),
@@ -287,12 +288,12 @@ TEST_F(EphemerisObserverTest, LookColumnsFollowEveryKindOfRow)
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::string> low = fields_of(lines[1]);
-    ASSERT_EQ(low.size(), 22u);
+    ASSERT_EQ(low.size(), 23u);
     for (std::size_t i = 15; i < 22; ++i) EXPECT_NE(low[i], "") << lines[1];
     // 14.8 revolutions a day: some 640 km up, and seen from at least that far
     EXPECT_NEAR(number(low[17]), 640.0, 30.0);
     EXPECT_GE(number(low[20]), number(low[17]));
-    EXPECT_EQ(lines[2], "2026-12-20T12:00:00Z,2,NO-MOTION" + std::string(19, ','));
+    EXPECT_EQ(lines[2], "2026-12-20T12:00:00Z,2,NO-MOTION" + std::string(20, ','));
 
     const std::string tle = dir.write("set.tle", tle_of({"25544 18184.80969102"}));
     const Outcome since = run({tle, "--since-epoch", "100", "--observer", "-33.87,151.21,58"});

@@ -184,8 +184,9 @@ TEST_F(ProgramTest, TheWindowNamesItselfAsItsDesktopEntryDoesAndShowsThePrograms
         opaque += alpha[i] == 255;
         transparent += alpha[i] == 0;
         // where the picture shows, it shows as drawn
-        if (alpha[i] == 255)
+        if (alpha[i] == 255) {
             EXPECT_TRUE(std::equal(&icon.rgb[3 * i], &icon.rgb[3 * i + 3], &picture.rgb[3 * i])) << "pixel " << i;
+        }
     }
     EXPECT_GT(opaque, icon.width * icon.height * 3 / 4);
     EXPECT_EQ(alpha.front(), 0) << "the rounded corner is not transparent";

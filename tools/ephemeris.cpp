@@ -1,10 +1,12 @@
-// varnolt-ephemeris: prints where the bodies of an orbit file or a TLE file stand at given UTC
-// times, or at times counted from each body's epoch, as CSV: placed exactly as the viewer places
-// them, with their velocities, so that positions can be checked against other programs and
-// against published verification sets. Or, with --passes, the table of passes over an observer.
+// varnolt-ephemeris: prints where the bodies of an orbit file or a file of element sets stand at
+// given UTC times, or at times counted from each body's epoch, as CSV: placed exactly as the
+// viewer places them, with their velocities, so that positions can be checked against other
+// programs and against published verification sets. Or, with --passes, the table of passes over
+// an observer; or, with --write, the file's sets in another form.
 //
-// The usage text is tools/ephemeris_usage.cpp, the rows tools/ephemeris_rows.cpp and the pass
-// table tools/ephemeris_passes.cpp; this file reads the command line and the file.
+// The usage text is tools/ephemeris_usage.cpp, the rows tools/ephemeris_rows.cpp, the pass
+// table tools/ephemeris_passes.cpp and --write tools/ephemeris_write.cpp; this file reads the
+// command line and the file.
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,7 @@
 #include "tools/ephemeris_plans.h"
 #include "tools/ephemeris_rows.h"
 #include "tools/ephemeris_usage.h"
+#include "tools/ephemeris_write.h"
 
 using namespace ephemeris;
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv)
     SceneFileReport report;
     int status = 0;
     if (!load(request, report, status)) return status;
+    if (request.write) return write_sets(request, report);
     const char* const unplaced_note = request.passes ? "; it has no passes" : "; its rows have empty coordinates";
     const std::vector<BodyPlan> plans =
         report.tle ? satellite_plans(request.path, unplaced_note) : body_plans(request.path, report.count, unplaced_note);

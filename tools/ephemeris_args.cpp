@@ -150,8 +150,8 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     Option at{"--at", {}}, from{"--from", {}}, step{"--step", {}}, count{"--count", {}},
         since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
-        min_elevation{"--min-elevation", {}};
-    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation};
+        min_elevation{"--min-elevation", {}}, write{"--write", {}};
+    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation, &write};
     bool passes = false;  // the one option without a value
     bool have_path = false;
     bool options_ended = false;
@@ -200,6 +200,16 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (!have_path) return fail("no orbit file given");
     if (request.path.empty()) return fail("the orbit file name is empty");
+    if (write.given) {
+        if (passes || at.given || from.given || step.given || count.given || since.given || observer.given ||
+            days.given || min_elevation.given)
+            return fail("--write prints the file's sets and takes no times, --observer or --passes");
+        if (!set_format_named(write.value, request.write_format))
+            return fail("--write " + quoted_argument(write.value) + ": expected tle, omm-csv, omm-xml, omm-json or omm-kvn");
+        request.write = true;
+        request.action = EphemerisAction::Run;
+        return request;
+    }
     if (observer.given) {
         if (const char* why = parse_observer_place(observer.value, request.observer))
             return fail("--observer " + quoted_argument(observer.value) + ": " + why);

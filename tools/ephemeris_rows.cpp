@@ -115,6 +115,8 @@ void print_row(const std::string& time, const BodyPlan& plan, const Placement& p
     row += ',';
     row += components(place.element_velocity, velocity_decimals);
     row += earth_columns(place, place_seconds, observer);
+    row += ',';
+    row += csv_field(plan.catalogue_number);
     row += '\n';
     std::fwrite(row.data(), 1, row.size(), stdout);
 }
@@ -129,7 +131,9 @@ int print_rows(const EphemerisRequest& request, const std::vector<BodyPlan>& pla
                "scene_vx_km_s,scene_vy_km_s,scene_vz_km_s,"
                "element_vx_km_s,element_vy_km_s,element_vz_km_s,"
                "latitude_deg,longitude_deg,altitude_km", stdout);
-    std::fputs(observer ? ",azimuth_deg,elevation_deg,range_km,range_rate_km_s\n" : "\n", stdout);
+    std::fputs(observer ? ",azimuth_deg,elevation_deg,range_km,range_rate_km_s,catalogue_number\n"
+                        : ",catalogue_number\n",
+               stdout);
     const std::int64_t first_offset = std::llround(request.since_epoch_minutes * 60e6);  // us
     // One precision for the whole column: the finest that any time of the run needs. Every
     // time is a first time and whole steps on from it.

@@ -180,6 +180,25 @@ protected:
         return chooser;
     }
 
+    // Opens Find, waits until it is drawn and ready for the keyboard, and types text into its
+    // field; the dialog, or 0 when it did not come.
+    XWindow type_in_find(const std::string& text)
+    {
+        click_menu(command_find);
+        const XWindow find = testkit::find_window("Find");
+        if (!find) return 0;
+        Image image;
+        if (!testkit::wait_until([&] {
+                return testkit::read_window(find, image) && image.at(image.width / 2, image.height - 3).r > 150;
+            }))
+            return 0;
+        // the click on the menu gave the main window the keyboard: a click in the field takes it back
+        const DialogTemplate& form = find_dialog_template;
+        testkit::click_control(find, form.controls[1], form.width, form.height);
+        testkit::type_text(text);
+        return find;
+    }
+
     // types a speed into a new OrbitElements dialog, applies it with OK and closes the dialog;
     // false when the dialog did not come or did not go
     bool apply_speed(const std::string& text)

@@ -511,4 +511,48 @@ TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
     }
 }
 
+TEST_F(WindowsBuild, TheEphemerisToolReadsEveryEncodingOfTheMessageAsTheLinuxOneDoes)
+{
+    // The XML goes through XmlLite here and through expat on Linux, the JSON through the same
+    // library on both: the rows must not tell them apart.
+    const std::string fixtures = std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/omm/";
+    for (const char* name : {"sets.xml", "sets.json", "sets-strings.json", "sets.csv", "sets.kvn"})
+        write(folder / name, read_text_file(fixtures + name));
+    // cut short inside the third set, and one with a document type declaration, which is refused
+    const std::string xml = read_text_file(fixtures + "sets.xml");
+    write(folder / "cut.xml", xml.substr(0, xml.find("INTELSAT")));
+    write(folder / "doctype.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE ndm [<!ENTITY e \"x\">]>\n<ndm>&e;</ndm>\n");
+    const struct {
+        const char* file;
+        std::size_t rows;       // beside the header
+        const char* said;       // on standard error, where the two systems' readers word it alike
+    } requests[] = {
+        {"sets.xml", 4 * 3, ""},       {"sets.json", 4 * 3, ""}, {"sets-strings.json", 4 * 3, ""},
+        {"sets.csv", 4 * 3, ""},       {"sets.kvn", 4 * 3, ""},
+        {"cut.xml", 2 * 3, "the document ends inside an element; the rest of the file is not read"},
+        {"doctype.xml", 0, "a document type declaration, which element sets need not and which is not read"},
+    };
+    std::string first_rows;
+    for (const auto& request : requests) {
+        const std::vector<std::string> arguments = {request.file, "--since-epoch", "0", "--step", "3600", "--count", "3"};
+        auto linux_tool = start(EPHEMERIS_PROGRAM, arguments, "linux-ephemeris");
+        ASSERT_EQ(linux_tool->wait_for_exit(60), 0) << request.file;
+        auto windows = start(ephemeris, arguments, "windows-ephemeris");
+        EXPECT_EQ(windows->wait_for_exit(60), 0) << request.file;
+        const std::string rows = output("windows-ephemeris");
+        EXPECT_EQ(rows, output("linux-ephemeris")) << request.file;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')), request.rows + 1) << request.file;
+        const std::string said = output("windows-ephemeris", ".err");
+        if (*request.said == '\0') {
+            EXPECT_EQ(said, output("linux-ephemeris", ".err")) << request.file;
+        } else {
+            EXPECT_NE(said.find(request.said), std::string::npos) << request.file << ": " << said;
+            EXPECT_NE(output("linux-ephemeris", ".err").find(request.said), std::string::npos) << request.file;
+        }
+        // every encoding gives the same rows
+        if (request.rows == 4 * 3 && first_rows.empty()) first_rows = rows;
+        if (request.rows == 4 * 3) EXPECT_EQ(rows, first_rows) << request.file;
+    }
+}
+
 }  // namespace
