@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -17,7 +18,7 @@ struct PlatformInstance {
 
 struct PlatformIcon {
     std::string name;
-    Fl_RGB_Image* image = nullptr;  // over the registered pixels; none for the stock icon
+    std::unique_ptr<Fl_RGB_Image> image;  // over the registered pixels; none for the stock icon
 };
 
 struct PlatformCursor {
@@ -72,7 +73,8 @@ void register_icon_resource(HINSTANCE, const char* name, const IconPixels* pixel
     if (!name || !pixels || !pixels->rgba || pixels->width <= 0 || pixels->height <= 0) return;
     for (PlatformIcon& icon : registered_icons())
         if (icon.name == name) return;
-    registered_icons().push_back(PlatformIcon{name, new Fl_RGB_Image(pixels->rgba, pixels->width, pixels->height, 4)});
+    registered_icons().push_back(
+        PlatformIcon{name, std::make_unique<Fl_RGB_Image>(pixels->rgba, pixels->width, pixels->height, 4)});
 }
 
 HICON LoadIconA(HINSTANCE instance, const char* name)
@@ -96,7 +98,7 @@ std::string program_name()
 
 const Fl_RGB_Image* icon_image(HICON icon)
 {
-    return icon ? icon->image : nullptr;
+    return icon ? icon->image.get() : nullptr;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name)
