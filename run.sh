@@ -44,15 +44,16 @@ packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
-# The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help) and
-# dpkg-buildflags the build flags; lintian checks the result.
-package_packages=(dpkg-dev file lintian)
+# The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help),
+# dpkg-buildflags the build flags and dpkg-parsechangelog the date its files take; lintian
+# checks the result, appstream's appstreamcli its metainfo and mandoc its manual pages.
+package_packages=(dpkg-dev file lintian appstream mandoc)
 # The Windows build: MinGW-w64 for 64-bit and 32-bit Windows; Wine to run them, the 32-bit
 # ones (and the installers, whose stub is a 32-bit program) with wine32 of Debian's i386
 # architecture, which the install adds, and that architecture's Mesa for their OpenGL; Wine's
 # own fonts, with which it draws the buttons of its title bars; nsis, whose makensis makes the
-# installers.
-windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine nsis
+# installers; dpkg-dev, whose dpkg-parsechangelog dates the downloads' files.
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine nsis dpkg-dev
                   wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)
 
 # The SGP4 rows of the benchmarks are measured beside satellite.js, run by node.
