@@ -76,7 +76,7 @@ Figures run(const std::string& program, const std::string& scene, double seconds
     testkit::resize_window(window, client_width, client_height + menu_strip);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     testkit::request_close(window);
-    if (varnolt.wait_for_exit(60) != 1) return figures;
+    if (varnolt.wait_for_exit(60) != 0) return figures;
 
     std::ifstream said(err);
     std::string line;
@@ -133,7 +133,7 @@ double cpu_load(const std::string& program, const std::string& scene, bool real_
     const double cpu_after = cpu_seconds(varnolt.pid());
     const std::int64_t wall_after = monotonic_ns();
     testkit::request_close(window);
-    if (varnolt.wait_for_exit(60) != 1 || cpu_before < 0 || cpu_after < 0) return -1;
+    if (varnolt.wait_for_exit(60) != 0 || cpu_before < 0 || cpu_after < 0) return -1;
     return (cpu_after - cpu_before) / ((wall_after - wall_before) * 1e-9);
 }
 

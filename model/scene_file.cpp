@@ -1,7 +1,11 @@
 #include "model/scene_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -195,8 +199,81 @@ std::string_view without_byte_order_mark(std::string_view bytes)
     return bytes;
 }
 
+std::string scene_file_display_name(const std::string& path)
+{
+    return path == standard_input_path ? "standard input" : path;
+}
+
+namespace {
+
+// The standard input copied whole into a new file of its own, which the readers then read as
+// any file (a pipe cannot be read twice, and the orbit file reader opens its file by name).
+// The file is made with a name no one else can have taken and is readable by its owner only;
+// it is removed when the copy goes.
+class StandardInputCopy {
+public:
+    StandardInputCopy()
+    {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        path_ = ((error ? std::filesystem::path(".") : folder) / "varnolt-standard-input-XXXXXX").string();
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) {
+            problem_ = errno;
+            path_.clear();
+            return;
+        }
+#ifdef _WIN32
+        _setmode(fd, _O_BINARY);
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (!out) {
+            problem_ = errno;
+            ::close(fd);
+            return;
+        }
+        std::vector<char> block(block_size);
+        std::int64_t copied = 0;
+        errno = 0;
+        std::size_t got = 0;
+        while (problem_ == 0 && (got = std::fread(block.data(), 1, block.size(), stdin)) > 0) {
+            copied += static_cast<std::int64_t>(got);
+            // the rest is never read: a reader stops at the limit anyway
+            if (copied > scene_file_byte_limit) problem_ = input_file_too_large;
+            else if (std::fwrite(block.data(), 1, got, out) != got) problem_ = errno != 0 ? errno : EIO;
+        }
+        if (problem_ == 0 && std::ferror(stdin)) problem_ = errno != 0 ? errno : EIO;
+        if (std::fclose(out) != 0 && problem_ == 0) problem_ = errno != 0 ? errno : EIO;
+    }
+    ~StandardInputCopy()
+    {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    StandardInputCopy(const StandardInputCopy&) = delete;
+    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+
+    int problem() const { return problem_; }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+    int problem_ = 0;
+};
+
+}  // namespace
+
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
 {
+    if (std::strcmp(path, standard_input_path) == 0) {
+        const StandardInputCopy copy;
+        if (copy.problem() != 0) {
+            SceneFileReport report;
+            report.problem = copy.problem();
+            return report;
+        }
+        return load_scene_file(copy.path(), progress);
+    }
     SceneFileReport report;
     {
         SceneFileRead read;

@@ -17,6 +17,7 @@
 
 class ClientView;
 class Fl_Menu_Bar;
+class Fl_RGB_Image;
 class Fl_Native_File_Chooser;
 
 enum class WindowKind { frame, dialog, control };
@@ -87,6 +88,20 @@ extern MessageObserver message_observer;
 Display* connect_display();
 // opens FLTK's connection to the X server once; false (and no exit) when there is none
 bool open_display();
+
+// ---- module.cpp ----
+// the picture of a registered icon; null for the stock icon and for none
+const Fl_RGB_Image* icon_image(HICON icon);
+// the program's own name: its file's, without the folder ("varnolt")
+std::string program_name();
+
+// ---- reporting.cpp ----
+// keeps why a window could not be made, for window_failure_reason
+void note_window_failure(const std::string& why);
+
+// ---- gl_context.cpp ----
+// whether the display offers OpenGL at all (GLX); false without a display
+bool gl_available();
 
 // ---- handles.cpp ----
 // every live window, in the order they were made

@@ -189,3 +189,5 @@ BOOL UpdateColors(HDC dc);
 #endif  // _WIN32
 
 #include "platform/dialog_template.h"
+#include "platform/icon_resource.h"
+#include "platform/reporting.h"

@@ -278,6 +278,9 @@ constexpr int IDCANCEL = 2;
 
 // MessageBoxA
 constexpr UINT MB_OK = 0x0000;
+// the icon a box shows: the layer shows none, and takes the values only as the platform has them
+constexpr UINT MB_ICONERROR = 0x0010;
+constexpr UINT MB_ICONINFORMATION = 0x0040;
 
 // AppendMenuA and CheckMenuItem
 constexpr UINT MF_STRING = 0x0000;

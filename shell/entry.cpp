@@ -142,7 +142,9 @@ HWND create_main_window(HINSTANCE instance, int show_command)
     window_class.style = 0;
     window_class.lpfnWndProc = main_window_proc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconA(instance, "Sample");
+    // the program's own icon, for the title bar and the task bar (the described class asked for
+    // an icon "Sample", which no module has)
+    window_class.hIcon = LoadIconA(instance, "ICON1");
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     window_class.lpszMenuName = "Sample";
@@ -220,8 +222,8 @@ void prepare_start_state()
         // the fetch has said why there is nothing to read
     } else if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", printable_text(name).c_str(),
-                     input_file_problem(report.problem));
+        tell_start_error("cannot read the orbit file " + printable_text(scene_file_display_name(name)) + ": " +
+                         input_file_problem(report.problem));
     } else {
         // The camera is placed at the view distance below, even when the file gave no body.
         if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);
@@ -230,7 +232,7 @@ void prepare_start_state()
         const std::string notes = scene_file_notes(name.c_str(), report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);
-            std::fprintf(stderr, "varnolt: %s\n", notes.substr(at, end - at).c_str());
+            tell_note(notes.substr(at, end - at));
             at = end + 1;
         }
     }
@@ -246,11 +248,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
     prepare_start_state();
     if (previous_instance) return 0;
     register_resources(instance);
-    if (!create_main_window(instance, show_command)) return 0;
+    // Without a window there is nothing the user asked for: that is a failure, and they are
+    // told why (the described entry ended with 0 and said nothing).
+    if (!create_main_window(instance, show_command)) {
+        const std::string why = window_failure_reason();
+        tell_start_error(why.empty() ? "cannot make the window" : why);
+        return 1;
+    }
 
     while (run_loop_pass() != LoopPass::Quit) {
     }
     end_scene_update();
     report_run_stats();
-    return 1;
+    // a normal end, whatever the quit message carries (the described entry returned 1)
+    return 0;
 }

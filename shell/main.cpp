@@ -2,6 +2,7 @@
 // shell/viewer_args.cpp).
 #include <cstdio>
 
+#include "model/printable_text.h"
 #include "model/utc_text.h"
 #include "shell/shell.h"
 #include "shell/viewer_args.h"
@@ -29,14 +30,11 @@ int main(int argc, char** argv)
     const ViewerOptions options = parse_viewer_args(argc, argv);
     switch (options.action) {
     case ViewerAction::Help:
-        std::fputs(viewer_usage_text().c_str(), stdout);
-        std::printf("\nThe scene that comes with it: %s\n", installed_scene_path().c_str());
-        return 0;
+        return show_output(viewer_usage_text() + "\nThe scene that comes with it: " + installed_scene_path() + "\n") ? 0 : 1;
     case ViewerAction::Version:
-        std::puts("varnolt " VARNOLT_VERSION);
-        return 0;
+        return show_output("varnolt " VARNOLT_VERSION "\n") ? 0 : 1;
     case ViewerAction::Error:
-        std::fprintf(stderr, "varnolt: %s (try --help)\n", options.error.c_str());
+        tell_start_error(usage_error_text("varnolt", options.error));
         return 2;
     case ViewerAction::Run:
         break;

@@ -113,13 +113,13 @@ constexpr char folder_separators[] = "/\\";
 constexpr char folder_separators[] = "/";
 #endif
 
-// the file's own name: what follows the path's last folder separator
-const char* file_name_of(const char* path)
+// the file's own name: what follows the path's last folder separator ("standard input" for -)
+std::string file_name_of(const char* path)
 {
     const char* name = path;
     for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
         name = p + 1;
-    return name;
+    return scene_file_display_name(name);
 }
 
 void copy_client_rect(HWND window)
@@ -218,6 +218,7 @@ void repaint_scene()
 
 void on_left_button_up(WPARAM, LPARAM position)
 {
+    put_notes_away();
     if (!left_release_is_click(position)) return;
     const int x = LOWORD(static_cast<std::uintptr_t>(position));
     const int y = HIWORD(static_cast<std::uintptr_t>(position));
@@ -237,6 +238,8 @@ SceneReplacement replace_scene_from_file(const char* path, const char* name)
     // may write is kept first and put back, and the user is told why.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
+    // what the window said of the file before is no longer about the scene
+    put_notes_away();
     SceneReplacement done;
     const SceneFileReport report = load_scene_file_with_progress(path, name);
     done.satellites = report.satellites;
@@ -281,6 +284,7 @@ void on_resize(HWND window)
 
 void on_gl_setup(HWND window)
 {
+    release_held_notes();
     init_gl_state();
     load_earth_images();
     copy_client_rect(window);

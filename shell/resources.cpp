@@ -1,5 +1,5 @@
-// The program's resources as data: the OrbitElements dialog, DIALOG1, and the Find dialog,
-// DIALOG2.
+// The program's resources as data: the OrbitElements dialog, DIALOG1, the Find dialog,
+// DIALOG2, and the icon, ICON1, which the window's class shows.
 //
 // DIALOG1: left column, the seven element fields; middle column, date, time and speed; right,
 // UP, the body index, DOWN and OK; below them all, the selected body's name. The element fields
@@ -89,8 +89,12 @@ const DialogTemplate find_dialog_template = {
     .control_count = static_cast<int>(sizeof find_dialog_controls / sizeof find_dialog_controls[0]),
 };
 
+// the desktop's 32 x 32 picture of the icon, decoded by the build (icon1_pixels.cpp)
+extern const IconPixels icon1_pixels;
+
 void register_resources(HINSTANCE instance)
 {
     register_dialog_template(instance, &elements_dialog_template);
     register_dialog_template(instance, &find_dialog_template);
+    register_icon_resource(instance, "ICON1", &icon1_pixels);
 }

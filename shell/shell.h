@@ -51,11 +51,32 @@ enum class LoopPass { Message, Tick, Wait, Quit };
 // tick, or on the real-time clock a wait for input until the next tick is due
 LoopPass run_loop_pass();
 
+// ---- What the user is told, and where (user_messages.cpp) ----
+// Everything goes to standard error, and --help's and --version's text to standard output, as
+// always; where nobody sees those streams (a Windows program started from the Start menu), an
+// error at start is also shown in a message box, a note in the window, and the text of
+// --help and --version in a message box.
+
+// "varnolt: " and the line on standard error; a message box where that is not seen
+void tell_start_error(const std::string& line);
+// "varnolt: " and the line on standard error; the window's notes where that is not seen. Notes
+// before the window is set up wait for release_held_notes.
+void tell_note(const std::string& line);
+// the window is being set up: the notes held until now are given, and later ones at once
+void release_held_notes();
+// the window's notes go (a click in the window, a new file)
+void put_notes_away();
+// the text on standard output, or in a message box where that is not seen; false, and a line
+// on standard error, when it could not be written (a full disk, a closed pipe)
+bool show_output(const std::string& text);
+
 // ---- The scene read at start (startup_scene.cpp) ----
 
-// the scene that comes with the program: installed beside it (../share/varnolt/default.txt
-// from its folder), or the source tree's scenes/default.txt for the program in its build tree;
-// empty when the program's own path cannot be had
+// the folder the program itself lies in; empty when the program's own path cannot be had
+std::string program_folder();
+// the scene that comes with the program, where its install rules put it from its folder
+// (../share/varnolt/default.txt; default.txt beside it on Windows; the build tree has a link
+// to the source tree's scene there); empty when the program's own path cannot be had
 std::string installed_scene_path();
 // The file to read at start: the one named (not null), or default.txt in the current folder,
 // or, when nothing of that name is there, the installed scene, which it then names on
@@ -143,8 +164,10 @@ bool end_scene_update();
 
 // ---- The Earth's pictures (earth_images.cpp) ----
 
-// where earth.jpg and night.jpg are read: the folder VARNOLT_EARTH_IMAGES names, or the one
-// Debian's xplanet-images installs
+// where earth.jpg and night.jpg are read: on Windows the folder images beside the program
+// when it holds earth.jpg, else the folder VARNOLT_EARTH_IMAGES names, else images beside the
+// program again; elsewhere the folder VARNOLT_EARTH_IMAGES names, or the one Debian's
+// xplanet-images installs
 std::string earth_image_folder();
 // starts decoding the pictures, each on a thread of its own (nothing with the plain Earth)
 void start_reading_earth_images();

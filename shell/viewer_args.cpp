@@ -40,7 +40,9 @@ constexpr ViewerOption options_table[] = {
      }},
     {"--start", nullptr, "a time", ViewerAction::Run, true, "--start TIME",
      "start the clock at TIME instead of now, in UTC, written like\n"
-     "2027-03-20T10:40:00Z (with or without --real-time)",
+     "2027-03-20T10:40:00Z, or with its offset from UTC like\n"
+     "2027-03-20T11:40:00+01:00, or a date alone (its midnight in UTC);\n"
+     "with or without --real-time",
      [](ViewerOptions& o, const char* text) -> const char* {
          const char* why = parse_utc_time(text, o.start);
          o.has_start = why == nullptr;
@@ -90,9 +92,10 @@ constexpr const char* usage_body =
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
-    "scene that comes with it (named below). FILE may be an http:// or https:// URL: its copy\n"
-    "in the cache ($XDG_CACHE_HOME/varnolt) is read, fetched first when it is older than two\n"
-    "hours; where the server cannot give a current one, the last good copy is shown.\n"
+    "scene that comes with it (named below); - reads the standard input. FILE may be an http://\n"
+    "or https:// URL: its copy in the cache ($XDG_CACHE_HOME/varnolt) is read, fetched first\n"
+    "when it is older than two hours; where the server cannot give a current one, the last\n"
+    "good copy is shown.\n"
     "\n"
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
@@ -106,8 +109,9 @@ constexpr const char* usage_body =
 
 constexpr const char* usage_tail =
     "\n"
-    "Exit status: 1 after the window was closed, 0 when no window could be made, 2 for a bad\n"
-    "command line (0 after --help and --version).\n";
+    "Exit status: 0 after the window was closed, and after --help and --version; 1 when no\n"
+    "window could be made (no display, no OpenGL) or the output could not be written; 2 for a\n"
+    "bad command line.\n";
 
 // the option a word names, and where its value starts when the word holds it after "="
 const ViewerOption* find_option(const char* word, const char*& inline_value)
@@ -149,21 +153,23 @@ ViewerOptions parse_viewer_args(int argc, const char* const* argv)
             }
             const char* value = nullptr;
             const ViewerOption* option = find_option(word, value);
-            if (!option) return error(options, "unknown option " + printable_text(word));
+            if (!option) return error(options, "unknown option " + quoted_argument(word));
             if (option->value_needed && !value) {
                 if (i + 1 >= argc || !argv[i + 1])
                     return error(options, std::string(option->name) + " needs " + option->value_needed);
                 value = argv[++i];
             }
             if (const char* why = option->apply(options, value))
-                return error(options, std::string(option->name) + ": " + why);
+                return error(options, std::string(option->name) + " " + quoted_argument(value ? value : "") + ": " + why);
             if (option->outcome != ViewerAction::Run) {
                 options.action = option->outcome;
                 return options;
             }
             continue;
         }
-        if (have_file) return error(options, "give at most one orbit file");
+        if (have_file)
+            return error(options, "more than one orbit file given: " + quoted_argument(options.orbit_file) + " and " +
+                                      quoted_argument(word));
         options.orbit_file = word;
         have_file = true;
     }

@@ -365,7 +365,7 @@ TEST_F(EphemerisObserverTest, BadObserverAndPassOptionsGiveOneErrorLineAndStatus
          "from 0 up to, but not including, 90"},
         {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--min-elevation", "-1"},
          "from 0 up to"},
-        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04", "--days", "1"}, "expected a UTC time"},
+        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04T12:00", "--days", "1"}, "expected a UTC time"},
         {{file, "--passes=yes", "--observer", "1,2", "--from", at, "--days", "1"}, "--passes takes no value"},
         {{file, "--passes", "--passes"}, "--passes given more than once"},
         {{file, "--at", at, "--days", "1"}, "--days belongs to --passes"},

@@ -139,7 +139,7 @@ TEST_F(ProgramTest, TenThousandSatellitesAreDrawnAndOneIsChosenByFindOrByAClick)
     })) << "the point clicked is not shown chosen, with its facts";
     shot("catalogue-clicked");
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     // Through File, all of them too (named .txt, which the chooser lists first).
     start(still_scene);

@@ -41,7 +41,7 @@ protected:
     void close()
     {
         testkit::request_close(window);
-        EXPECT_EQ(program->wait_for_exit(30), 1);
+        EXPECT_EQ(program->wait_for_exit(30), 0);
         window = 0;
     }
 

@@ -77,16 +77,16 @@ TEST(ViewerArgs, BadWordsSayWhyInOnePrintableLine)
         std::vector<std::string> words;
         const char* error;  // how the line starts
     };
-    for (const Case& c : {Case{{"--frobnicate"}, "unknown option --frobnicate"},
-                          Case{{"--real-time=yes"}, "unknown option --real-time=yes"},
+    for (const Case& c : {Case{{"--frobnicate"}, "unknown option '--frobnicate'"},
+                          Case{{"--real-time=yes"}, "unknown option '--real-time=yes'"},
                           Case{{"--start"}, "--start needs a time"},
-                          Case{{"--start="}, "--start: "},
-                          Case{{"--start", "tomorrow"}, "--start: "},
+                          Case{{"--start="}, "--start '': "},
+                          Case{{"--start", "tomorrow"}, "--start 'tomorrow': expected a UTC time"},
                           Case{{"--observer"}, "--observer needs a place, LAT,LON[,HEIGHT_M]"},
-                          Case{{"--observer", "91,0"}, "--observer: the latitude must lie from -90 to 90"},
-                          Case{{"a.txt", "b.txt"}, "give at most one orbit file"},
+                          Case{{"--observer", "91,0"}, "--observer '91,0': the latitude must lie from -90 to 90"},
+                          Case{{"a.txt", "b.txt"}, "more than one orbit file given: 'a.txt' and 'b.txt'"},
                           // a terminal would take the word for a new window title
-                          Case{{"--\x1b]0;owned\x07"}, "unknown option --?]0;owned?"}}) {
+                          Case{{"--\x1b]0;owned\x07"}, "unknown option '--?]0;owned?'"}}) {
         const ViewerOptions options = parse(c.words);
         EXPECT_EQ(options.action, ViewerAction::Error) << c.words[0];
         EXPECT_EQ(options.error.rfind(c.error, 0), 0u) << options.error;

@@ -33,7 +33,7 @@ namespace {
 
 int fail_reading(const std::string& path, int error)
 {
-    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(path).c_str(),
+    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(scene_file_display_name(path)).c_str(),
                  input_file_problem(error));
     return 1;
 }
@@ -54,10 +54,11 @@ std::string local_file(const EphemerisRequest& request)
     return result.path;
 }
 
-// how notes name FILE: as given, and a URL without a password it may hold
+// how notes name FILE: as given ("standard input" for -), and a URL without a password it may
+// hold
 std::string file_name(const EphemerisRequest& request)
 {
-    return is_web_address(request.path) ? url_for_display(request.path) : request.path;
+    return is_web_address(request.path) ? url_for_display(request.path) : scene_file_display_name(request.path);
 }
 
 // Loads the file, noting its progress and what it had to say; false (with the exit status)
@@ -92,12 +93,13 @@ bool load(const EphemerisRequest& request, SceneFileReport& report, int& status)
 int main(int argc, char** argv)
 {
     const EphemerisRequest request = parse_ephemeris_args(argc, argv);
-    if (request.action == EphemerisAction::Help) {
-        std::fputs(usage_text, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (request.action == EphemerisAction::Help || request.action == EphemerisAction::Version) {
+        std::fputs(request.action == EphemerisAction::Help ? usage_text : "varnolt-ephemeris " VARNOLT_VERSION "\n",
+                   stdout);
+        return finish_output();
     }
     if (request.action == EphemerisAction::Error) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", program, request.error.c_str(), program);
+        std::fprintf(stderr, "%s: %s\n", program, usage_error_text(program, request.error).c_str());
         return 2;
     }
 

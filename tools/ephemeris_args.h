@@ -15,9 +15,10 @@
 #include "model/utc_text.h"
 
 enum class EphemerisAction {
-    Run,    // print the rows the request asks for
-    Help,   // print the usage text
-    Error,  // bad usage: error holds one line that says why
+    Run,      // print the rows the request asks for
+    Help,     // print the usage text
+    Version,  // print the version
+    Error,    // bad usage: error holds one line that says why
 };
 
 constexpr std::int64_t max_ephemeris_count = 1000000;   // rows per body, at most

@@ -3,6 +3,7 @@
 // observer.
 #include "tools/ephemeris_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -134,12 +135,22 @@ int print_rows(const EphemerisRequest& request, const std::vector<BodyPlan>& pla
                         : ",catalogue_number\n",
                stdout);
     const std::int64_t first_offset = std::llround(request.since_epoch_minutes * 60e6);  // us
+    // One precision for the whole column: the finest that any time of the run needs. Every
+    // time is a first time and whole steps on from it.
+    int digits = request.count > 1 ? fraction_digits_needed(request.step) : 0;
+    if (!request.since_epoch) digits = std::max(digits, fraction_digits_needed(request.start));
+    else
+        for (const BodyPlan& plan : plans) {
+            std::int64_t own = 0;
+            if (std::isfinite(plan.epoch_days) && microseconds_from_days(plan.epoch_days, own))
+                digits = std::max(digits, fraction_digits_needed(own + first_offset));
+        }
     for (std::int64_t k = 0; k < request.count; ++k) {
         const std::int64_t steps = request.step * k;  // microseconds; the parser bounds it
         const std::int64_t at = request.start + steps;
         const double seconds = seconds_of(at);
         const double minutes_after_epoch = request.since_epoch_minutes + static_cast<double>(steps) / 60e6;
-        const std::string utc_time = request.since_epoch ? std::string() : format_utc_time(at);
+        const std::string utc_time = request.since_epoch ? std::string() : format_utc_time(at, digits);
 
         for (const BodyPlan& plan : plans) {
             Placement place;
@@ -150,7 +161,7 @@ int print_rows(const EphemerisRequest& request, const std::vector<BodyPlan>& pla
                 if (std::isfinite(plan.epoch_days) && microseconds_from_days(plan.epoch_days, own) &&
                     own + first_offset + steps >= earliest_ephemeris_time &&
                     own + first_offset + steps <= latest_ephemeris_time) {
-                    time = format_utc_time(own + first_offset + steps);
+                    time = format_utc_time(own + first_offset + steps, digits);
                     place_seconds = seconds_of(own + first_offset + steps);
                     if (plan.sgp4) place = sgp4_placement(plan.model, minutes_after_epoch);
                     else place = kepler_placement(*plan.body, plan.epoch_days + minutes_after_epoch / 1440.0);

@@ -70,6 +70,11 @@ bool window_shown(XWindow window);
 bool window_geometry(XWindow window, Geometry& geometry);
 // the shown windows inside a window, bottom first: a client area that is a window of its own
 std::vector<XWindow> shown_children(XWindow window);
+// the window's X class, WM_CLASS: its instance name and class name; false without one
+bool window_class(XWindow window, std::string& instance, std::string& class_name);
+// the first picture of the window's icon (_NET_WM_ICON) and its alpha, 0 - 255 a pixel, rows
+// from the top; false without one
+bool window_icon(XWindow window, Image& icon, std::vector<std::uint8_t>& alpha);
 
 // Real input through XTest, as a user's: the pointer in root coordinates, buttons 1 (left),
 // 2 (middle) and 3 (right), keys by keysym name ("Left", "Escape", "Return", "a", "slash").

@@ -28,13 +28,11 @@
 #include "tests/support/elements_dialog_input.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/wine/wine_views.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testkit::Geometry;
-using testkit::Image;
-using testkit::XWindow;
+using namespace wine_check;
 
 // Published element sets near one date, 26 June 2006, and one of them again with a checksum
 // that fails, which the viewer names in a message box when the file is loaded.
@@ -74,142 +72,6 @@ const std::string stopped_clock_label = "UTC Mon Jun 26 12:00:00 2006";
 // The viewer runs in a folder whose name is not ASCII: the chooser opens in it and hands back
 // the chosen file's path in it, which the viewer can open only with UTF-8 as its code page.
 const char* const viewer_folder = "軌道 orbits";
-
-fs::path windows_build()
-{
-    const char* folder = std::getenv("VARNOLT_WINDOWS_BUILD");
-    return folder ? fs::path(folder) : fs::path();
-}
-
-// a Linux path as a Windows program under Wine names it: the root is drive Z:
-std::string windows_path(const fs::path& path)
-{
-    std::string text = "Z:" + path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
-std::string without_carriage_returns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-Image shot(XWindow window)
-{
-    Image image;
-    testkit::read_window(window, image);
-    return image;
-}
-
-void save(const Image& image, const std::string& name)
-{
-    const fs::path screens = windows_build() / "wine-screens";
-    fs::create_directories(screens);
-    testkit::write_png(image, (screens / (name + ".png")).string());
-}
-
-// the client area of a top-level window, where it is a window of its own (Wine's GL view and
-// FLTK's are): the largest shown window inside it, or 0
-XWindow client_view(XWindow top)
-{
-    XWindow best = 0;
-    int best_area = 0;
-    for (const XWindow child : testkit::shown_children(top)) {
-        Geometry g;
-        if (testkit::window_geometry(child, g) && g.width * g.height > best_area) {
-            best = child;
-            best_area = g.width * g.height;
-        }
-    }
-    return best;
-}
-
-// The clock label read back glyph by glyph from the client area: each cell of the label is
-// matched against the font's glyphs, lit pixels (the label's red) against set bits. "" while
-// no label can be read there (before the first refresh, or with something drawn over it).
-std::string read_clock_label(const Image& view)
-{
-    constexpr int glyph_columns = 8;
-    constexpr int glyph_rows = 12;
-    constexpr int advance = 10;
-    constexpr int most_characters = 40;
-    const auto lit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= view.width || y >= view.height) return false;
-        const testkit::Pixel p = view.at(x, y);
-        return p.r >= 64 && p.g < p.r / 2 && p.b < p.r / 2;
-    };
-    // the code whose glyph the cell with that top-left corner shows, or 0
-    const auto glyph_at = [&](int left, int top) -> char {
-        for (int code = 32; code <= 126; ++code) {
-            const unsigned char* glyph = glyph_table[code - 32];
-            bool same = true;
-            for (int row = 0; row < glyph_rows && same; ++row)
-                for (int column = 0; column < glyph_columns && same; ++column)
-                    same = lit(left + column, top + glyph_rows - 1 - row) == ((glyph[row] & (0x80 >> column)) != 0);
-            if (same) return static_cast<char>(code);
-        }
-        return 0;
-    };
-    // The label stands a few pixels in from the top-left corner: find its first cell, a "U".
-    for (int top = 0; top < 32; ++top)
-        for (int left = 0; left < 16; ++left) {
-            if (glyph_at(left, top) != 'U') continue;
-            std::string text;
-            for (int i = 0; i < most_characters; ++i) {
-                const char c = glyph_at(left + i * advance, top);
-                if (c == 0) break;
-                text += c;
-            }
-            return text.substr(0, text.find_last_not_of(' ') + 1);
-        }
-    return "";
-}
-
-bool reads_as_a_clock(const std::string& label)
-{
-    static const std::regex clock(R"(UTC (Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d \d{4})");
-    return std::regex_match(label, clock);
-}
-
-int count_pixels(const Image& image, bool (*wanted)(const testkit::Pixel&))
-{
-    int count = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (wanted(image.at(x, y))) ++count;
-    return count;
-}
-
-// EQUATORIAL's green and ECCENTRIC's magenta, bodies of the default scene
-bool body_green(const testkit::Pixel& p) { return p.g > 150 && p.r + 60 < p.g && p.b + 60 < p.g; }
-bool body_magenta(const testkit::Pixel& p) { return p.r > 150 && p.b > 150 && p.g < 100; }
-
-// The Earth, at the centre of the view and far larger than any body there, covers the square
-// about the centre whatever its picture shows (its night side is lit too, if dimly).
-bool shows_the_earth(const Image& view)
-{
-    constexpr int half = 30;  // pixels; the Earth's disc is some 80 pixels across or more
-    int drawn = 0;
-    for (int y = view.height / 2 - half; y < view.height / 2 + half; ++y)
-        for (int x = view.width / 2 - half; x < view.width / 2 + half; ++x) {
-            const testkit::Pixel p = view.at(x, y);
-            drawn += p.r != 0 || p.g != 0 || p.b != 0;
-        }
-    return drawn * 10 > 4 * half * half * 9;
-}
-
-// what a window shows twice in a row: nothing is half drawn or drawn over any more
-Image settled_frame(XWindow window)
-{
-    Image settled;
-    testkit::wait_until([&] {
-        const Image first = shot(window);
-        settled = shot(window);
-        return !settled.rgb.empty() && first.rgb == settled.rgb;
-    });
-    return settled;
-}
 
 // whether most of the part of an image (at root place `image_place`) that a window at root
 // place `place` covered is the scene's black sky
@@ -524,23 +386,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const XWindow box = testkit::find_window(orbit_file_error_caption);
     ASSERT_NE(box, 0u) << "no message box about the bad set";
     Image box_image;
-    // drawn, and its text too: dark letters between the caption and the button, which Wine
-    // paints after the box's face
-    const auto text_drawn = [](const Image& image) {
-        int dark = 0;
-        for (int y = 25; y < image.height / 2; ++y)
-            for (int x = 5; x < image.width - 5; ++x) {
-                const testkit::Pixel p = image.at(x, y);
-                if (p.r + p.g + p.b < 200) ++dark;
-            }
-        return dark > 30;
-    };
-    ASSERT_TRUE(testkit::wait_until([&] {
-        box_image = settled_frame(box);
-        return count_pixels(box_image, [](const testkit::Pixel& p) { return p.r + p.g + p.b > 450; }) * 2 >
-                   box_image.width * box_image.height &&
-               text_drawn(box_image);
-    })) << "the message box or its text is not drawn";
+    ASSERT_TRUE(wait_for_message_box(box, box_image)) << "the message box or its text is not drawn";
     Geometry box_place, view_place;
     ASSERT_TRUE(testkit::window_geometry(box, box_place) && testkit::window_geometry(view, view_place));
     save(box_image, "wine-message-box");
@@ -563,7 +409,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     Geometry client;
     ASSERT_TRUE(testkit::window_geometry(view, client));
     ASSERT_TRUE(testkit::request_close(top));
-    EXPECT_EQ(wine->wait_for_exit(30), 1) << "closing the window did not end the viewer with 1";
+    EXPECT_EQ(wine->wait_for_exit(30), 0) << "closing the window did not end the viewer with 0";
     // Wine keeps the keyboard's focus on windows of its own even after the program has ended.
     end_wine();
     testkit::focus_follows_pointer();
@@ -632,7 +478,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     std::printf("Both builds' frames (%d x %d): the same %d pixels drawn, %d of them in another shade "
                 "(the lights' frame)\n", linux_frame.width, linux_frame.height, drawn, shaded);
     testkit::request_close(linux_top);
-    EXPECT_EQ(linux_viewer->wait_for_exit(30), 1);
+    EXPECT_EQ(linux_viewer->wait_for_exit(30), 0);
 }
 
 TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
@@ -647,7 +493,7 @@ TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
         EXPECT_EQ(said.compare(at, 23, "varnolt: stations.tle: "), 0) << said;
     save(shot(top), "wine-tle-file-from-the-command-line");
     testkit::request_close(top);
-    EXPECT_EQ(wine->wait_for_exit(30), 1);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
 }
 
 TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
@@ -801,7 +647,7 @@ TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
     ASSERT_EQ(server.requests("stations.tle").size(), 2u) << "Update did not ask the server";
     EXPECT_NE(server.requests("stations.tle")[1].find("inm=\""), std::string::npos);
     testkit::request_close(top);
-    EXPECT_EQ(wine->wait_for_exit(30), 1);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
     EXPECT_NE(output("web-viewer", ".err").find(": HTTP 503 Service Unavailable; using the copy of "), std::string::npos)
         << output("web-viewer", ".err");
 }
