@@ -72,8 +72,7 @@ constexpr ViewerOption options_table[] = {
          return nullptr;
      }},
     {"--refresh", nullptr, nullptr, ViewerAction::Run, true, "--refresh",
-     "with a URL for FILE: ask the server whether the copy in the cache is\n"
-     "current even when it is younger than two hours",
+     "with a URL: ask the server about its copy however young",
      [](ViewerOptions& o, const char*) -> const char* {
          o.refresh = true;
          return nullptr;
@@ -92,10 +91,8 @@ constexpr const char* usage_body =
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
-    "scene that comes with it (named below); - reads the standard input. FILE may be an http://\n"
-    "or https:// URL: its copy in the cache ($XDG_CACHE_HOME/varnolt) is read, fetched first\n"
-    "when it is older than two hours; where the server cannot give a current one, the last\n"
-    "good copy is shown.\n"
+    "scene that comes with it (named below); - reads the standard input. An http:// or\n"
+    "https:// URL is read from its copy in the cache, fetched anew when two hours old.\n"
     "\n"
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
