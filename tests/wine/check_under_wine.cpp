@@ -92,7 +92,7 @@ bool black_where(const Image& image, const Geometry& image_place, const Geometry
 // ---- Wine's windows ----
 
 // Wine's menu bar lies just above the client area: its items are the runs of dark text there,
-// left to right. The centre of the item, or false when there are fewer.
+// left to right. The centre of the item (the last for -1), or false when there are fewer.
 bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
 {
     Geometry frame;
@@ -113,7 +113,10 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
         if (!runs.empty() && column - runs.back().second <= 6) runs.back().second = column;
         else runs.emplace_back(column, column);
     }
-    if (static_cast<int>(runs.size()) <= item) return false;
+    if (runs.empty() || static_cast<int>(runs.size()) <= item) return false;
+    // the last item, whatever lies before it (the space in "Real time" is as wide as the
+    // gap between two items in some of Wine's fonts)
+    if (item < 0) item = static_cast<int>(runs.size()) - 1;
     x = (runs[item].first + runs[item].second) / 2;
     y = bottom - 9;
     return true;
@@ -628,7 +631,7 @@ TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
 
     server.behave("stations.tle", "status 503");
     int x = 0, y = 0;
-    ASSERT_TRUE(wine_menu_item(top, view, 4, x, y)) << "no \"Update\" in the menu bar";
+    ASSERT_TRUE(wine_menu_item(top, view, -1, x, y)) << "no \"Update\" in the menu bar";
     testkit::click(top, x, y);
     const auto orange_line = [](const Image& image) {
         int orange = 0;
