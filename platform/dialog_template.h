@@ -7,7 +7,8 @@
 
 // A dialog template as data: sizes and positions in dialog units of the template's font
 // (x units are a quarter of the font's average character width, y units an eighth of its
-// height). Class names are "button", "edit" and "static"; id -1 marks a control nobody reads.
+// height). Class names are "button", "edit", "static" and "listbox"; id -1 marks a control
+// nobody reads.
 struct DialogControl {
     const char* class_name;
     int id;

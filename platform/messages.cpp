@@ -220,7 +220,7 @@ LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WindowKind::dialog:
         return dialog_message(window, message, wParam, lParam);
     case WindowKind::control:
-        return 0;
+        return window->control_class == "listbox" ? list_box_message(window, message, wParam, lParam) : 0;
     }
     return 0;
 }

@@ -284,6 +284,31 @@ constexpr int SW_SHOWDEFAULT = 10;
 
 // Notification codes in the high word of WM_COMMAND's wParam
 constexpr WORD EN_CHANGE = 0x0300;  // an edit box's text changed
+constexpr WORD LBN_SELCHANGE = 1;   // the user selected another line of a list box
+constexpr WORD LBN_DBLCLK = 2;      // the user double-clicked a line of a list box
+
+// List boxes (the control class "listbox"): styles, messages and answers
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD LBS_NOTIFY = 0x0001;        // notify the dialog of the user's choices
+constexpr DWORD LBS_SORT = 0x0002;          // keep the lines in alphabetical order
+constexpr DWORD LBS_USETABSTOPS = 0x0080;   // a tab moves the text on to the next tab stop
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr UINT LB_ADDSTRING = 0x0180;       // lParam: the text; the new line's index
+constexpr UINT LB_INSERTSTRING = 0x0181;    // wParam: the index it takes (-1: the end)
+constexpr UINT LB_DELETESTRING = 0x0182;    // wParam: the index; the lines left
+constexpr UINT LB_RESETCONTENT = 0x0184;    // removes every line
+constexpr UINT LB_SETCURSEL = 0x0186;       // wParam: the index to select (-1: none)
+constexpr UINT LB_GETCURSEL = 0x0188;       // the selected line's index, or LB_ERR
+constexpr UINT LB_GETTEXT = 0x0189;         // wParam: the index; lParam: room for the text and a zero
+constexpr UINT LB_GETTEXTLEN = 0x018A;      // wParam: the index; its text's length
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;     // the first line shown
+constexpr UINT LB_SETTABSTOPS = 0x0192;     // wParam: the count; lParam: the stops, dialog units
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMDATA = 0x0199;     // wParam: the index; the value the program gave it
+constexpr UINT LB_SETITEMDATA = 0x019A;     // wParam: the index; lParam: a value of the program's
+constexpr LRESULT LB_ERR = -1;
 
 // Dialog results and command identifiers
 constexpr int IDOK = 1;
@@ -422,14 +447,18 @@ HMENU GetMenu(HWND window);
 // Builds a top-level dialog window from the named template, sends it WM_INITDIALOG (lParam:
 // init_param) and runs a modal loop that waits for events and dispatches to every window
 // until EndDialog. Buttons send WM_COMMAND with their id; Esc and the close box send
-// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word. Returns
+// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word, and list
+// boxes of the LBS_NOTIFY style LBN_SELCHANGE and LBN_DBLCLK (lParam: the control). Returns
 // the EndDialog result, -1 when no template has that name (or one of its controls is not a
-// button, edit or static), and 0 when a WM_QUIT ended the loop; the quit message stays
+// button, edit, static or listbox), and 0 when a WM_QUIT ended the loop; the quit message stays
 // queued for the program's own loop.
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner,
                         DLGPROC dialog_proc, LPARAM init_param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
+// SendMessageA to the dialog's control of that id; 0 when there is none. A list box answers
+// the LB_ messages above; the other controls answer 0.
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
 // copies at most size - 1 characters and a terminating zero; returns the count copied. A UTF-8
 // character that does not fit whole is left out rather than cut.
