@@ -242,15 +242,15 @@ case "${1:-}" in
     ensure_display
     private_desktop
     start_stress
-    # The pool and the catalogue's motion alone, then the shell with the real window and loop
-    # placing, drawing and choosing among a catalogue while the workers run. Mesa draws on the
+    # The pool, the catalogue's motion and the pass table alone, then the shell with the real
+    # window and loop placing, drawing and choosing among a catalogue while the workers run. Mesa draws on the
     # program's own thread: its rasteriser threads sync in ways the sanitizer cannot see, and
     # it is not built for it.
     # The desktop chooser's GTK and GLib, not built for the sanitizer either, have their own
     # threads; tests/tsan.supp leaves what it reports inside them out.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp" LP_NUM_THREADS=0
     ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" \
-      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|ShellTest)\.'
+      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest)\.'
     ;;
   bench)
     install_missing
