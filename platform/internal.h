@@ -148,6 +148,13 @@ INT_PTR dialog_message(PlatformWindow* dialog, UINT message, WPARAM wParam, LPAR
 // control or the dialog is gone or ending
 void notify_parent(HWND control, WORD code);
 
+// ---- timers.cpp ----
+// takes a WM_TIMER of a timer that has fired since its last one was taken, for the window
+// filter (null: any) and, with remove, marks it taken
+bool take_timer_message(MSG& out, HWND filter, bool remove);
+// whether a timer's WM_TIMER waits to be taken
+bool timer_due();
+
 // ---- list_box.cpp ----
 // a list box control of that style at that place (pixels in its dialog), its lines in the
 // dialog's font; base_x: the pixels of four dialog units across, for its tab stops

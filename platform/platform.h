@@ -214,6 +214,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;  // wParam: the timer's id
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -422,6 +423,14 @@ LRESULT DispatchMessageA(const MSG* message);
 // message whatever the mask asks. Without a display only the time-out can end it.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
                                 DWORD wake_mask);
+
+// Makes the window hear WM_TIMER (wParam: id) about every elapse milliseconds (10 at least)
+// while the program takes messages, replacing a timer of that window and id; at most one waits
+// at a time, after every other message. Returns id, or 0 without a window or with timer_proc,
+// which the layer does not take. The timer goes with its window.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void* timer_proc);
+// FALSE when the window has no timer of that id
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Test seam: while an observer is set, it sees every message a window or dialog procedure is
 // given (sent or dispatched), just before the procedure does.
