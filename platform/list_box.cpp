@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -27,6 +28,29 @@ public:
     DWORD style = 0;
     int base_x = 1;                  // pixels per four dialog units across
     std::vector<int> column_pixels;  // FLTK's column widths, ended by a 0
+    std::vector<std::string> texts;  // the lines as the program gave them, in the list's order
+
+    // FLTK draws the rest of a line in the wrong places after an empty column, so an empty
+    // column is shown as a blank; the program reads back what it gave
+    std::string shown(const std::string& text) const
+    {
+        if (column_pixels.empty()) return text;
+        std::string out;
+        char before = '\t';
+        for (const char c : text) {
+            if (c == '\t' && before == '\t') out += ' ';
+            out += c;
+            before = c;
+        }
+        if (before == '\t') out += ' ';
+        return out;
+    }
+
+    void insert_line(int place, const char* text)
+    {
+        texts.insert(texts.begin() + place, text);
+        insert(place + 1, shown(texts[static_cast<std::size_t>(place)]).c_str());
+    }
 
     int handle(int event) override
     {
@@ -54,6 +78,7 @@ public:
         }
         column_pixels.push_back(0);
         column_widths(column_pixels.data());
+        for (std::size_t i = 0; i < texts.size(); ++i) text(static_cast<int>(i) + 1, shown(texts[i]).c_str());
         redraw();
     }
 
@@ -86,7 +111,8 @@ const char* text_of(LPARAM lParam)
 int sorted_place(ListBox* list, const char* text)
 {
     int place = 0;
-    while (place < list->size() && strcasecmp(list->text(place + 1), text) <= 0) ++place;
+    while (place < list->size() && strcasecmp(list->texts[static_cast<std::size_t>(place)].c_str(), text) <= 0)
+        ++place;
     return place;
 }
 
@@ -127,21 +153,23 @@ LRESULT list_box_message(PlatformWindow* control, UINT message, WPARAM wParam, L
     switch (message) {
     case LB_ADDSTRING: {
         const int place = (list->style & LBS_SORT) ? sorted_place(list, text_of(lParam)) : count;
-        list->insert(place + 1, text_of(lParam));
+        list->insert_line(place, text_of(lParam));
         return place;
     }
     case LB_INSERTSTRING: {
         if (index != -1 && (index < 0 || index > count)) return LB_ERR;
         const int place = index == -1 ? count : index;
-        list->insert(place + 1, text_of(lParam));
+        list->insert_line(place, text_of(lParam));
         return place;
     }
     case LB_DELETESTRING:
         if (!in_list) return LB_ERR;
         list->remove(index + 1);
+        list->texts.erase(list->texts.begin() + index);
         return count - 1;
     case LB_RESETCONTENT:
         list->clear();
+        list->texts.clear();
         return 0;
     case LB_GETCOUNT:
         return count;
@@ -158,13 +186,12 @@ LRESULT list_box_message(PlatformWindow* control, UINT message, WPARAM wParam, L
         return list->value() > 0 ? list->value() - 1 : LB_ERR;
     case LB_GETTEXT: {
         if (!in_list || !lParam) return LB_ERR;
-        const char* text = list->text(index + 1);
-        const std::size_t length = std::strlen(text);
-        std::memcpy(reinterpret_cast<char*>(lParam), text, length + 1);
-        return static_cast<LRESULT>(length);
+        const std::string& text = list->texts[static_cast<std::size_t>(index)];
+        std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(text.size());
     }
     case LB_GETTEXTLEN:
-        return in_list ? static_cast<LRESULT>(std::strlen(list->text(index + 1))) : LB_ERR;
+        return in_list ? static_cast<LRESULT>(list->texts[static_cast<std::size_t>(index)].size()) : LB_ERR;
     case LB_SETITEMDATA:
         if (!in_list) return LB_ERR;
         list->data(index + 1, reinterpret_cast<void*>(lParam));

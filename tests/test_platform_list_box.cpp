@@ -35,8 +35,9 @@ const DialogTemplate list_template{"LISTDIALOG", dialog_style, 0, 0, dialog_widt
                                    "system", 10, list_controls, 4};
 
 constexpr int column_stops[] = {40, 80};  // dialog units from the list's left edge
+// the last with an empty column, which shows as nothing
 const char* const notifying_lines[] = {"Alpha\tone\t1", "Bravo\ttwo\t2", "Charlie\tthree\t3", "Delta\tfour\t4",
-                                       "Echo\tfive\t5"};
+                                       "Echo\t\tfifty"};
 constexpr int notifying_line_count = 5;
 
 struct Note {
@@ -133,6 +134,10 @@ INT_PTR message_checking_proc(HWND dialog, UINT message, WPARAM, LPARAM)
     EXPECT_EQ(SendDlgItemMessageA(dialog, quiet_id, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)), FALSE);
     EXPECT_EQ(SendDlgItemMessageA(dialog, notifying_id, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops)), FALSE);
     EXPECT_EQ(SendDlgItemMessageA(dialog, notifying_id, LB_SETTABSTOPS, 0, 0), TRUE);
+
+    // a line of empty columns reads back as it was given
+    SendDlgItemMessageA(dialog, notifying_id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("\ta\t\tb\t"));
+    EXPECT_EQ(texts_of(dialog, notifying_id), "\ta\t\tb\t");
 
     // the window text of a list box is kept and never drawn
     EXPECT_TRUE(SetDlgItemTextA(dialog, quiet_id, "caption"));
@@ -251,14 +256,16 @@ TEST_F(PlatformListBox, ClicksDoubleClicksAndArrowKeysNotifyTheDialogAndTabsLine
         // Each line's three texts start at the list's left and at its two tab stops.
         const double scale_x = static_cast<double>(image.width) / dialog_width;
         const int list_left = static_cast<int>(list_controls[0].x * scale_x);
-        for (const testkit::TextLine& line : lines) {
-            if (line.runs.size() != 3) {
-                me.fail("a line shows " + std::to_string(line.runs.size()) + " runs of text, not 3");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const testkit::TextLine& line = lines[i];
+            const bool last = i + 1 == lines.size();
+            if (line.runs.size() != (last ? 2u : 3u)) {
+                me.fail("line " + std::to_string(i) + " shows " + std::to_string(line.runs.size()) + " runs of text");
                 continue;
             }
-            for (int column = 1; column < 3; ++column) {
+            for (int column = last ? 2 : 1; column < 3; ++column) {
                 const int stop = list_left + static_cast<int>(column_stops[column - 1] * scale_x);
-                const int start = line.runs[static_cast<std::size_t>(column)].first;
+                const int start = line.runs[static_cast<std::size_t>(last ? 1 : column)].first;
                 if (start < stop || start > stop + 8)
                     me.fail("column " + std::to_string(column) + " starts at x " + std::to_string(start) +
                             ", its stop is at " + std::to_string(stop));
