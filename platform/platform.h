@@ -389,6 +389,11 @@ BOOL DestroyWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // the client area (the GL view below the menu strip): left and top 0, right and bottom its size
 BOOL GetClientRect(HWND window, RECT* rect);
+// The window's place on the screen, what CreateWindowExA's place and size make of it: a frame
+// with its menu strip, a dialog, or a control.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// whether the frame or dialog is minimised
+BOOL IsIconic(HWND window);
 // Invalidates the whole client area (the layer keeps no smaller region). While a frame is
 // invalid and shown, the message calls generate WM_PAINT for it when nothing else waits;
 // BeginPaint validates it, and so does DefWindowProcA's handling of WM_PAINT.
