@@ -1,5 +1,5 @@
-// The program's resources as data: the OrbitElements dialog, DIALOG1, and the Find dialog,
-// DIALOG2.
+// The program's resources as data: the OrbitElements dialog, DIALOG1, the Find dialog,
+// DIALOG2, the Passes window, PASSES, and the Settings dialog, SETTINGS.
 //
 // DIALOG1: left column, the seven element fields; middle column, date, time and speed; right,
 // UP, the body index, DOWN and OK; below them all, the selected body's name. The element fields
@@ -59,7 +59,62 @@ const DialogControl find_dialog_controls[] = {
     {"static", id_find_result, label_style, 6, 32, 148, 10, ""},
 };
 
+// The Passes window: over whom and from when, the days and the two lists' buttons, what was
+// found, then the columns' heads over the list, each at its tab stop.
+constexpr DWORD list_style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
+                             LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT;
+constexpr short list_left = 6;
+constexpr short list_width = 458;
+constexpr short heads_y = 34;
+
+const DialogControl pass_list_controls[] = {
+    {"static", id_passes_title, label_style, 6, 4, 300, 10, ""},
+    {"static", no_id, label_style, 314, 4, 20, 10, "Days"},
+    {"edit", id_passes_days, edit_style, 334, 3, 22, 12, ""},
+    {"button", id_passes_selected, button_style, 362, 2, 50, 14, "Selected"},
+    {"button", id_passes_all, button_style, 416, 2, 48, 14, "All"},
+    {"static", id_passes_status, label_style, 6, 20, 458, 10, ""},
+    {"static", no_id, label_style, list_left + 1, heads_y, 96, 10, "Satellite"},
+    {"static", no_id, label_style, list_left + 101, heads_y, 84, 10, "Rises"},
+    {"static", no_id, label_style, list_left + 189, heads_y, 30, 10, "Az"},
+    {"static", no_id, label_style, list_left + 221, heads_y, 32, 10, "Highest"},
+    {"static", no_id, label_style, list_left + 255, heads_y, 30, 10, "Az"},
+    {"static", no_id, label_style, list_left + 287, heads_y, 38, 10, "Sets"},
+    {"static", no_id, label_style, list_left + 327, heads_y, 30, 10, "Az"},
+    {"static", no_id, label_style, list_left + 359, heads_y, 30, 10, "Lasts"},
+    {"static", no_id, label_style, list_left + 391, heads_y, 66, 10, "Seen by eye"},
+    {"listbox", id_passes_list, list_style, list_left, 46, list_width, 158, ""},
+};
+
+// The Settings dialog: the observer, the passes' least elevation and the radio frequency, each
+// with its unit, then why a value is refused, where the file is, and OK and Cancel.
+constexpr short settings_label_width = 104;
+constexpr short settings_field_x = 114;
+
+const DialogControl settings_controls[] = {
+    {"static", no_id, label_style, 6, 6, settings_label_width, 10, "Observer's name"},
+    {"edit", id_settings_name, edit_style, settings_field_x, 4, 140, 12, ""},
+    {"static", no_id, label_style, 6, 22, settings_label_width, 10, "Latitude, deg (north +)"},
+    {"edit", id_settings_latitude, edit_style, settings_field_x, 20, 70, 12, ""},
+    {"static", no_id, label_style, 6, 38, settings_label_width, 10, "Longitude, deg (east +)"},
+    {"edit", id_settings_longitude, edit_style, settings_field_x, 36, 70, 12, ""},
+    {"static", no_id, label_style, 6, 54, settings_label_width, 10, "Height, m"},
+    {"edit", id_settings_height, edit_style, settings_field_x, 52, 70, 12, ""},
+    {"static", no_id, label_style, 6, 74, settings_label_width, 10, "Passes reach, deg"},
+    {"edit", id_settings_min_elevation, edit_style, settings_field_x, 72, 70, 12, ""},
+    {"static", no_id, label_style, 6, 90, settings_label_width, 10, "Frequency, MHz"},
+    {"edit", id_settings_frequency, edit_style, settings_field_x, 88, 70, 12, ""},
+    {"static", id_settings_status, label_style, 6, 106, 248, 20, ""},
+    {"static", id_settings_file, label_style, 6, 128, 248, 20, ""},
+    {"button", IDOK, button_style, 150, 152, 50, 14, "OK"},
+    {"button", IDCANCEL, button_style, 204, 152, 50, 14, "Cancel"},
+};
+
 }  // namespace
+
+// the columns after the satellite's, where the heads above start, less the list's own inset
+const int pass_list_tab_stops[] = {100, 188, 220, 254, 286, 326, 358, 390};
+const int pass_list_tab_stop_count = static_cast<int>(sizeof pass_list_tab_stops / sizeof pass_list_tab_stops[0]);
 
 const DialogTemplate elements_dialog_template = {
     "DIALOG1",
@@ -89,8 +144,38 @@ const DialogTemplate find_dialog_template = {
     static_cast<int>(sizeof find_dialog_controls / sizeof find_dialog_controls[0]),
 };
 
+const DialogTemplate pass_list_template = {
+    "PASSES",
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    470,
+    210,
+    "Passes",
+    "system",
+    10,
+    pass_list_controls,
+    static_cast<int>(sizeof pass_list_controls / sizeof pass_list_controls[0]),
+};
+
+const DialogTemplate settings_template = {
+    "SETTINGS",
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    0,
+    0,
+    260,
+    172,
+    "Settings",
+    "system",
+    10,
+    settings_controls,
+    static_cast<int>(sizeof settings_controls / sizeof settings_controls[0]),
+};
+
 void register_resources(HINSTANCE instance)
 {
     register_dialog_template(instance, &elements_dialog_template);
     register_dialog_template(instance, &find_dialog_template);
+    register_dialog_template(instance, &pass_list_template);
+    register_dialog_template(instance, &settings_template);
 }

@@ -1,0 +1,104 @@
+// The settings of the run and the settings file.
+//
+// Two records: what this run uses (the file's values, or the command line's where it named
+// them), and what a save writes (the file's values with the user's own changes since, made in
+// the Settings dialog, by the menu or by moving the window). A command-line option changes only
+// the first, so it holds for the run and is never saved.
+#include <cstdio>
+#include <string>
+
+#include "model/printable_text.h"
+#include "model/settings_file.h"
+#include "render/observer_facts.h"
+#include "shell/shell.h"
+
+namespace {
+
+RunSettings run;
+SettingsLoad loaded;        // the file as read at start
+Settings remembered;        // what the next save writes
+std::string settings_file;  // where it lives; empty when the environment names no place
+bool read = false;
+
+}  // namespace
+
+RunSettings& run_settings()
+{
+    return run;
+}
+
+void apply_run_settings()
+{
+    constexpr double degree = 3.141592653589793 / 180.0;  // radians
+    set_pass_least_elevation(run.min_elevation_deg * degree);
+    set_radio_frequency(run.frequency_mhz * 1e6);
+    repaint_scene();
+}
+
+void read_settings_at_start()
+{
+    settings_file = settings_path();
+    loaded = read_settings_file(settings_file);
+    remembered = loaded.settings;
+    run.observer_name = loaded.settings.observer_name;
+    run.min_elevation_deg = loaded.settings.min_elevation_deg;
+    run.frequency_mhz = loaded.settings.frequency_mhz;
+    read = true;
+    if (loaded.state == SettingsState::Broken)
+        std::fprintf(stderr, "varnolt: %s; the settings are the defaults until they are saved\n",
+                     loaded.problem.c_str());
+}
+
+const SettingsLoad& start_settings()
+{
+    return loaded;
+}
+
+Settings& remembered_settings()
+{
+    return remembered;
+}
+
+const std::string& settings_file_path()
+{
+    return settings_file;
+}
+
+std::string save_settings_now()
+{
+    if (!read) return "the settings were never read";
+    const bool broken = loaded.state == SettingsState::Broken;
+    // A broken file is rewritten from nothing, and kept beside the new one.
+    const std::string text = settings_text(broken ? std::string() : loaded.text, remembered);
+    const std::string why = write_settings_file(settings_file, text, broken);
+    if (!why.empty()) return why;
+    loaded.state = SettingsState::Read;
+    loaded.text = text;
+    loaded.settings = remembered;
+    loaded.problem.clear();
+    return "";
+}
+
+void note_window_place(HWND window)
+{
+    if (!window || !IsWindow(window) || IsIconic(window)) return;
+    RECT place{};
+    if (!GetWindowRect(window, &place)) return;
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    if (width <= 0 || height <= 0 || width > max_window_coordinate || height > max_window_coordinate) return;
+    remembered.window_x = place.left;
+    remembered.window_y = place.top;
+    remembered.window_width = width;
+    remembered.window_height = height;
+}
+
+void save_settings_at_exit(HWND window)
+{
+    // a file that could not be read is left alone until the user saves
+    if (!read || loaded.state == SettingsState::Broken || settings_file.empty()) return;
+    note_window_place(window);
+    if (loaded.state == SettingsState::Read && remembered == loaded.settings) return;
+    if (const std::string why = save_settings_now(); !why.empty())
+        std::fprintf(stderr, "varnolt: cannot save the settings: %s\n", why.c_str());
+}
