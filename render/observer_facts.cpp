@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/calendar.h"
+#include "model/maths.h"
 #include "orbit/doppler.h"
 #include "orbit/kepler.h"
 #include "orbit/passes.h"
@@ -16,14 +17,8 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // the search stops short of times whose whole seconds a 64-bit count no longer holds
 constexpr double latest_seconds = 9.0e15;
-
-double degrees(double radians)
-{
-    return radians * (180.0 / pi);
-}
 
 double least_elevation = 0.0;  // radians
 double radio_hz = 0.0;

@@ -2,7 +2,7 @@
 // dialog hears of the user's clicks, double clicks and arrow keys (real input through XTest
 // from a second thread while DialogBoxParamA runs its loop on this one).
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <gtest/gtest.h>
 

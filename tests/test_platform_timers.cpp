@@ -2,7 +2,7 @@
 // loop, one at most waiting however long the program was busy, after the other messages, and
 // gone with KillTimer or with the window.
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A frame's place on the screen read back as CreateWindowExA was given it, so that a window
 // made again from what was read stands where it stood, and minimised or not.
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <gtest/gtest.h>
 

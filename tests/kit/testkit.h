@@ -98,7 +98,7 @@ void resize_window(XWindow window, int width, int height);
 
 // the window's pixels as the screen shows them; false when it cannot be read
 bool read_window(XWindow window, Image& image);
-// a PNG of 8-bit RGB with stored (uncompressed) deflate blocks
+// saves an image as a PNG of 8-bit RGB; false when the image is empty or the file cannot be written
 bool write_png(const Image& image, const std::string& path);
 
 // the x ranges of the dark runs in a frame's menu strip, left to right: one per label, the
