@@ -34,13 +34,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/frequency_text.h"
 #include "model/observer_text.h"
 #include "model/scene.h"
 
 // The highest elevation a pass may be asked to reach, degrees (the search needs under 90).
 constexpr double max_min_elevation_deg = 89.0;
-// The highest frequency, MHz: beyond the bands that amateur satellites use.
-constexpr double max_frequency_mhz = 300000.0;
 // Window places and sizes beyond any screen, pixels.
 constexpr int max_window_coordinate = 100000;
 

@@ -159,8 +159,8 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     Option at{"--at", {}}, from{"--from", {}}, step{"--step", {}}, count{"--count", {}},
         since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
-        min_elevation{"--min-elevation", {}};
-    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation};
+        min_elevation{"--min-elevation", {}}, frequency{"--frequency", {}};
+    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation, &frequency};
     bool passes = false;  // the one option without a value
     bool have_path = false;
     bool options_ended = false;
@@ -213,6 +213,13 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
         if (const char* why = parse_observer_place(observer.value, request.observer))
             return fail("--observer " + quoted(observer.value) + ": " + why);
         request.has_observer = true;
+    }
+    if (frequency.given) {
+        if (passes) return fail("--frequency belongs to the rows of a look, not to --passes");
+        if (!observer.given) return fail("--frequency needs --observer: the shift is what the observer hears");
+        if (const char* why = parse_frequency_mhz(frequency.value, request.frequency_mhz))
+            return fail("--frequency " + quoted(frequency.value) + ": " + why);
+        request.has_frequency = true;
     }
     if (passes) return parse_pass_request(request, observer, from, days, min_elevation,
                                           at.given || step.given || count.given || since.given);
