@@ -63,6 +63,8 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
 // whether the frame or dialog is minimised
 BOOL IsIconic(HWND window);
+// the desktop's place and size (the SM_ values above); 0 for any other, and without a display
+int GetSystemMetrics(int index);
 // Invalidates the whole client area (the layer keeps no smaller region). While a frame is
 // invalid and shown, the message calls generate WM_PAINT for it when nothing else waits;
 // BeginPaint validates it, and so does DefWindowProcA's handling of WM_PAINT.

@@ -264,6 +264,12 @@ constexpr DWORD SS_LEFT = 0x0000;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
+// GetSystemMetrics: the desktop of every screen together, pixels
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+
 // ShowWindow
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;

@@ -1,5 +1,5 @@
-// Where a top-level window stands on the screen and whether it is minimised, for a program
-// that remembers its window's place from one run to the next. The rectangle is the one
+// Where a top-level window stands on the screen and whether it is minimised, and how large the
+// desktop is, for a program that remembers its window's place from one run to the next. The rectangle is the one
 // CreateWindowExA's place and size give, so that a window made from it stands where it was.
 #include "platform/internal.h"
 
@@ -18,6 +18,19 @@ BOOL GetWindowRect(HWND handle, RECT* rect)
     }
     *rect = RECT{x, y, x + widget->w(), y + widget->h()};
     return TRUE;
+}
+
+int GetSystemMetrics(int index)
+{
+    if (!open_display()) return 0;
+    // the X screen holds every monitor of the desktop
+    switch (index) {
+    case SM_XVIRTUALSCREEN: return Fl::x();
+    case SM_YVIRTUALSCREEN: return Fl::y();
+    case SM_CXVIRTUALSCREEN: return Fl::w();
+    case SM_CYVIRTUALSCREEN: return Fl::h();
+    default: return 0;
+    }
 }
 
 BOOL IsIconic(HWND handle)

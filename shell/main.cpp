@@ -8,9 +8,14 @@
 
 namespace {
 
-// hands what the command line asked for to the start-up
+// hands what the settings file and the command line ask for to the start-up, the command
+// line's over the file's
 void apply_viewer_options(const ViewerOptions& options)
 {
+    read_settings_at_start();
+    use_start_settings(StartOptions{options.has_observer, options.real_time, !options.orbit_file.empty()});
+    if (options.has_frequency) run_settings().frequency_mhz = options.frequency_mhz;
+    apply_run_settings();
     if (options.real_time) use_real_time_clock();
     if (options.plain_earth) use_plain_earth();
     if (options.has_start)
@@ -30,6 +35,7 @@ int main(int argc, char** argv)
     case ViewerAction::Help:
         std::fputs(viewer_usage_text().c_str(), stdout);
         std::printf("\nThe scene that comes with it: %s\n", installed_scene_path().c_str());
+        std::printf("Its settings: %s\n", settings_path().empty() ? "(no folder for them here)" : settings_path().c_str());
         return 0;
     case ViewerAction::Version:
         std::puts("varnolt " VARNOLT_VERSION);

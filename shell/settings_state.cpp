@@ -5,7 +5,9 @@
 // the Settings dialog, by the menu or by moving the window). A command-line option changes only
 // the first, so it holds for the run and is never saved.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "model/printable_text.h"
 #include "model/settings_file.h"
@@ -19,6 +21,7 @@ SettingsLoad loaded;        // the file as read at start
 Settings remembered;        // what the next save writes
 std::string settings_file;  // where it lives; empty when the environment names no place
 bool read = false;
+std::string last_file;      // the file opened last, read again at start
 
 }  // namespace
 
@@ -47,6 +50,28 @@ void read_settings_at_start()
     if (loaded.state == SettingsState::Broken)
         std::fprintf(stderr, "varnolt: %s; the settings are the defaults until they are saved\n",
                      loaded.problem.c_str());
+}
+
+void use_start_settings(const StartOptions& given)
+{
+    const Settings& s = loaded.settings;
+    if (s.observer && !given.observer) set_observer(*s.observer);
+    // the file's name is its own place's
+    if (given.observer) run.observer_name.clear();
+    if (s.view_mode) view_mode = *s.view_mode;
+    if (s.real_time.value_or(false) && !given.clock) use_real_time_clock();
+    if (s.window_x && s.window_y && s.window_width && s.window_height)
+        set_startup_window_place(*s.window_x, *s.window_y, *s.window_width, *s.window_height);
+    if (!s.last_file.empty() && !given.file) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(s.last_file, error)) {
+            last_file = s.last_file;
+            set_startup_orbit_file(last_file.c_str());
+        } else {
+            std::fprintf(stderr, "varnolt: the file opened last, %s, is not there any more\n",
+                         printable_text(s.last_file).c_str());
+        }
+    }
 }
 
 const SettingsLoad& start_settings()

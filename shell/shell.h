@@ -23,6 +23,9 @@ HWND create_main_window(HINSTANCE instance, int show_command);
 void set_startup_orbit_file(const char* path);
 // makes the clock follow the wall clock (times speed) instead of advancing per tick
 void use_real_time_clock();
+// makes the window at that place and size (pixels, as GetWindowRect gives them) unless no part
+// of it large enough to take hold of would lie on the desktop
+void set_startup_window_place(int x, int y, int width, int height);
 // starts the clock from the system time in that mode, at the speed it starts with (16, or 1
 // on the real-time clock): at start, and when "Real time" is chosen
 void run_clock_from_now(ClockMode mode);
@@ -204,6 +207,16 @@ void apply_run_settings();
 // are used.
 void read_settings_at_start();
 const SettingsLoad& start_settings();
+// What the command line gave, which holds over the settings for this run.
+struct StartOptions {
+    bool observer = false;  // --observer
+    bool clock = false;     // a choice of clock (--real-time)
+    bool file = false;      // a file to read
+};
+// Sets the start-up from the settings read: the observer, the view, the clock, the window's
+// place and the file opened last (when it is still there; otherwise it is named on standard
+// error and the usual scene read), each unless the command line named it.
+void use_start_settings(const StartOptions& given);
 // what a save writes: the file's settings with the user's changes since
 Settings& remembered_settings();
 // where the settings file lives; empty when the environment names no place

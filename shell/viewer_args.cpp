@@ -62,6 +62,16 @@ constexpr ViewerOption options_table[] = {
          o.has_observer = why == nullptr;
          return why;
      }},
+    {"--frequency", nullptr, "a frequency in MHz", ViewerAction::Run, true, "--frequency MHZ",
+     "the frequency the satellites send on, MHz, like 145.8 or 437.8: with an\n"
+     "observer, the selected satellite's facts add the frequency heard there,\n"
+     "Doppler-shifted by its range rate, and the shift in kHz (for this run;\n"
+     "Settings... keeps one for every run)",
+     [](ViewerOptions& o, const char* text) -> const char* {
+         const char* why = parse_frequency_mhz(text, o.frequency_mhz);
+         o.has_frequency = why == nullptr;
+         return why;
+     }},
     {"--plain-earth", nullptr, nullptr, ViewerAction::Run, true, "--plain-earth",
      "draw the Earth as a sphere of one colour, its file's, instead of\n"
      "its map with day and night",
@@ -91,6 +101,11 @@ constexpr const char* usage_body =
     "  Edit...       a body's elements, the date, time and speed\n"
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "  Real time     switch the clock to the wall clock and back\n"
+    "  Passes...     the passes over the observer of the selected satellite, or of all\n"
+    "  Settings...   the observer, the passes' least elevation and the frequency; with\n"
+    "                the view, the window's place, the clock and the file opened last,\n"
+    "                kept in the settings file (named below) for the next runs. An\n"
+    "                option given here holds for this run and is not kept.\n"
     "\n";
 
 constexpr const char* usage_tail =

@@ -27,7 +27,7 @@ TEST(ViewerArgs, OptionsAndTheFileAreRead)
     EXPECT_FALSE(none.real_time || none.plain_earth || none.has_start || none.has_observer);
 
     const ViewerOptions all = parse({"--real-time", "scene.tle", "--plain-earth", "--start", "2027-03-20T10:40:00Z",
-                                     "--observer=45.5,-73.57,58"});
+                                     "--observer=45.5,-73.57,58", "--frequency", "437.8"});
     EXPECT_EQ(all.action, ViewerAction::Run);
     EXPECT_EQ(all.orbit_file, "scene.tle");
     EXPECT_TRUE(all.real_time);
@@ -38,6 +38,9 @@ TEST(ViewerArgs, OptionsAndTheFileAreRead)
     EXPECT_DOUBLE_EQ(all.observer.latitude_deg, 45.5);
     EXPECT_DOUBLE_EQ(all.observer.longitude_deg, -73.57);
     EXPECT_DOUBLE_EQ(all.observer.height_m, 58.0);
+    EXPECT_TRUE(all.has_frequency);
+    EXPECT_EQ(all.frequency_mhz, 437.8);
+    EXPECT_FALSE(none.has_frequency);
 
     // the start and the place given after "=" read as the next word's
     EXPECT_EQ(parse({"--start=2027-03-20T10:40:00.25Z"}).start, 1805539200LL * 1000000 + 250000);
@@ -84,6 +87,9 @@ TEST(ViewerArgs, BadWordsSayWhyInOnePrintableLine)
                           Case{{"--start", "tomorrow"}, "--start: "},
                           Case{{"--observer"}, "--observer needs a place, LAT,LON[,HEIGHT_M]"},
                           Case{{"--observer", "91,0"}, "--observer: the latitude must lie from -90 to 90"},
+                          Case{{"--frequency"}, "--frequency needs a frequency in MHz"},
+                          Case{{"--frequency", "0"}, "--frequency: expected a frequency in MHz above 0"},
+                          Case{{"--frequency=1e3"}, "--frequency: expected a frequency in MHz"},
                           Case{{"a.txt", "b.txt"}, "give at most one orbit file"},
                           // a terminal would take the word for a new window title
                           Case{{"--\x1b]0;owned\x07"}, "unknown option --?]0;owned?"}}) {
