@@ -263,7 +263,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
     prepare_start_state();
     if (previous_instance) return 0;
     register_resources(instance);
-    if (!create_main_window(instance, show_command)) return 0;
+    const HWND window = create_main_window(instance, show_command);
+    if (!window) return 0;
+    tell_settings_problem(window);
 
     while (run_loop_pass() != LoopPass::Quit) {
     }

@@ -52,8 +52,8 @@ std::string duration_text(double seconds)
 std::string seen_by_eye_text(const Pass& pass)
 {
     if (pass.sunlit && pass.observer_dark) return "yes";
-    if (!pass.sunlit && !pass.observer_dark) return "no: in the shadow, in daylight";
-    return pass.sunlit ? "no: the sky is not dark" : "no: in the Earth's shadow";
+    if (!pass.sunlit && !pass.observer_dark) return "no: shadow, daylight";
+    return pass.sunlit ? "no: daylight" : "no: in shadow";
 }
 
 // "52.37 N 4.90 E", with the observer's name first when it has one

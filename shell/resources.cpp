@@ -100,7 +100,7 @@ const DialogControl settings_controls[] = {
     {.class_name = "edit", .id = id_settings_longitude, .style = edit_style, .x = settings_field_x, .y = 36, .width = 70, .height = 12},
     {.class_name = "static", .id = no_id, .style = label_style, .x = 6, .y = 54, .width = settings_label_width, .height = 10, .text = "Height, m"},
     {.class_name = "edit", .id = id_settings_height, .style = edit_style, .x = settings_field_x, .y = 52, .width = 70, .height = 12},
-    {.class_name = "static", .id = no_id, .style = label_style, .x = 6, .y = 74, .width = settings_label_width, .height = 10, .text = "Passes reach, deg"},
+    {.class_name = "static", .id = no_id, .style = label_style, .x = 6, .y = 74, .width = settings_label_width, .height = 10, .text = "Passes: least elevation, deg"},
     {.class_name = "edit", .id = id_settings_min_elevation, .style = edit_style, .x = settings_field_x, .y = 72, .width = 70, .height = 12},
     {.class_name = "static", .id = no_id, .style = label_style, .x = 6, .y = 90, .width = settings_label_width, .height = 10, .text = "Frequency, MHz"},
     {.class_name = "edit", .id = id_settings_frequency, .style = edit_style, .x = settings_field_x, .y = 88, .width = 70, .height = 12},

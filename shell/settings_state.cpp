@@ -104,6 +104,14 @@ std::string save_settings_now()
     return "";
 }
 
+void tell_settings_problem(HWND window)
+{
+    if (loaded.state != SettingsState::Broken) return;
+    const std::string text = loaded.problem + ". The settings are the defaults until they are saved in Settings..., "
+                                              "which keeps this file as " + std::string(settings_file_name) + ".bad.";
+    MessageBoxA(window, text.c_str(), "Settings", MB_OK);
+}
+
 void note_window_place(HWND window)
 {
     if (!window || !IsWindow(window) || IsIconic(window)) return;

@@ -224,6 +224,9 @@ const std::string& settings_file_path();
 // Saves remembered_settings now: a file that could not be read is kept as settings.ini.bad.
 // "" on success, otherwise why not.
 std::string save_settings_now();
+// after the main window is shown: a settings file that could not be read is named, with its
+// line, in a message box (as it was on standard error at start)
+void tell_settings_problem(HWND window);
 // notes the window's place and size for the next save (not while it is minimised)
 void note_window_place(HWND window);
 // at the end of the run: the window's place and what the user changed, saved unless the file
