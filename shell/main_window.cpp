@@ -123,6 +123,13 @@ const char* file_name_of(const char* path)
     return name;
 }
 
+// the Passes window, one at a time: the pass table is one search
+void open_pass_list(HWND window)
+{
+    if (!pass_list_open())
+        DialogBoxParamA(instance_handle, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
+}
+
 void copy_client_rect(HWND window)
 {
     RECT rect{};
@@ -340,9 +347,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             return 0;
         }
         if (wParam == command_passes) {
-            // one at a time: the pass table is one search
-            if (!pass_list_open())
-                DialogBoxParamA(instance_handle, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
+            open_pass_list(window);
             return 0;
         }
         if (wParam == command_settings) {
@@ -350,6 +355,13 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             return 0;
         }
         return 1;
+    case WM_CHAR:
+        // P, as the menu's Passes...
+        if (wParam == 'p' || wParam == 'P') {
+            open_pass_list(window);
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
         on_mouse_move(window, wParam, lParam);
         return 1;

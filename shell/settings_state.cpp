@@ -30,6 +30,17 @@ RunSettings& run_settings()
     return run;
 }
 
+void forget_settings()
+{
+    run = RunSettings{};
+    loaded = SettingsLoad{};
+    remembered = Settings{};
+    settings_file.clear();
+    last_file.clear();
+    read = false;
+    apply_run_settings();
+}
+
 void apply_run_settings()
 {
     constexpr double degree = 3.141592653589793 / 180.0;  // radians

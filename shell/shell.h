@@ -207,6 +207,8 @@ void apply_run_settings();
 // are used.
 void read_settings_at_start();
 const SettingsLoad& start_settings();
+// as before read_settings_at_start: nothing read, and nothing to save (for tests)
+void forget_settings();
 // What the command line gave, which holds over the settings for this run.
 struct StartOptions {
     bool observer = false;  // --observer
