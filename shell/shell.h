@@ -173,7 +173,7 @@ constexpr int id_passes_status = 514;    // searching, or what was found, and th
 constexpr int id_passes_list = 515;
 constexpr double max_pass_list_days = 10.0;
 // The most rows the list holds; a longer table ends with a line that says how many more.
-constexpr std::size_t most_listed_passes = 50000;
+constexpr std::size_t most_listed_passes = 250000;
 // the list's tab stops, dialog units from its left edge: the columns after the satellite's
 extern const int pass_list_tab_stops[];
 extern const int pass_list_tab_stop_count;
