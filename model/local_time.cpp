@@ -8,16 +8,23 @@
 
 namespace {
 
+// the date and time of a calendar in the C library's layout (std::tm, or our CalendarRecord)
+template <typename Calendar>
+LocalTime time_of(const Calendar& calendar)
+{
+    LocalTime time;
+    time.year = std::int64_t{calendar.tm_year} + 1900;
+    time.month = calendar.tm_mon + 1;
+    time.day = calendar.tm_mday;
+    time.hour = calendar.tm_hour;
+    time.minute = calendar.tm_min;
+    time.second = calendar.tm_sec;
+    return time;
+}
+
 LocalTime utc_time_of(std::int64_t seconds)
 {
-    const CalendarRecord utc = utc_calendar(seconds);
-    LocalTime time;
-    time.year = std::int64_t{utc.tm_year} + 1900;
-    time.month = utc.tm_mon + 1;
-    time.day = utc.tm_mday;
-    time.hour = utc.tm_hour;
-    time.minute = utc.tm_min;
-    time.second = utc.tm_sec;
+    LocalTime time = time_of(utc_calendar(seconds));
     time.zone = "UTC";
     return time;
 }
@@ -37,13 +44,7 @@ LocalTime local_time_of(double seconds)
 #else
     if (!localtime_r(&t, &local)) return utc_time_of(whole);
 #endif
-    LocalTime time;
-    time.year = std::int64_t{local.tm_year} + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
-    time.second = local.tm_sec;
+    LocalTime time = time_of(local);
     // the offset from the fields themselves: the same in both builds
     time.offset_seconds = days_from_civil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
                           time.minute * 60 + time.second - whole;
@@ -51,9 +52,11 @@ LocalTime local_time_of(double seconds)
     std::strftime(name, sizeof name, "%Z", &local);
     time.zone = name;
     // A zone at UTC is named so, whatever the system calls it ("Coordinated Universal Time",
-    // "Etc/UTC"); one the system gives no name is named by its offset.
-    if (time.offset_seconds == 0 && (time.zone.empty() || time.zone.find("Universal") != std::string::npos ||
-                                     time.zone.find("UTC") != std::string::npos))
+    // "Etc/UTC", or Windows's "Greenwich Standard Time", which keeps UTC all year); one the
+    // system gives no name is named by its offset.
+    if (time.offset_seconds == 0 &&
+        (time.zone.empty() || time.zone.find("Universal") != std::string::npos ||
+         time.zone.find("UTC") != std::string::npos || time.zone == "Greenwich Standard Time"))
         time.zone = "UTC";
     if (time.zone.empty()) {
         const std::int64_t minutes = (time.offset_seconds < 0 ? -time.offset_seconds : time.offset_seconds) / 60;

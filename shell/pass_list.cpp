@@ -11,6 +11,7 @@
 
 #include "model/catalogue.h"
 #include "model/local_time.h"
+#include "model/maths.h"
 #include "model/number_text.h"
 #include "model/scene.h"
 #include "render/observer_marker.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double degree = pi / 180.0;
 constexpr UINT_PTR search_timer = 1;
 constexpr UINT search_timer_ms = 100;
 
@@ -29,10 +28,10 @@ HWND open_window = nullptr;  // the Passes window open now, the one there is at 
 HWND scene_window = nullptr; // the main window, repainted for a chosen row
 bool listed = false;         // the rows of the search done are in the list
 
-std::string degrees_text(double radians)
+std::string degrees_text(double angle)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%.1f", radians / degree);
+    std::snprintf(text, sizeof text, "%.1f", degrees(angle));
     return text;
 }
 
@@ -59,8 +58,8 @@ std::string seen_by_eye_text(const Pass& pass)
 // "52.37 N 4.90 E", with the observer's name first when it has one
 std::string observer_text(const Observer& observer)
 {
-    const double latitude = observer.place.latitude / degree;
-    const double longitude = observer.place.longitude / degree;
+    const double latitude = degrees(observer.place.latitude);
+    const double longitude = degrees(observer.place.longitude);
     char place[64];
     std::snprintf(place, sizeof place, "%.2f %c %.2f %c", std::fabs(latitude), latitude < 0 ? 'S' : 'N',
                   std::fabs(longitude), longitude < 0 ? 'W' : 'E');
@@ -117,7 +116,7 @@ void start_search(HWND dialog, bool all)
     request.observer = *observer;
     request.start = clock_seconds();
     request.end = request.start + days * 86400.0;
-    request.min_elevation = run_settings().min_elevation_deg * degree;
+    request.min_elevation = radians(run_settings().min_elevation_deg);
     request.all = all;
     const LocalTime from = local_time_of(request.start);
     char title[200];

@@ -10,15 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/maths.h"
 #include "model/number_text.h"
 #include "model/settings.h"
 #include "render/observer_marker.h"
 #include "shell/shell.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
-constexpr double degree = pi / 180.0;
 
 constexpr int observer_fields[] = {id_settings_name, id_settings_latitude, id_settings_longitude, id_settings_height};
 
@@ -58,8 +56,8 @@ void fill_fields(HWND dialog)
 {
     set_field(dialog, id_settings_name, run_settings().observer_name);
     if (const Observer* observer = viewer_observer()) {
-        set_field(dialog, id_settings_latitude, number_field(observer->place.latitude / degree));
-        set_field(dialog, id_settings_longitude, number_field(observer->place.longitude / degree));
+        set_field(dialog, id_settings_latitude, number_field(degrees(observer->place.latitude)));
+        set_field(dialog, id_settings_longitude, number_field(degrees(observer->place.longitude)));
         set_field(dialog, id_settings_height, number_field(observer->place.height * 1000.0));
     } else {
         for (const int id : {id_settings_latitude, id_settings_longitude, id_settings_height}) set_field(dialog, id, "");

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "model/maths.h"
 #include "model/printable_text.h"
 #include "model/settings_file.h"
 #include "render/observer_facts.h"
@@ -43,8 +44,7 @@ void forget_settings()
 
 void apply_run_settings()
 {
-    constexpr double degree = 3.141592653589793 / 180.0;  // radians
-    set_pass_least_elevation(run.min_elevation_deg * degree);
+    set_pass_least_elevation(radians(run.min_elevation_deg));
     set_radio_frequency(run.frequency_mhz * 1e6);
     repaint_scene();
 }

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/doppler.h"
 #include "orbit/look_angles.h"
 #include "orbit/sidereal.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double degree = pi / 180.0;
+constexpr double degree = radians_per_degree;
 
 TEST(Doppler, TheShiftIsTheFrequencyTimesTheRangeRateOverTheSpeedOfLight)
 {

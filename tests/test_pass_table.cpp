@@ -12,6 +12,7 @@
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "model/tle_file.h"
+#include "model/maths.h"
 #include "orbit/passes.h"
 #include "orbit/sgp4.h"
 #include "sim/catalogue_motion.h"
@@ -20,8 +21,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double degree = pi / 180.0;
+constexpr double degree = radians_per_degree;
 constexpr double epoch_seconds = 1797768000.0;  // 2026-12-20 12:00 UTC, day 354.5 of 2026
 
 class PassTableTest : public ::testing::Test {

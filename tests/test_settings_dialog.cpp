@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/maths.h"
 #include "model/settings_file.h"
 #include "render/observer_marker.h"
 #include "shell/shell.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double degree = 3.141592653589793 / 180.0;
+constexpr double degree = radians_per_degree;
 
 std::string status_at_cancel;  // the status line as the dialog was closed
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -228,7 +229,7 @@ bool black_where(const Image& image, const Geometry& image_place, const Geometry
 // ---- Wine's windows ----
 
 // Wine's menu bar lies just above the client area: its items are the runs of dark text there,
-// left to right. The centre of the item, or false when there are fewer.
+// left to right. The centre of the item (the last for -1), or false when there are fewer.
 bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
 {
     Geometry frame;
@@ -249,7 +250,8 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
         if (!runs.empty() && column - runs.back().second <= 6) runs.back().second = column;
         else runs.emplace_back(column, column);
     }
-    if (static_cast<int>(runs.size()) <= item) return false;
+    if (item < 0) item = static_cast<int>(runs.size()) - 1;
+    if (item < 0 || static_cast<int>(runs.size()) <= item) return false;
     x = (runs[item].first + runs[item].second) / 2;
     y = bottom - 9;
     return true;
@@ -335,6 +337,16 @@ bool measure_dialog_units(const Image& dialog, DialogUnits& units, const DialogT
     };
     fit([](const DialogControl& c) { return c.x; }, [](const Geometry& g) { return g.x; }, units.origin_x, units.scale_x);
     fit([](const DialogControl& c) { return c.y; }, [](const Geometry& g) { return g.y; }, units.origin_y, units.scale_y);
+    // Fields in one column all start at one x: their widths give the scale across instead.
+    if (!std::isfinite(units.scale_x)) {
+        double width_origin = 0;
+        fit([](const DialogControl& c) { return c.width; }, [](const Geometry& g) { return g.width; }, width_origin,
+            units.scale_x);
+        double sum = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) sum += boxes[i].x - units.scale_x * edits[i]->x;
+        units.origin_x = sum / static_cast<double>(boxes.size());
+    }
+    if (!std::isfinite(units.scale_x) || !std::isfinite(units.scale_y)) return false;
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (std::abs(units.x(edits[i]->x) - boxes[i].x) > 2 || std::abs(units.y(edits[i]->y) - boxes[i].y) > 2) return false;
     return true;
@@ -681,7 +693,8 @@ int text_lines(const Image& image, int left, int top, int right, int bottom)
 
 TEST_F(WindowsBuild, PIsThePassesListBoxAndSettingsAreKeptInTheApplicationDataFolder)
 {
-    // the element sets' day, over Amsterdam: every satellite's passes, as none is chosen
+    // the element sets' day, over Amsterdam: the selected XM-3 never rises there; All lists
+    // the others'
     const auto wine = start(viewer, {"--observer", "52.37,4.9", "--start", "2006-06-26T00:00:00Z", "stations.tle"},
                             "passes");
     XWindow top = 0, view = 0;
@@ -698,10 +711,14 @@ TEST_F(WindowsBuild, PIsThePassesListBoxAndSettingsAreKeptInTheApplicationDataFo
     for (int i = 0; i < list_template.control_count; ++i)
         if (list_template.controls[i].id == id_passes_list) list = &list_template.controls[i];
     ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        image = settled_frame(passes);
+        return measure_dialog_units(image, units, list_template) && labels_drawn(image, units, list_template);
+    })) << "the window does not show the template's fields and labels where it places them";
+    click_wine_dialog_control(passes, units, id_passes_all, list_template);
     const bool listed = testkit::wait_until([&] {
         image = settled_frame(passes);
-        return measure_dialog_units(image, units, list_template) && labels_drawn(image, units, list_template) &&
-               text_lines(image, units.x(list->x) + 2, units.y(list->y) + 2, units.x(list->x + list->width) - 20,
+        return text_lines(image, units.x(list->x) + 2, units.y(list->y) + 2, units.x(list->x + list->width) - 20,
                           units.y(list->y + list->height) - 2) >= 4;
     });
     save(image, "wine-passes");
@@ -709,9 +726,10 @@ TEST_F(WindowsBuild, PIsThePassesListBoxAndSettingsAreKeptInTheApplicationDataFo
     testkit::key_in(passes, "Escape");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Passes"); }));
 
-    // Settings...: the sixth item of the menu; a frequency saved there
+    // Settings...: the menu's last item; a frequency saved there
     int x = 0, y = 0;
-    ASSERT_TRUE(wine_menu_item(top, view, 5, x, y)) << "no \"Settings...\" in the menu bar";
+    save(shot(top), "wine-menu-bar");
+    ASSERT_TRUE(wine_menu_item(top, view, -1, x, y)) << "no \"Settings...\" in the menu bar";
     testkit::click(top, x, y);
     const XWindow settings = testkit::find_window("Settings");
     ASSERT_NE(settings, 0u) << "Settings... opened no dialog";
