@@ -250,7 +250,7 @@ case "${1:-}" in
     # threads; tests/tsan.supp leaves what it reports inside them out.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp" LP_NUM_THREADS=0
     ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" \
-      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest)\.'
+      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest|PassesWindowTest)\.'
     ;;
   bench)
     install_missing
