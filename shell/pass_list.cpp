@@ -258,15 +258,18 @@ INT_PTR CALLBACK pass_list_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return 1;
         case IDCANCEL:
             if (HIWORD(wParam) != 0) return 0;
-            KillTimer(dialog, search_timer);
-            drop_pass_table();
-            listed = false;
-            open_window = nullptr;
             EndDialog(dialog, 0);
             return 1;
         default:
             return 0;
         }
+    case WM_DESTROY:
+        // however the window ends (Esc, or the program's end with it open), its search goes
+        KillTimer(dialog, search_timer);
+        drop_pass_table();
+        listed = false;
+        open_window = nullptr;
+        return 0;
     default:
         return 0;
     }
