@@ -73,7 +73,9 @@ void use_start_settings(const StartOptions& given)
     if (s.real_time.value_or(false) && !given.clock) use_real_time_clock();
     if (s.window_x && s.window_y && s.window_width && s.window_height)
         set_startup_window_place(*s.window_x, *s.window_y, *s.window_width, *s.window_height);
-    if (!s.last_file.empty() && !given.file) {
+    // a URL is the downloads' to open; a file is opened here when it is still there
+    const bool url = s.last_file.find("://") != std::string::npos;
+    if (!s.last_file.empty() && !given.file && !url) {
         std::error_code error;
         if (std::filesystem::is_regular_file(s.last_file, error)) {
             last_file = s.last_file;
