@@ -88,12 +88,8 @@ void set_status(HWND dialog, const std::string& text)
 // the days the field asks for; false, with the reason in the status line, for anything else
 bool read_days(HWND dialog, double& days)
 {
-    char text[field_buffer_size] = {};
-    GetDlgItemTextA(dialog, id_passes_days, text, sizeof text);
-    std::string_view field(text);
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
-    if (!read_plain_decimal(field, days) || !(days >= 1.0 && days <= max_pass_list_days)) {
+    if (!read_plain_decimal(field_text(dialog, id_passes_days), days) ||
+        !(days >= 1.0 && days <= max_pass_list_days)) {
         set_status(dialog, "Days: a number from 1 to 10, like 1 or 2.5");
         return false;
     }

@@ -23,16 +23,6 @@ constexpr int observer_fields[] = {id_settings_name, id_settings_latitude, id_se
 // what the fields held when the dialog opened, to tell what the user changed
 std::string opened_with[id_settings_frequency - id_settings_name + 1];
 
-std::string field_text(HWND dialog, int id)
-{
-    char text[field_buffer_size] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    std::string_view field(text);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-    while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-    return std::string(field);
-}
-
 bool changed(HWND dialog, int id)
 {
     return field_text(dialog, id) != opened_with[id - id_settings_name];
@@ -143,6 +133,16 @@ void apply(HWND dialog, const Fields& f)
 }
 
 }  // namespace
+
+std::string field_text(HWND dialog, int id)
+{
+    char text[field_buffer_size] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    std::string_view field(text);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+    return std::string(field);
+}
 
 INT_PTR CALLBACK settings_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {

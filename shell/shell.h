@@ -244,6 +244,9 @@ constexpr int id_settings_frequency = 615;      // frequency follow
 constexpr int id_settings_status = 616;  // why a value is refused
 constexpr int id_settings_file = 617;    // where the settings are saved
 
+// a dialog field's text, read through field_buffer_size bytes, without blanks at its ends
+std::string field_text(HWND dialog, int id);
+
 // The Settings dialog's procedure: OK applies the fields to the run and saves them, or, with a
 // value out of range, says why in the dialog and changes nothing.
 INT_PTR CALLBACK settings_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
