@@ -236,6 +236,43 @@ TEST_F(PassesWindowTest, ItsRowsAreTheToolsPassesAndARowChosenShowsItsPassInTheS
     run_settings() = RunSettings{};
 }
 
+TEST_F(PassesWindowTest, DaysOutsideOneToTenAreRefusedWithTheReason)
+{
+    open_window();
+    set_observer(ObserverPlace{52.37, 4.9, 0.0});
+    static std::atomic<bool> refused{false};
+    refused = false;
+    const DialogTemplate& t = pass_list_template;
+    testkit::UserThread user([&t](testkit::UserThread& me) {
+        const testkit::XWindow dialog = me.window("Passes");
+        if (!dialog) return;
+        for (int i = 0; i < t.control_count; ++i)
+            if (t.controls[i].id == id_passes_days) testkit::click_control(dialog, t.controls[i], t.width, t.height);
+        testkit::tap_key("End");
+        testkit::tap_key("BackSpace");
+        testkit::type_text("11");
+        for (int i = 0; i < t.control_count; ++i)
+            if (t.controls[i].id == id_passes_all) testkit::click_control(dialog, t.controls[i], t.width, t.height);
+        me.await([] { return refused.load(); }, "the reason in the status line");
+        testkit::key_in(dialog, "Escape");
+        me.gone("Passes");
+    }, {"Passes"});
+    set_message_observer([](HWND dialog, UINT message, WPARAM, LPARAM) {
+        char status[200] = {};
+        if (message == WM_TIMER && GetDlgItem(dialog, id_passes_status)) {
+            GetDlgItemTextA(dialog, id_passes_status, status, sizeof status);
+            // the reason, and no search: the earlier list is gone, none has started
+            if (std::string(status) == "Days: a number from 1 to 10, like 1 or 2.5" && !pass_table_started() &&
+                SendDlgItemMessageA(dialog, id_passes_list, LB_GETCOUNT, 0, 0) == 0)
+                refused = true;
+        }
+    });
+    DialogBoxParamA(instance, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
+    set_message_observer(nullptr);
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+    EXPECT_TRUE(refused.load());
+}
+
 TEST_F(PassesWindowTest, WithoutAnObserverItSaysHowToNameOne)
 {
     open_window();
