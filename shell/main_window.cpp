@@ -66,6 +66,8 @@ void build_menu(HWND window)
     AppendMenuA(menu, MF_STRING, command_find, "Find");
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuA(menu, MF_STRING, command_passes, "Passes...");
+    AppendMenuA(menu, MF_STRING, command_settings, "Settings...");
     SetMenu(window, menu);
 }
 
@@ -76,6 +78,7 @@ void toggle_real_time(HWND window)
     const bool real_time = current_clock_mode() != ClockMode::RealTime;
     run_clock_from_now(real_time ? ClockMode::RealTime : ClockMode::PerTick);
     CheckMenuItem(GetMenu(window), command_real_time, real_time ? MF_CHECKED : MF_UNCHECKED);
+    remembered_settings().real_time = real_time;
 }
 
 void open_orbit_file(HWND window)
@@ -101,7 +104,7 @@ void open_orbit_file(HWND window)
         tell_why_no_file_was_chosen(window, request);
         return;
     }
-    load_chosen_orbit_file(window, path);
+    if (load_chosen_orbit_file(window, path)) remembered_settings().last_file = path;
 }
 
 // The separators of a path's folders: on Windows a backslash is one too, on Linux it may be
@@ -119,6 +122,13 @@ std::string file_name_of(const char* path)
     for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
         name = p + 1;
     return scene_file_display_name(name);
+}
+
+// the Passes window, one at a time: the pass table is one search
+void open_pass_list(HWND window)
+{
+    if (!pass_list_open())
+        DialogBoxParamA(instance_handle, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
 }
 
 void copy_client_rect(HWND window)
@@ -230,7 +240,7 @@ void on_left_button_up(WPARAM, LPARAM position)
     choose_catalogue_point_at(main_window, x, y);
 }
 
-void load_chosen_orbit_file(HWND window, const char* path)
+bool load_chosen_orbit_file(HWND window, const char* path)
 {
     // A file that cannot be read, or that gives no body, must not change the scene: a reader
     // may have written part of the table (a name, or records before a failed read), so all it
@@ -245,14 +255,14 @@ void load_chosen_orbit_file(HWND window, const char* path)
         const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
                                  input_file_problem(report.problem);
         MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
-        return;
+        return false;
     }
     // A box of a dozen lines still fits the screen; the rest is counted.
     constexpr std::size_t most_notes = 12;
     if (report.count == 0) {
         restore_scene_file_targets(kept);
         MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
-        return;
+        return false;
     }
     SceneFileReport told = report;
     if (const std::string note = replace_unusable_view_distance(); !note.empty()) told.notes.push_back(note);
@@ -262,6 +272,14 @@ void load_chosen_orbit_file(HWND window, const char* path)
     for (std::string& note : clock_time_notes()) told.notes.push_back(std::move(note));
     if (!told.notes.empty())
         MessageBoxA(window, scene_file_notes(path, told, most_notes).c_str(), orbit_file_error_caption, MB_OK);
+    return true;
+}
+
+void show_view(ViewMode mode)
+{
+    view_mode = mode;
+    remembered_settings().view_mode = mode;
+    repaint_scene();
 }
 
 void on_resize(HWND window)
@@ -304,6 +322,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         return 1;
     }
     case WM_CLOSE:
+        save_settings_at_exit(window);
         destroy_gl_context(window);
         DestroyWindow(window);
         return 1;
@@ -332,7 +351,22 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             toggle_real_time(window);
             return 0;
         }
+        if (wParam == command_passes) {
+            open_pass_list(window);
+            return 0;
+        }
+        if (wParam == command_settings) {
+            DialogBoxParamA(instance_handle, "SETTINGS", nullptr, settings_dialog_proc, 0);
+            return 0;
+        }
         return 1;
+    case WM_CHAR:
+        // P, as the menu's Passes...
+        if (wParam == 'p' || wParam == 'P') {
+            open_pass_list(window);
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
         on_mouse_move(window, wParam, lParam);
         return 1;
