@@ -189,6 +189,7 @@ CatalogueFix selected_catalogue_fix(double seconds)
     fix.seconds = seconds;
     if (fix.index < 0) return fix;
     const Sgp4Model& model = own_model(fix.index);
+    fix.model = &model;
     fix.epoch_seconds = model.epoch_days_since_1970 * seconds_per_day;
     if (model.ready && model.no_kozai > 0.0) fix.period_seconds = 2.0 * std::numbers::pi / model.no_kozai * 60.0;
     fix.result = sgp4_propagate(model, sgp4_minutes_at(model, seconds), fix.teme_km, fix.teme_km_s);

@@ -41,6 +41,9 @@ struct CatalogueFix {
     Vector3 teme_km_s;
     double epoch_seconds = 0.0;   // of its element set, seconds since 1970
     double period_seconds = 0.0;  // of one revolution; 0 when the model has none
+    // the program's thread's model of it, for what else it tells of the orbit; it stands
+    // until another satellite is chosen or placed (null when none is chosen)
+    const Sgp4Model* model = nullptr;
 };
 // where the chosen satellite is at seconds since 1970, from a model of the program's thread's
 // own (the workers' copies are theirs)

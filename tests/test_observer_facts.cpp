@@ -10,16 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/observer_text.h"
 #include "model/scene_file.h"
 #include "model/utc_text.h"
 #include "orbit/look_angles.h"
+#include "render/facts_text.h"
 #include "render/observer_facts.h"
+#include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/sim.h"
 #include "support/ephemeris_run.h"
 #include "support/temp_dir.h"
+#include "support/tle_generator.h"
 
 namespace {
 
@@ -204,6 +208,53 @@ TEST_F(ObserverFactsTest, LookAndNextPassAreTheEphemerisToolsForTheSameSetObserv
                                           : "not visible: in the Earth's shadow, the sky not dark";
         EXPECT_STREQ(facts.lines[2].text, said);
     }
+}
+
+// A satellite of the catalogue beyond the bodies is told of as a body is: the same set as the
+// second body and as the 42nd satellite gives the same facts, look and pass, line for line.
+TEST_F(ObserverFactsTest, ASatelliteBeyondTheBodiesHasTheFactsAndPassOfABody)
+{
+    const std::string iss = "1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993\n"
+                            "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106\n";
+    const std::string path = dir.write("many.tle", "ISS\n" + iss + tle_generator::file_of(40, 26, 354.5) + "ISS\n" + iss);
+    ASSERT_EQ(load_scene_file(path.c_str()).count, 31);
+    ASSERT_EQ(catalogue.size(), 42u);
+    body_count = 31;
+    start_clock_at(ClockMode::PerTick, seconds_of("2018-07-04T07:20:00Z"));
+    reset_motion_state();
+    speed = 0;
+    advance_simulation();
+    ObserverPlace place;
+    ASSERT_EQ(parse_observer_place("45.5017,-73.5673,30", place), nullptr);
+    const Observer observer = observer_at({place.latitude_deg * degree, place.longitude_deg * degree,
+                                           place.height_m / 1000});
+
+    SelectedSatellite told[2];
+    FactsText facts[2];
+    const std::int32_t chosen[2] = {0, 41};
+    for (int k = 0; k < 2; ++k) {
+        selected_body = 1;
+        choose_catalogue_index(chosen[k]);
+        ASSERT_TRUE(describe_selected_satellite(told[k])) << chosen[k];
+        add_satellite_facts(facts[k], told[k]);
+        add_observer_facts(facts[k], told[k], observer);
+    }
+    EXPECT_EQ(told[0].body_index, 1);
+    EXPECT_EQ(told[1].body_index, -1);
+    EXPECT_TRUE(told[1].placed);
+    EXPECT_NEAR(told[1].position.x, told[0].position.x, 1e-6);
+    EXPECT_NEAR(told[1].position.z, told[0].position.z, 1e-6);
+    EXPECT_NEAR(told[1].velocity.y, told[0].velocity.y, 1e-9);
+    EXPECT_EQ(told[1].epoch_seconds, told[0].epoch_seconds);
+    EXPECT_EQ(told[1].period_seconds, told[0].period_seconds);
+    EXPECT_EQ(told[1].eccentricity, told[0].eccentricity);
+    ASSERT_EQ(facts[1].count, facts[0].count);
+    for (int line = 0; line < facts[0].count; ++line)
+        EXPECT_STREQ(facts[1].lines[line].text, facts[0].lines[line].text) << "line " << line;
+    // the look, the next pass and whether it can be seen
+    EXPECT_NE(std::string(facts[1].lines[facts[1].count - 2].text).find("next pass rises 2018-07-04 07:2"),
+              std::string::npos) << facts[1].lines[facts[1].count - 2].text;
+    stop_catalogue_motion();
 }
 
 }  // namespace
