@@ -72,6 +72,18 @@ double seconds_of_facts_time(std::string text)
     return seconds_of(text.substr(0, 19) + "Z");
 }
 
+// the seconds since midnight of a time of day in the facts text, "07:31:03" or "Jul 04 07:31:03"
+double time_of_day(const std::string& text)
+{
+    int h = 0, m = 0, sec = 0;
+    EXPECT_GE(text.size(), 8u) << text;
+    if (text.size() < 8 || std::sscanf(text.c_str() + text.size() - 8, "%2d:%2d:%2d", &h, &m, &sec) != 3) {
+        ADD_FAILURE() << "no time of day in " << text;
+        return NAN;
+    }
+    return h * 3600.0 + m * 60.0 + sec;
+}
+
 // the columns of a CSV table, by the names of its header row
 struct Table {
     std::vector<std::string> header;
@@ -200,13 +212,22 @@ TEST_F(ObserverFactsTest, LookAndNextPassAreTheEphemerisToolsForTheSameSetObserv
             continue;  // its highest point and its light are those of another span
         }
         EXPECT_NEAR(highest, std::stod(passes.at(*next, "max_elevation_deg")), 0.0501) << line;
-        const bool sunlit = passes.at(*next, "sunlit") == "true";
-        const bool dark = passes.at(*next, "observer_dark") == "true";
-        const char* said = sunlit && dark ? "visible to the eye: sunlit, in a dark sky"
-                           : dark         ? "not visible: in the Earth's shadow"
-                           : sunlit       ? "not visible: sunlit, but the sky is not dark"
-                                          : "not visible: in the Earth's shadow, the sky not dark";
-        EXPECT_STREQ(facts.lines[2].text, said);
+        // the part of the pass that can be seen: its ends to the nearest second
+        const std::string seen = facts.lines[2].text;
+        const std::string from = passes.at(*next, "visible_from");
+        if (from.empty()) {
+            EXPECT_EQ(seen.rfind("not visible, because ", 0), 0u) << seen;
+            continue;
+        }
+        const std::size_t to = seen.find(" to "), up = seen.find(", up to ");
+        ASSERT_TRUE(seen.rfind("visible ", 0) == 0 && to != std::string::npos && up != std::string::npos) << seen;
+        EXPECT_LE(std::fabs(std::remainder(time_of_day(seen.substr(8, to - 8)) - seconds_of(from), 86400.0)), 0.501)
+            << seen;
+        EXPECT_LE(std::fabs(std::remainder(time_of_day(seen.substr(to + 4, up - to - 4)) -
+                                               seconds_of(passes.at(*next, "visible_until")), 86400.0)), 0.501)
+            << seen;
+        EXPECT_NEAR(std::stod(seen.substr(up + 8)), std::stod(passes.at(*next, "visible_max_elevation_deg")), 0.501)
+            << seen;
     }
 }
 

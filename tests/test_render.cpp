@@ -24,6 +24,7 @@
 #include "render/ground_track.h"
 #include "render/labels.h"
 #include "render/observer_facts.h"
+#include "render/pass_text.h"
 #include "render/resources.h"
 
 namespace {
@@ -583,6 +584,44 @@ TEST(ObserverFacts, LookAndNextPassWithASearchOnlyWhenTheClockLeavesWhatWasSearc
     add_observer_facts(look_only, unknown, observer);
     EXPECT_EQ(look_only.count, 1);
     EXPECT_EQ(circle_placements, 0);
+}
+
+TEST(PassText, SaysWhenThePassCanBeSeenOrWhatItLacks)
+{
+    constexpr double degree = 3.141592653589793 / 180;
+    constexpr double evening = 1530730800.0;  // 2018-07-04T19:00:00Z
+    const auto pass = [](double rise, bool visible, double from, double until, double highest, bool lit, bool dark) {
+        Pass p;
+        p.rise = rise;
+        p.visible = visible;
+        p.visible_from = from;
+        p.visible_until = until;
+        p.visible_max_elevation = highest * degree;
+        p.any_sunlit = lit;
+        p.any_dark = dark;
+        return p;
+    };
+    struct {
+        Pass pass;
+        const char* said;
+    } cases[] = {
+        {pass(evening, true, evening + 130.4, evening + 389.6, 40.6, true, true), "visible 19:02:10 to 19:06:30, up to 41 deg"},
+        // a part that runs past midnight, or lies on the day after the rise, gives its days
+        {pass(evening, true, evening + 17940.0, evening + 18300.0, 12.2, true, true),
+         "visible Jul 04 23:59:00 to Jul 05 00:05:00, up to 12 deg"},
+        {pass(evening + 17900.0, true, evening + 18100.0, evening + 18200.0, 3.0, true, true),
+         "visible Jul 05 00:01:40 to Jul 05 00:03:20, up to 3 deg"},
+        {pass(evening, false, 0, 0, 0, false, true), "not visible, because it is in the Earth's shadow"},
+        {pass(evening, false, 0, 0, 0, true, false), "not visible, because the sky is not dark"},
+        {pass(evening, false, 0, 0, 0, false, false), "not visible, because it is in shadow and the sky not dark"},
+        {pass(evening, false, 0, 0, 0, true, true), "not visible, because it is in shadow while the sky is dark"},
+    };
+    for (const auto& c : cases) {
+        const std::string said = pass_visibility_text(c.pass);
+        EXPECT_EQ(said, c.said);
+        // it fits a line of the facts text
+        EXPECT_LT(said.size(), static_cast<std::size_t>(facts_line_length));
+    }
 }
 
 // ---- The Earth's picture ----------------------------------------------------------------

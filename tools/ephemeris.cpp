@@ -104,16 +104,27 @@ const char* const usage_text =
     "  sunlit               true when the body is in sunlight at culmination\n"
     "  observer_dark        true when the Sun is then more than 6 degrees below the observer's\n"
     "                       horizon\n"
-    "A pass that is both sunlit and observer_dark is one the eye can see, if the body is\n"
-    "bright enough. The table's times are written as TIME to the millisecond: rises, sets and\n"
-    "culminations are found to a few milliseconds, the highest elevations to 0.001 degree.\n"
+    "  visible_from, visible_until\n"
+    "                       the part of the pass that is visible (below); both empty when no\n"
+    "                       part of it is\n"
+    "  visible_max_elevation_deg\n"
+    "                       how high the body stands in that part, degrees; empty with them\n"
+    "A body is visible, one the eye can see if it is bright enough, while it stands above\n"
+    "--min-elevation, outside the Earth's umbra (in sunlight) and the Sun stands more than 6\n"
+    "degrees below the observer's horizon (past civil twilight), all three at once. Where a\n"
+    "long pass has more than one such part, the columns give the first. The table's times are\n"
+    "written as TIME to the millisecond: rises, sets, culminations and the ends of the visible\n"
+    "part are found to a few milliseconds, the highest elevations to 0.001 degree.\n"
     "\n"
     "Limits: the angles are geometric, along the straight line to the body, with no refraction\n"
     "(which lifts a body on the horizon by about half a degree: it rises seconds before the\n"
     "table says) and no light time. The Earth turns by the mean sidereal angle, with UT1\n"
-    "taken as UTC (they differ by under a second). The Earth's shadow is taken as a cylinder\n"
-    "of the Earth's radius: the true shadow's edge lies up to some 30 km from it, a few\n"
-    "seconds of a pass.\n"
+    "taken as UTC (they differ by under a second). The Earth's shadow is its umbra, the cone\n"
+    "that touches the Sun and the Earth's equatorial radius; its half-lit fringe counts as\n"
+    "sunlight and the atmosphere's widening of it is left out, which moves its edge by a few\n"
+    "seconds of a pass. The Sun comes from a formula good to about 0.01 degree: the end of\n"
+    "twilight, where the Sun's height changes by a quarter of a degree a minute or less, can\n"
+    "lie a few seconds from a precise ephemeris's.\n"
     "\n"
     "Each body is placed by the motion kind of its physical line:\n"
     "  0 and 1   by Kepler's equation from its elements, as the viewer places kind 0 (kind 1,\n"
@@ -416,7 +427,8 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
     });
 
     std::fputs("index,name,rise_time,rise_azimuth_deg,culmination_time,max_elevation_deg,"
-               "set_time,set_azimuth_deg,sunlit,observer_dark\n", stdout);
+               "set_time,set_azimuth_deg,sunlit,observer_dark,visible_from,visible_until,"
+               "visible_max_elevation_deg\n", stdout);
     std::string row;
     for (const TablePass& entry : table) {
         const Pass& p = entry.pass;
@@ -428,7 +440,13 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
         if (p.has_set) row += event_time(p.set) + "," + number_text(p.set_azimuth / degree, event_angle_decimals);
         else row += ",";
         row += p.sunlit ? ",true" : ",false";
-        row += p.observer_dark ? ",true\n" : ",false\n";
+        row += p.observer_dark ? ",true," : ",false,";
+        if (p.visible)
+            row += event_time(p.visible_from) + "," + event_time(p.visible_until) + "," +
+                   number_text(p.visible_max_elevation / degree, event_angle_decimals);
+        else
+            row += ",,";
+        row += "\n";
         std::fwrite(row.data(), 1, row.size(), stdout);
         if (std::ferror(stdout)) break;
     }
