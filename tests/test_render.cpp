@@ -670,11 +670,42 @@ TEST(EarthImage, EachVertexLiesAtItsGeodeticPointWithThatPointsPlaceOnThePicture
         EXPECT_NEAR(g.height, 0.0, 0.01) << v;
         const double t = mesh.texcoords[2 * v + 1];
         const double s = mesh.texcoords[2 * v];
-        if (std::fabs(g.latitude) > 1.5707) continue;  // a pole: every longitude at once
+        if (std::fabs(g.latitude) > 1.5707) {
+            // a pole, every longitude at once: the picture's top or bottom row, half a texel in
+            EXPECT_NEAR(std::fabs(t - 0.5), 0.5 - 0.5 / earth_texture_height, 1e-6) << v;
+            continue;
+        }
         EXPECT_NEAR(t, 0.5 - g.latitude / 3.141592653589793, 1e-6) << v;
         const double longitude = g.longitude / (2 * 3.141592653589793) + 0.5;  // 0 - 1 from -180
         EXPECT_TRUE(std::fabs(s - longitude) < 1e-6 || std::fabs(std::fabs(s - longitude) - 1) < 1e-6) << v;
     }
+    // Every triangle with an area spans one slice of the picture; in the caps it has one vertex
+    // at the pole, which takes the middle of that slice, in the north and the south alike.
+    // the poles lie some 6357 km from the equator's plane, the stacks beside them 6302 km
+    const auto is_pole = [&](unsigned short v) { return std::fabs(mesh.vertices[3 * v + 2]) > 6350.0; };
+    int caps[2] = {0, 0};
+    for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+        const unsigned short v[3] = {mesh.indices[k], mesh.indices[k + 1], mesh.indices[k + 2]};
+        const int poles = is_pole(v[0]) + is_pole(v[1]) + is_pole(v[2]);
+        if (poles >= 2) continue;  // no area
+        double lowest = 2.0, highest = -1.0, pole_s = -1.0;
+        for (const unsigned short i : v) {
+            const double s = mesh.texcoords[2 * i];
+            if (is_pole(i)) {
+                pole_s = s;
+                continue;
+            }
+            lowest = std::min(lowest, s);
+            highest = std::max(highest, s);
+        }
+        EXPECT_NEAR(highest - lowest, 1.0 / earth_mesh_slices, 1e-6) << "triangle " << k / 3;
+        if (poles == 1) {
+            EXPECT_NEAR(pole_s, 0.5 * (lowest + highest), 1e-6) << "triangle " << k / 3;
+            ++caps[mesh.vertices[3 * v[0] + 2] > 0.0 ? 0 : 1];
+        }
+    }
+    EXPECT_EQ(caps[0], earth_mesh_slices);
+    EXPECT_EQ(caps[1], earth_mesh_slices);
 }
 
 TEST(EarthImage, TheDaySideIsLitAndTheNightSideShowsTheNightPicture)
