@@ -354,12 +354,17 @@ TEST(Catalogue, FindTakesANumberThenTheBeginningOfANameThenAnyPartOfIt)
     for (const Case& c : {Case{"25544", 0}, Case{" 25544 ", 0}, Case{"10001", 1}, Case{"010001", 1},
                           Case{"A0000", 20}, Case{"A0002", 60}, Case{"100000", 20}, Case{"iss", 0}, Case{"ZARYA", 0},
                           Case{"gen-g", 16}, Case{"GEN-E-00039", 40}, Case{"-E-", 19}, Case{"00057", 58},
-                          Case{"NOSUCH", -1}, Case{"", -1}, Case{"   ", -1}, Case{"99999", -1}, Case{"I0001", -1}}) {
+                          Case{"NOSUCH", -1}, Case{"", -1}, Case{"   ", -1}, Case{"99999", -1}, Case{"I0001", -1},
+                          // zeros padded past nine characters count for no more than a few
+                          Case{"0000025544", 0}, Case{" 000000000000000010001", 1}, Case{"0000000000", -1}}) {
         EXPECT_EQ(find_catalogue_satellite(c.text), c.expected) << '"' << c.text << '"';
     }
     EXPECT_EQ(read_catalogue_number_text("Z9999"), 339999);
     EXPECT_EQ(read_catalogue_number_text("A00001"), -1);
     EXPECT_EQ(read_catalogue_number_text("12ab"), -1);
+    EXPECT_EQ(read_catalogue_number_text("000000000000"), 0);
+    EXPECT_EQ(read_catalogue_number_text("0A0001"), -1);      // a zero before the Alpha-5 letter
+    EXPECT_EQ(read_catalogue_number_text("1000000000"), -1);  // ten digits that are no padding
     restore_start_state();
 }
 
