@@ -1,6 +1,7 @@
-// Splitting text into lines as it arrives, block by block: a line feed ends a line, one carriage
-// return before it is dropped, and a last line without a line feed is a line too. Only the line
-// being read is held, so a reader of a large file holds one line at a time.
+// Splitting text into lines as it arrives, block by block: a line feed, a carriage return and
+// line feed, or a carriage return alone (as old Mac files end their lines) ends a line, and a
+// last line without a line end is a line too. Only the line being read is held, so a reader of
+// a large file holds one line at a time.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 
 struct LineSplitter {
     std::string line;  // the line read so far
-    bool open = false; // bytes have arrived since the last line feed
+    bool open = false; // bytes have arrived since the last line end
+    bool after_return = false;  // the last line ended with a carriage return: a line feed next is its own
 
     // hands each line the bytes complete to each_line (a callable taking a std::string_view,
     // valid during the call, and returning false to stop); false when it stopped
@@ -16,17 +18,25 @@ struct LineSplitter {
     bool feed(std::string_view bytes, EachLine&& each_line)
     {
         while (!bytes.empty()) {
-            const std::size_t end = bytes.find('\n');
+            if (after_return) {
+                after_return = false;
+                if (bytes.front() == '\n') {
+                    bytes.remove_prefix(1);
+                    continue;
+                }
+            }
+            const std::size_t end = bytes.find_first_of("\r\n");
             line.append(bytes.substr(0, end));
             open = true;
             if (end == std::string_view::npos) return true;
+            after_return = bytes[end] == '\r';
             bytes.remove_prefix(end + 1);
             if (!hand_on(each_line)) return false;
         }
         return true;
     }
 
-    // the last line, when the text did not end with a line feed
+    // the last line, when the text did not end with a line end
     template <typename EachLine>
     bool finish(EachLine&& each_line)
     {
@@ -37,9 +47,7 @@ private:
     template <typename EachLine>
     bool hand_on(EachLine& each_line)
     {
-        std::string_view whole = line;
-        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
-        const bool go_on = each_line(whole);
+        const bool go_on = each_line(std::string_view(line));
         line.clear();
         open = false;
         return go_on;
