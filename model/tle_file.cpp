@@ -23,6 +23,10 @@ constexpr double satellite_mass = 1000.0;         // kg: pulls nothing that show
 constexpr double half_field_tangent = 0.17632698070846498;  // tan(10 degrees)
 constexpr double margin = 1.1;
 
+// The largest view distance a fit gives, km: well inside the frame's far plane (6,000,000 km),
+// which an orbit reaching past some 2.5 million km would otherwise push the camera beyond.
+constexpr double farthest_fitted_view = 5.0e6;
+
 constexpr double earth_mu = 398600.8;  // km^3 / s^2, the constant of the element sets' theory
 constexpr double pi = 3.141592653589793;
 
@@ -132,18 +136,23 @@ LineKind kind_of_line(std::string_view line)
     return LineKind::Other;
 }
 
+TleOrbitCheck orbit_check = nullptr;
+
 // The apogee that the view is made to show: the largest of the described bodies', and the one
 // that 99 % of the catalogue's orbits stay within, so that a few far-out orbits among thousands
-// do not shrink all the others to a speck.
+// do not shrink all the others to a speck. Sets the model refuses are drawn nowhere and count
+// for nothing (a mean motion of 1e-8 would reach 20 million km).
 double apogee_to_show(const std::vector<CatalogueSatellite>& satellites)
 {
     double largest = 0.0;
     std::vector<double> apogees;
     apogees.reserve(satellites.size());
     for (std::size_t i = 0; i < satellites.size(); ++i) {
+        if (orbit_check && !orbit_check(satellites[i].elements)) continue;
         apogees.push_back(apogee_km(satellites[i].elements));
         if (i < static_cast<std::size_t>(catalogue_bodies)) largest = std::max(largest, apogees.back());
     }
+    if (apogees.empty()) return 0.0;
     // the largest but the outermost hundredth, and never the outermost one of all: beyond the
     // bodies it may be a set whose orbit reaches far past the Moon
     const auto at = apogees.begin() + static_cast<std::ptrdiff_t>(0.99 * static_cast<double>(apogees.size() - 1));
@@ -153,10 +162,16 @@ double apogee_to_show(const std::vector<CatalogueSatellite>& satellites)
 
 }  // namespace
 
+void set_tle_orbit_check(TleOrbitCheck check)
+{
+    orbit_check = check;
+}
+
 double view_distance_for_apogee(double apogee_km)
 {
     const double shipped_scale = shipped_view_distance * scale_per_km;
-    return std::max(shipped_view_distance, apogee_km * margin * shipped_scale / half_field_tangent);
+    return std::clamp(apogee_km * margin * shipped_scale / half_field_tangent, shipped_view_distance,
+                      farthest_fitted_view);
 }
 
 void TleFileReader::add_line(std::string_view line)

@@ -75,5 +75,12 @@ TleFileResult read_tle_file(std::string_view text);
 bool looks_like_tle_file(std::string_view text);
 
 // the view distance, km, that shows an orbit of the given apogee (km from the Earth's centre)
-// with the shipped scene's scale, never less than the shipped scene's 60000 km
+// with the shipped scene's scale, never less than the shipped scene's 60000 km, and never more
+// than a view the frame can draw (5 million km): the fit of a TLE file always gives a view
 double view_distance_for_apogee(double apogee_km);
+
+// Whether the motion model places a set at all: the view of a TLE file is fitted to the orbits
+// of those it does. The model lies above this layer, so the program hands the check in; without
+// one every set that reads counts.
+using TleOrbitCheck = bool (*)(const TleRecord& elements);
+void set_tle_orbit_check(TleOrbitCheck check);

@@ -14,9 +14,11 @@
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "model/tle_file.h"
 #include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
+#include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/sim.h"
 #include "view/view.h"
@@ -187,6 +189,8 @@ LoopPass run_loop_pass()
 void prepare_start_state()
 {
     reset_trail_tick_count();
+    // a TLE file's view is fitted to the orbits the model places, at start and after File
+    set_tle_orbit_check(sgp4_places_elements);
     // decoded while the file is read and the window is made
     start_reading_earth_images();
 

@@ -210,6 +210,12 @@ bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& s
     return true;
 }
 
+bool sgp4_places_elements(const TleRecord& elements)
+{
+    Sgp4Model model;
+    return sgp4_init(elements, model) == Sgp4Result::Ok;
+}
+
 std::uint64_t catalogue_choice_revision()
 {
     return selection.revision;

@@ -54,6 +54,10 @@ bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& s
 // changes whenever the chosen satellite or the catalogue does
 std::uint64_t catalogue_choice_revision();
 
+// whether the model places the set at all (at its epoch), for the view's fit to a TLE file's
+// orbits (model/tle_file.h)
+bool sgp4_places_elements(const TleRecord& elements);
+
 // the workers' pool, started on the first catalogue and kept for the life of the program; null
 // until then
 class WorkerPool;

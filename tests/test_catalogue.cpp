@@ -318,6 +318,43 @@ TEST_F(CatalogueMotionTest, AnEmptyCatalogueStopsTheMotion)
     EXPECT_TRUE(catalogue_points.empty());
 }
 
+// ---- The view of a TLE file ----
+
+TEST(CatalogueView, SetsTheModelRefusesTakeNoPartInTheViewsFit)
+{
+    restore_start_state();
+    const std::string iss = "ISS\n1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993\n"
+                            "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106\n";
+    // the station's set with another mean motion (revolutions a day, columns 53 - 63)
+    const auto going_round = [](const char* name, const char* mean_motion) {
+        const std::string line2 = "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 " + std::string(mean_motion) + "121106";
+        return std::string(name) + "\n" +
+               tle_generator::with_checksum("1 25544U 98067A   18184.80969102  .00000000  00000-0  00000-0 0  999") +
+               "\n" + tle_generator::with_checksum(line2.substr(0, 68)) + "\n";
+    };
+    struct Case {
+        std::string file;
+        double least, most;  // the view distance, km
+    };
+    const Case cases[] = {
+        // a mean motion of 1e-8 would reach 20 million km: the model refuses it
+        {iss + going_round("SLOW", " 0.00000001"), 60000.0, 60000.0},
+        // a set it places reaches 910,000 km: the view takes it in
+        {iss + going_round("FAR", " 0.01000000"), 2.0e6, 2.2e6},
+    };
+    set_tle_orbit_check(sgp4_places_elements);
+    for (const Case& c : cases) {
+        ASSERT_EQ(read_tle_file(c.file).count, 3);
+        EXPECT_GE(view_distance, c.least);
+        EXPECT_LE(view_distance, c.most);
+    }
+    set_tle_orbit_check(nullptr);
+    // Whatever a set reaches, the fit is a view the frame can draw.
+    ASSERT_EQ(read_tle_file(cases[0].file).count, 3);
+    EXPECT_EQ(view_distance, 5.0e6);
+    restore_start_state();
+}
+
 // ---- Classes and Find ----
 
 TEST(Catalogue, OrbitClassesGoByPeriodAndEccentricity)
