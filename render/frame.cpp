@@ -304,13 +304,30 @@ void draw_bodies()
     WindowPoint centres[body_table_size];
     bool centre_seen[body_table_size] = {};
     bool shown[body_table_size] = {};
+    // how many pixels a radius of r km spans at a depth of w
+    const double pixels_per_unit_at_unit_w = 0.5 * viewport[3] * projection[5];
+    const auto radius_pixels = [&](int r, double w) {
+        return std::fabs(r * scene_frame_scale(scene_frame)) * pixels_per_unit_at_unit_w / w;
+    };
+    // The Earth's name starts on its rim, up and to the right of its centre on the screen.
+    // From the corner of its box, where a small body's name starts, it stood beside the
+    // globe, some 40 % of its radius away. Pixels from the centre, along each axis.
+    double earth_name_x = 0.0, earth_name_y = 0.0;
     for (int i = 0; i < count; ++i) {
         const Body& body = body_table[i];
         LabelCandidate& c = candidates[i];
         const int r = whole_kilometres(body.radius);
         WindowPoint anchor;
-        const bool anchored = project_point(scene_frame, projection, viewport, plus_corner(body.position, r), anchor);
         centre_seen[i] = project_point(scene_frame, projection, viewport, body.position, centres[i]);
+        bool anchored = false;
+        if (i == 0) {
+            anchored = centre_seen[0];
+            const double rim = radius_pixels(r, centres[0].w) * std::numbers::sqrt2 / 2.0;
+            earth_name_x = earth_name_y = anchored && std::isfinite(rim) ? rim : 0.0;
+            anchor = WindowPoint{centres[0].x + earth_name_x, centres[0].y + earth_name_y, centres[0].w};
+        } else {
+            anchored = project_point(scene_frame, projection, viewport, plus_corner(body.position, r), anchor);
+        }
         c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
         c.distance = eye_known ? distance(eye, body.position) : 0.0;
         c.selected = i == selected_index;
@@ -319,7 +336,6 @@ void draw_bodies()
     }
     place_labels(candidates, count, reserved_boxes, reserved_count, shown);
     clear_drawn_bodies();
-    const double pixels_per_unit_at_unit_w = 0.5 * viewport[3] * projection[5];
 
     // One flush after three quarters of the bodies hands what is drawn so far to the
     // rasteriser, whose threads start on it while the rest is sent: the frame comes sooner,
@@ -356,7 +372,7 @@ void draw_bodies()
         const int r = whole_kilometres(body.radius);
         if (centre_seen[i])
             note_drawn_body(i, centres[i].x, centres[i].y,
-                            std::fabs(r * scene_frame_scale(scene_frame)) * pixels_per_unit_at_unit_w / centres[i].w,
+                            radius_pixels(r, centres[i].w),
                             candidates[i].distance, shown[i], candidates[i].box);
 
         // the trail is lit under a normal that faces the viewer, in the scene's frame
@@ -394,7 +410,13 @@ void draw_bodies()
         label_colour(body.colour, colour);
         glColor3fv(colour);
         const int r = whole_kilometres(body.radius);
-        glRasterPos3i(r, r, r);
+        if (i == 0) {
+            // from the centre out to the rim: a bitmap of no pixels moves the raster position
+            glRasterPos3i(0, 0, 0);
+            glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(earth_name_x), static_cast<GLfloat>(earth_name_y), nullptr);
+        } else {
+            glRasterPos3i(r, r, r);
+        }
         draw_text(font_list_base, name);
         glPopMatrix();
     }

@@ -387,6 +387,12 @@ TEST(LabelPlacement, TheSelectedNameFirstThenTheNearerOnesAndNoneOverTheReserved
          {{text_box(10, 10, 5), 1, false, true}, {text_box(20, 15, 5), 5, false, false}}, {false, true}},
         {"over the clock", {{text_box(100, 575, 5), 1, true, false}, {text_box(400, 575, 5), 1, false, false}},
          {false, true}},
+        // the clock's box ends at x 296 and begins at y 579: a name keeps 8 pixels from it
+        {"touching the clock's end", {{text_box(296, 580, 5), 1, false, false}}, {false}},
+        {"a pixel short of a glyph's width beside it", {{text_box(303, 580, 5), 1, false, false}}, {false}},
+        {"touching it from below", {{text_box(50, 568, 5), 1, false, false}}, {false}},
+        {"a glyph's width from the clock", {{text_box(304, 580, 5), 1, false, false}, {text_box(50, 560, 5), 1, false, false}},
+         {true, true}},
         {"a heap of ten: one", std::vector<LabelCandidate>(10, {text_box(300, 300, 6), 2, false, false}),
          {true, false, false, false, false, false, false, false, false, false}},
     };
