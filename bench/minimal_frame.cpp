@@ -190,7 +190,8 @@ void draw_label(GLuint base, const std::string& text)
 }
 
 // How far the Earth's name starts from its centre, pixels along each axis: on its rim, up and
-// to the right, reckoned from the matrices as the frame reckons it, to the last bit.
+// to the right, reckoned from the matrices as the frame reckons it, to the last bit (for an
+// Earth drawn as a globe; a cube's name starts at its corner).
 double earth_name_move(const MinimalBody& earth)
 {
     GLdouble m[16], projection[16];
@@ -288,7 +289,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
         glColor3fv(body.name_colour);
-        if (i == 0) {
+        if (i == 0 && !body.cube) {
             glRasterPos3i(0, 0, 0);
             glBitmap(0, 0, 0.0f, 0.0f, earth_move, earth_move, nullptr);
         } else {

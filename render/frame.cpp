@@ -309,9 +309,11 @@ void draw_bodies()
     const auto radius_pixels = [&](int r, double w) {
         return std::fabs(r * scene_frame_scale(scene_frame)) * pixels_per_unit_at_unit_w / w;
     };
-    // The Earth's name starts on its rim, up and to the right of its centre on the screen.
-    // From the corner of its box, where a small body's name starts, it stood beside the
-    // globe, some 40 % of its radius away. Pixels from the centre, along each axis.
+    // The Earth drawn as a globe (a sphere or its map) has its name start on its rim, up and to
+    // the right of its centre on the screen. From the corner of its box, where a small body's
+    // name starts, it stood beside the globe, some 40 % of its radius away. A centre drawn as
+    // a cube is named at the corner, as every cube is. Pixels from the centre, along each axis.
+    const bool earth_on_rim = count > 0 && centre.motion != Integrated;
     double earth_name_x = 0.0, earth_name_y = 0.0;
     for (int i = 0; i < count; ++i) {
         const Body& body = body_table[i];
@@ -320,7 +322,7 @@ void draw_bodies()
         WindowPoint anchor;
         centre_seen[i] = project_point(scene_frame, projection, viewport, body.position, centres[i]);
         bool anchored = false;
-        if (i == 0) {
+        if (i == 0 && earth_on_rim) {
             anchored = centre_seen[0];
             const double rim = radius_pixels(r, centres[0].w) * std::numbers::sqrt2 / 2.0;
             earth_name_x = earth_name_y = anchored && std::isfinite(rim) ? rim : 0.0;
@@ -410,7 +412,7 @@ void draw_bodies()
         label_colour(body.colour, colour);
         glColor3fv(colour);
         const int r = whole_kilometres(body.radius);
-        if (i == 0) {
+        if (i == 0 && earth_on_rim) {
             // from the centre out to the rim: a bitmap of no pixels moves the raster position
             glRasterPos3i(0, 0, 0);
             glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(earth_name_x), static_cast<GLfloat>(earth_name_y), nullptr);
