@@ -162,7 +162,9 @@ void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer&
         time_text(kept.until, when, sizeof when);
         add_facts_line(facts, nullptr, "pass under way past %s, highest %.1f deg", when, highest);
     }
-    add_facts_line(facts, nullptr, "%s", pass_visibility_text(*p).c_str());
+    char seen[pass_visibility_text_size];
+    pass_visibility_text(*p, seen, sizeof seen);
+    add_facts_line(facts, nullptr, "%s", seen);
 }
 
 }  // namespace

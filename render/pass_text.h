@@ -2,7 +2,7 @@
 // the facts text's line for the next pass, and any list of passes.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "orbit/passes.h"
 
@@ -10,5 +10,7 @@
 // second, each with its day ("Jun 26 01:00:00") where the part does not lie on the day the pass
 // rises (or is under way) on, and how high the body stands in it; or "not visible, because"
 // and what the pass lacks: "it is in the Earth's shadow", "the sky is not dark", or both at no
-// time together. At most 62 characters.
-std::string pass_visibility_text(const Pass& pass);
+// time together. At most 62 characters, written into out (size bytes, the zero included, cut
+// to fit) without allocating, for a frame to call; the length of the whole text is returned.
+constexpr std::size_t pass_visibility_text_size = 64;  // bytes that hold any of them
+int pass_visibility_text(const Pass& pass, char* out, std::size_t size);

@@ -26,6 +26,7 @@
 #include "render/observer_facts.h"
 #include "render/pass_text.h"
 #include "render/resources.h"
+#include "support/allocation_count.h"
 
 namespace {
 
@@ -592,6 +593,40 @@ TEST(ObserverFacts, LookAndNextPassWithASearchOnlyWhenTheClockLeavesWhatWasSearc
     EXPECT_EQ(circle_placements, 0);
 }
 
+// The passes kept between frames are a cache of one span's: over two months of frames ten
+// minutes apart, a frame that needs no search allocates nothing, and what the facts hold never
+// passes what one span's passes take.
+TEST(ObserverFacts, TheKeptPassesAreOneSpansAndAFrameBetweenSearchesAllocatesNothing)
+{
+    if (!allocation_count::counting) GTEST_SKIP() << "allocations are not counted in a sanitizer's build";
+    constexpr double degree = 3.141592653589793 / 180;
+    const Observer observer = observer_at({45 * degree, 10 * degree, 0.1});
+    const long long before = allocation_count::live.load();
+    FactsText first;
+    add_observer_facts(first, circle_at(circle_start), observer);
+    ASSERT_EQ(first.count, 3);
+    int quiet = 0, searches = 0;
+    long long most = allocation_count::live.load();
+    for (int k = 1; k <= 60 * 144; ++k) {
+        circle_placements = 0;
+        const long long held = allocation_count::live.load();
+        allocation_count::start_peak();
+        FactsText facts;
+        add_observer_facts(facts, circle_at(circle_start + 600.0 * k), observer);
+        if (circle_placements == 1) {
+            ++quiet;
+            ASSERT_EQ(allocation_count::peak.load(), held) << "a frame without a search allocated, frame " << k;
+        } else {
+            ++searches;
+        }
+        most = std::max(most, allocation_count::live.load());
+    }
+    EXPECT_GT(quiet, 8000);
+    EXPECT_GE(searches, 15);
+    // three and a half days of this orbit's passes: some three dozen
+    EXPECT_LE(most - before, static_cast<long long>(64 * sizeof(Pass))) << "the kept passes grew";
+}
+
 TEST(PassText, SaysWhenThePassCanBeSeenOrWhatItLacks)
 {
     constexpr double degree = 3.141592653589793 / 180;
@@ -623,11 +658,17 @@ TEST(PassText, SaysWhenThePassCanBeSeenOrWhatItLacks)
         {pass(evening, false, 0, 0, 0, true, true), "not visible, because it is in shadow while the sky is dark"},
     };
     for (const auto& c : cases) {
-        const std::string said = pass_visibility_text(c.pass);
-        EXPECT_EQ(said, c.said);
+        char said[pass_visibility_text_size];
+        const int length = pass_visibility_text(c.pass, said, sizeof said);
+        EXPECT_STREQ(said, c.said);
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.said)));
         // it fits a line of the facts text
-        EXPECT_LT(said.size(), static_cast<std::size_t>(facts_line_length));
+        EXPECT_LT(length, facts_line_length);
     }
+    // a buffer too small takes what fits, and says how long the whole is
+    char short_of_it[12];
+    EXPECT_EQ(pass_visibility_text(cases[0].pass, short_of_it, sizeof short_of_it), 42);
+    EXPECT_STREQ(short_of_it, "visible 19:");
 }
 
 // ---- The Earth's picture ----------------------------------------------------------------
