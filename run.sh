@@ -15,7 +15,8 @@
 #   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the choice of reader before it,
 #                            the program's text conversions, the command lines of the viewer
 #                            and of the ephemeris tool, the TLE reader with the SGP4 model, and
-#                            the element set messages' readers and writers, SECONDS each (60)
+#                            the element set messages' readers and writers, and the settings
+#                            file's reader and writer, SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
@@ -299,16 +300,16 @@ case "${1:-}" in
     ensure_display
     private_desktop
     start_stress
-    # The pool and the catalogue's motion alone, then the shell with the real window and loop
-    # placing, drawing and choosing among a catalogue while the workers run, and fetching an
-    # Update on a thread of its own. Mesa draws on the
+    # The pool, the catalogue's motion and the pass table alone, then the shell with the real
+    # window and loop placing, drawing and choosing among a catalogue while the workers run, and
+    # fetching an Update on a thread of its own. Mesa draws on the
     # program's own thread: its rasteriser threads sync in ways the sanitizer cannot see, and
     # it is not built for it.
     # The desktop chooser's GTK and GLib, not built for the sanitizer either, have their own
     # threads; tests/tsan.supp leaves what it reports inside them out.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp" LP_NUM_THREADS=0
     ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" \
-      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|ShellTest|WebUpdate)\.'
+      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest|PassesWindowTest|WebUpdate)\.'
     ;;
   bench)
     install_missing
@@ -356,7 +357,7 @@ case "${1:-}" in
       -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
     mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/viewer_args" "$corpus/tle_file" \
-      "$corpus/omm"
+      "$corpus/omm" "$corpus/settings"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
     cp "$top"/tests/fixtures/*.tle "$top"/tests/fixtures/sgp4/SGP4-VER.TLE "$corpus/tle_file/"
     cp "$top"/tests/fixtures/omm/* "$corpus/omm/"
@@ -367,7 +368,9 @@ case "${1:-}" in
       >"$corpus/ephemeris_args/passes"
     printf -- '--real-time\x00--start\x002027-03-20T10:40:00Z\x00--observer=45.5,-73.57\x00scene.tle' \
       >"$corpus/viewer_args/options"
-    for target in orbit_file text ephemeris_args viewer_args tle_file omm; do
+    printf '# mine\n[observer]\nname = Home #2\nlatitude_deg = 52.37  # north\nlongitude_deg = 4.9\n[view]\nmode = sky\n[window]\nwidth = 800\n[mine]\nk = v\n' \
+      >"$corpus/settings/settings.ini"
+    for target in orbit_file text ephemeris_args viewer_args tle_file omm settings; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
         "$corpus/$target" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }

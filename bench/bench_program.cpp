@@ -23,6 +23,7 @@
 
 #include "tests/kit/testkit.h"
 #include "tests/support/child_process.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tle_generator.h"
 
@@ -66,6 +67,7 @@ Figures run(const std::string& program, const std::string& scene, double seconds
 {
     Figures figures;
     TempDir dir;
+    use_private_settings(dir.path());
     const std::string file = dir.write("scene.txt", scene);
     const std::string err = (dir.path() / "err.txt").string();
     setenv("VARNOLT_STATS", std::to_string(monotonic_ns()).c_str(), 1);
@@ -119,6 +121,7 @@ double cpu_seconds(pid_t pid)
 double cpu_load(const std::string& program, const std::string& scene, bool real_time, double seconds)
 {
     TempDir dir;
+    use_private_settings(dir.path());
     const std::string file = dir.write("scene.tle", scene);
     std::vector<std::string> arguments{file};
     if (real_time) arguments.insert(arguments.begin(), "--real-time");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "model/maths.h"
 #include "model/scene.h"
@@ -37,6 +38,12 @@ struct BodyPlaces {
     WindowPoint centres[body_table_size];
     bool centre_seen[body_table_size] = {};
     bool shown[body_table_size] = {};
+    // The Earth drawn as a globe (a sphere or its map) has its name start on its rim, up and to
+    // the right of its centre on the screen. From the corner of its box, where a small body's
+    // name starts, it stood beside the globe, some 40 % of its radius away. A centre drawn as
+    // a cube is named at the corner, as every cube is.
+    bool earth_on_rim = false;
+    double earth_name_offset = 0.0;  // pixels from the Earth's centre to its name, along each axis
 };
 
 SceneView current_view()
@@ -64,6 +71,13 @@ Vector3 plus_corner(const Vector3& p, int r)
     return Vector3{p.x + r, p.y + r, p.z + r};
 }
 
+// how many pixels a radius of r km spans at a depth of w
+double radius_pixels(const SceneView& view, int r, double w)
+{
+    const double pixels_per_unit_at_unit_w = 0.5 * view.viewport[3] * view.projection[5];
+    return std::fabs(r * scene_frame_scale(view.modelview)) * pixels_per_unit_at_unit_w / w;
+}
+
 // Where every name would go, and which of them can be read there.
 void place_names(const SceneView& view, int count, BodyPlaces& places)
 {
@@ -72,15 +86,25 @@ void place_names(const SceneView& view, int count, BodyPlaces& places)
     double centre_radius = 0.0;
     if (count > 0 && !body_unplaced[0])
         centre_radius = centre.motion == Integrated ? cube_half_size : whole_kilometres(centre.radius);
+    places.earth_on_rim = count > 0 && centre.motion != Integrated;
     for (int i = 0; i < count; ++i) {
         const Body& body = body_table[i];
         LabelCandidate& c = places.names[i];
         const int r = whole_kilometres(body.radius);
         WindowPoint anchor;
-        const bool anchored =
-            project_point(view.modelview, view.projection, view.viewport, plus_corner(body.position, r), anchor);
         places.centre_seen[i] =
             project_point(view.modelview, view.projection, view.viewport, body.position, places.centres[i]);
+        bool anchored = false;
+        if (i == 0 && places.earth_on_rim) {
+            const WindowPoint& middle = places.centres[0];
+            anchored = places.centre_seen[0];
+            const double rim = radius_pixels(view, r, middle.w) * std::numbers::sqrt2 / 2.0;
+            places.earth_name_offset = anchored && std::isfinite(rim) ? rim : 0.0;
+            anchor = WindowPoint{middle.x + places.earth_name_offset, middle.y + places.earth_name_offset, middle.w};
+        } else {
+            anchored =
+                project_point(view.modelview, view.projection, view.viewport, plus_corner(body.position, r), anchor);
+        }
         c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
         c.distance = view.eye_known ? vec3_distance(view.eye, body.position) : 0.0;
         c.selected = i == selected_index;
@@ -135,12 +159,12 @@ void draw_trail(const Body& body, const GLfloat label_normal[3])
 
 // The names come last and over everything: where one is drawn was decided before, so no
 // sphere or trail drawn later may cut it, and none behind the Earth is drawn at all.
-void draw_names(int count, const bool shown[])
+void draw_names(int count, const BodyPlaces& places)
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     for (int i = 0; i < count; ++i) {
-        if (!shown[i]) continue;
+        if (!places.shown[i]) continue;
         const Body& body = body_table[i];
         glPushMatrix();
         glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
@@ -153,7 +177,14 @@ void draw_names(int count, const bool shown[])
         label_colour(body.colour, colour);
         glColor3fv(colour);
         const int r = whole_kilometres(body.radius);
-        glRasterPos3i(r, r, r);
+        if (i == 0 && places.earth_on_rim) {
+            // from the centre out to the rim: a bitmap of no pixels moves the raster position
+            const auto offset = static_cast<GLfloat>(places.earth_name_offset);
+            glRasterPos3i(0, 0, 0);
+            glBitmap(0, 0, 0.0f, 0.0f, offset, offset, nullptr);
+        } else {
+            glRasterPos3i(r, r, r);
+        }
         draw_text(font_list_base, name);
         glPopMatrix();
     }
@@ -179,7 +210,6 @@ void draw_bodies()
     BodyPlaces places;
     place_names(view, count, places);
     clear_drawn_bodies();
-    const double pixels_per_unit_at_unit_w = 0.5 * view.viewport[3] * view.projection[5];
 
     // One flush after three quarters of the bodies hands what is drawn so far to the
     // rasteriser, whose threads start on it while the rest is sent: the frame comes sooner,
@@ -193,12 +223,11 @@ void draw_bodies()
             const int r = whole_kilometres(body.radius);
             const WindowPoint& centre = places.centres[i];
             if (places.centre_seen[i])
-                note_drawn_body(i, centre.x, centre.y,
-                                std::fabs(r * scene_frame_scale(view.modelview)) * pixels_per_unit_at_unit_w / centre.w,
-                                places.names[i].distance, places.shown[i], places.names[i].box);
+                note_drawn_body(i, centre.x, centre.y, radius_pixels(view, r, centre.w), places.names[i].distance,
+                                places.shown[i], places.names[i].box);
             draw_trail(body, label_normal);
         }
         if (i + 1 == early_flush_after) glFlush();
     }
-    draw_names(count, places.shown);
+    draw_names(count, places);
 }

@@ -180,13 +180,22 @@ EarthMesh build_earth_mesh(double radius)
             m.texcoords.insert(m.texcoords.end(), {static_cast<float>(s), static_cast<float>(t)});
         }
     }
+    // Each quad of a slice and a stack is two triangles that share its diagonal. In the caps one
+    // of them has two vertices at the pole and no area; the other must take the pole vertex of
+    // its own slice, whose texture s is the slice's middle: the north cap's is the quad's
+    // top-left corner and the south cap's its bottom-left, so the south cap's quads are cut
+    // along the other diagonal.
     const int row = earth_mesh_slices + 1;
     for (int i = 0; i < earth_mesh_stacks; ++i)
         for (int j = 0; j < earth_mesh_slices; ++j) {
             const auto a = static_cast<unsigned short>(i * row + j);
             const auto b = static_cast<unsigned short>(a + row);
-            m.indices.insert(m.indices.end(), {a, b, static_cast<unsigned short>(b + 1), a,
-                                               static_cast<unsigned short>(b + 1), static_cast<unsigned short>(a + 1)});
+            const auto a1 = static_cast<unsigned short>(a + 1);
+            const auto b1 = static_cast<unsigned short>(b + 1);
+            if (i + 1 == earth_mesh_stacks)
+                m.indices.insert(m.indices.end(), {a, b, a1, a1, b, b1});
+            else
+                m.indices.insert(m.indices.end(), {a, b, b1, a, b1, a1});
         }
     return m;
 }

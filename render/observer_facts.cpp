@@ -1,6 +1,7 @@
 // The observer's lines of the facts text, and the passes kept between frames for them.
 #include "render/observer_facts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,15 +9,20 @@
 
 #include "model/calendar.h"
 #include "model/maths.h"
+#include "orbit/doppler.h"
 #include "orbit/kepler.h"
 #include "orbit/passes.h"
 #include "orbit/sidereal.h"
 #include "orbit/vector.h"
+#include "render/pass_text.h"
 
 namespace {
 
 // the search stops short of times whose whole seconds a 64-bit count no longer holds
 constexpr double latest_seconds = 9.0e15;
+
+double least_elevation = 0.0;  // radians
+double radio_hz = 0.0;
 
 // The passes of one satellite over one observer through one span of time, and what they
 // belong to.
@@ -27,6 +33,7 @@ struct PassSpan {
     double period = 0.0;
     double eccentricity = 0.0;
     GeodeticPoint place;
+    double least_elevation = 0.0;
     double from = 0.0;   // seconds since 1970
     double until = 0.0;
     bool searched = false;
@@ -42,7 +49,8 @@ bool same_place(const GeodeticPoint& a, const GeodeticPoint& b)
 bool belongs_to(const PassSpan& span, const SelectedSatellite& s, const Observer& o)
 {
     return span.searched && span.place_at == s.place_at && span.key == s.key && span.revision == s.revision &&
-           span.period == s.period_seconds && span.eccentricity == s.eccentricity && same_place(span.place, o.place);
+           span.period == s.period_seconds && span.eccentricity == s.eccentricity && same_place(span.place, o.place) &&
+           span.least_elevation == least_elevation;
 }
 
 // The satellite's place in the model frame, where the search works: its scene position with
@@ -64,6 +72,7 @@ void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, doubl
     span.period = s.period_seconds;
     span.eccentricity = s.eccentricity;
     span.place = o.place;
+    span.least_elevation = least_elevation;
     span.from = now - pass_search_behind;
     span.until = now + pass_search_ahead;
     span.searched = true;
@@ -73,7 +82,7 @@ void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, doubl
     body.body = &span;
     body.mean_motion = 2.0 * pi / s.period_seconds;
     body.eccentricity = s.eccentricity;
-    find_passes(body, o, span.from, span.until, 0.0, span.passes);
+    find_passes(body, o, span.from, span.until, least_elevation, span.passes);
 }
 
 // when a pass stops counting as the next one: at its set, or at the span's end for a pass
@@ -114,21 +123,15 @@ void time_text(double seconds, char* out, std::size_t size)
                   c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
 }
 
-const char* visibility_text(const Pass& p)
-{
-    if (p.sunlit && p.observer_dark) return "visible to the eye: sunlit, in a dark sky";
-    if (p.observer_dark) return "not visible: in the Earth's shadow";
-    if (p.sunlit) return "not visible: sunlit, but the sky is not dark";
-    return "not visible: in the Earth's shadow, the sky not dark";
-}
-
 // the look at the satellite from the observer now
 void add_look(FactsText& facts, const SelectedSatellite& s, const Observer& o)
 {
     const Vector3& p = s.position;
     if (!s.placed || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-    const LookAngles look =
-        look_angles(o, turned_back_by_obliquity(p), Vector3{}, greenwich_sidereal(s.seconds / seconds_per_day));
+    const Vector3& v = s.velocity;
+    const bool moving = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    const LookAngles look = look_angles(o, turned_back_by_obliquity(p), moving ? turned_back_by_obliquity(v) : Vector3{},
+                                        greenwich_sidereal(s.seconds / seconds_per_day));
     double azimuth = std::round(degrees(look.azimuth) * 10.0) / 10.0;
     if (azimuth >= 360.0) azimuth -= 360.0;  // 359.96 reads as north, 0.0
     const double latitude = degrees(o.place.latitude);
@@ -136,6 +139,11 @@ void add_look(FactsText& facts, const SelectedSatellite& s, const Observer& o)
     add_facts_line(facts, nullptr, "seen from %.2f %c %.2f %c: azimuth %.1f, elevation %.1f deg",
                    std::fabs(latitude), latitude < 0.0 ? 'S' : 'N', std::fabs(longitude),
                    longitude < 0.0 ? 'W' : 'E', azimuth, degrees(look.elevation));
+    if (radio_hz > 0.0 && moving) {
+        const Doppler heard = doppler_at(radio_hz, look.range_rate);
+        add_facts_line(facts, nullptr, "%.3f MHz heard at %.6f MHz, %+.3f kHz", radio_hz * 1e-6,
+                       heard.received_hz * 1e-6, heard.shift_hz * 1e-3);
+    }
 }
 
 void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer& o)
@@ -164,10 +172,22 @@ void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer&
         time_text(kept.until, when, sizeof when);
         add_facts_line(facts, nullptr, "pass under way past %s, highest %.1f deg", when, highest);
     }
-    add_facts_line(facts, nullptr, "%s", visibility_text(*p));
+    char seen[pass_visibility_text_size];
+    pass_visibility_text(*p, seen, sizeof seen);
+    add_facts_line(facts, nullptr, "%s", seen);
 }
 
 }  // namespace
+
+void set_pass_least_elevation(double radians)
+{
+    least_elevation = std::isfinite(radians) ? std::clamp(radians, 0.0, 89.0 * pi / 180.0) : 0.0;
+}
+
+void set_radio_frequency(double hz)
+{
+    radio_hz = std::isfinite(hz) && hz > 0.0 ? hz : 0.0;
+}
 
 void add_observer_facts(FactsText& facts, const SelectedSatellite& satellite, const Observer& observer)
 {

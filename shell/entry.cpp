@@ -4,6 +4,7 @@
 // is waiting, runs one simulation tick, so the animation runs as fast as the machine draws and
 // stands still while a modal dialog runs its own loop. On the real-time clock a tick comes
 // only when the picture would change, and until then the loop sleeps until input arrives.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,12 @@
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "model/catalogue_scene.h"
+#include "model/tle_file.h"
 #include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
+#include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/clock.h"
 #include "sim/pacing.h"
@@ -30,6 +34,9 @@
 #else
 #include <sys/resource.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -37,6 +44,21 @@ const char* startup_orbit_file = nullptr;  // named on the command line
 ClockMode startup_clock_mode = ClockMode::PerTick;
 bool start_time_given = false;
 double start_time = 0.0;  // seconds since 1970, when given
+RECT startup_place{};     // the window's place, from the settings; empty for the desktop's choice
+
+// Whether a window at that place could be reached on the desktop: a part of it big enough to
+// take hold of lies on the screens there are now (a screen of the last run may be gone).
+bool on_the_desktop(const RECT& place)
+{
+    constexpr int least_visible = 80;  // pixels across and down
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int across = std::min<int>(place.right, right) - std::max<int>(place.left, left);
+    const int down = std::min<int>(place.bottom, bottom) - std::max<int>(place.top, top);
+    return across >= least_visible && down >= least_visible;
+}
 
 struct RunStats {
     bool on = false;
@@ -59,6 +81,24 @@ std::int64_t monotonic_ns()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// The GL driver allocates and frees a little for every glyph and line it draws, and the C
+// library's heap keeps much of what is freed, scattered between the blocks still in use: 20
+// minutes of real time with 10,000 satellites and an observer grew the process by several MB
+// while what it held stayed the same. Every half minute the free pages go back to the system
+// (Windows' heap gives them back by itself).
+constexpr std::int64_t return_memory_every_ns = 30'000'000'000;
+
+void return_freed_memory()
+{
+#if defined(__GLIBC__)
+    static std::int64_t last = monotonic_ns();
+    const std::int64_t now = monotonic_ns();
+    if (now - last < return_memory_every_ns) return;
+    last = now;
+    malloc_trim(0);
+#endif
 }
 
 // the most memory the process has held in RAM so far, kilobytes
@@ -113,6 +153,11 @@ void set_startup_orbit_file(const char* path)
     startup_orbit_file = path;
 }
 
+void set_startup_window_place(int x, int y, int width, int height)
+{
+    startup_place = RECT{x, y, x + width, y + height};
+}
+
 void use_real_time_clock()
 {
     startup_clock_mode = ClockMode::RealTime;
@@ -151,9 +196,13 @@ HWND create_main_window(HINSTANCE instance, int show_command)
     window_class.lpszClassName = "Sample";
     if (!RegisterClassA(&window_class)) return nullptr;
 
+    const bool placed = startup_place.right > startup_place.left && on_the_desktop(startup_place);
     HWND window = CreateWindowExA(0, "Sample", "OpenGL Varnolt",
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  placed ? startup_place.left : CW_USEDEFAULT,
+                                  placed ? startup_place.top : CW_USEDEFAULT,
+                                  placed ? startup_place.right - startup_place.left : CW_USEDEFAULT,
+                                  placed ? startup_place.bottom - startup_place.top : CW_USEDEFAULT,
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return nullptr;
 
@@ -177,6 +226,7 @@ LoopPass run_loop_pass()
         DispatchMessageA(&message);
         return LoopPass::Message;
     }
+    return_freed_memory();
     // Between the frames the real-time clock asks for, the loop sleeps until input comes.
     if (const DWORD wait = milliseconds_until_next_tick(); wait > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
@@ -193,6 +243,8 @@ LoopPass run_loop_pass()
 void prepare_start_state()
 {
     reset_trail_tick_count();
+    // a TLE file's view is fitted to the orbits the model places, at start and after File
+    set_catalogue_orbit_check(sgp4_places_elements);
     // decoded while the file is read and the window is made
     start_reading_earth_images();
 
@@ -250,11 +302,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
     register_resources(instance);
     // Without a window there is nothing the user asked for: that is a failure, and they are
     // told why (the described entry ended with 0 and said nothing).
-    if (!create_main_window(instance, show_command)) {
+    const HWND window = create_main_window(instance, show_command);
+    if (!window) {
         const std::string why = window_failure_reason();
         tell_start_error(why.empty() ? "cannot make the window" : why);
         return 1;
     }
+    tell_settings_problem(window);
 
     while (run_loop_pass() != LoopPass::Quit) {
     }

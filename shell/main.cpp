@@ -9,9 +9,14 @@
 
 namespace {
 
-// hands what the command line asked for to the start-up
+// hands what the settings file and the command line ask for to the start-up, the command
+// line's over the file's
 void apply_viewer_options(const ViewerOptions& options)
 {
+    read_settings_at_start();
+    use_start_settings(StartOptions{options.has_observer, options.real_time, !options.orbit_file.empty()});
+    if (options.has_frequency) run_settings().frequency_mhz = options.frequency_mhz;
+    apply_run_settings();
     if (options.real_time) use_real_time_clock();
     if (options.plain_earth) use_plain_earth();
     if (options.has_start)
@@ -29,8 +34,12 @@ int main(int argc, char** argv)
     start_run_stats();
     const ViewerOptions options = parse_viewer_args(argc, argv);
     switch (options.action) {
-    case ViewerAction::Help:
-        return show_output(viewer_usage_text() + "\nThe scene that comes with it: " + installed_scene_path() + "\n") ? 0 : 1;
+    case ViewerAction::Help: {
+        const std::string places =
+            "\nThe scene that comes with it: " + installed_scene_path() +
+            "\nIts settings: " + (settings_path().empty() ? "(no folder for them here)" : settings_path()) + "\n";
+        return show_output(viewer_usage_text() + places, viewer_usage_summary() + places) ? 0 : 1;
+    }
     case ViewerAction::Version:
         return show_output("varnolt " VARNOLT_VERSION "\n") ? 0 : 1;
     case ViewerAction::Error:

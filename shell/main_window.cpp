@@ -65,8 +65,10 @@ void build_menu(HWND window)
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
     AppendMenuA(menu, MF_STRING, command_find, "Find");
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
-    AppendMenuA(menu, MF_STRING, command_update, "Update");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuA(menu, MF_STRING, command_update, "Update");
+    AppendMenuA(menu, MF_STRING, command_passes, "Passes...");
+    AppendMenuA(menu, MF_STRING, command_settings, "Settings...");
     SetMenu(window, menu);
 }
 
@@ -77,6 +79,7 @@ void toggle_real_time(HWND window)
     const bool real_time = current_clock_mode() != ClockMode::RealTime;
     run_clock_from_now(real_time ? ClockMode::RealTime : ClockMode::PerTick);
     CheckMenuItem(GetMenu(window), command_real_time, real_time ? MF_CHECKED : MF_UNCHECKED);
+    remembered_settings().real_time = real_time;
 }
 
 void open_orbit_file(HWND window)
@@ -102,7 +105,7 @@ void open_orbit_file(HWND window)
         tell_why_no_file_was_chosen(window, request);
         return;
     }
-    load_chosen_orbit_file(window, path);
+    if (load_chosen_orbit_file(window, path)) remembered_settings().last_file = path;
 }
 
 // The separators of a path's folders: on Windows a backslash is one too, on Linux it may be
@@ -120,6 +123,13 @@ std::string file_name_of(const char* path)
     for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
         name = p + 1;
     return scene_file_display_name(name);
+}
+
+// the Passes window, one at a time: the pass table is one search
+void open_pass_list(HWND window)
+{
+    if (!pass_list_open())
+        DialogBoxParamA(instance_handle, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
 }
 
 void copy_client_rect(HWND window)
@@ -266,12 +276,20 @@ SceneReplacement replace_scene_from_file(const char* path, const char* name)
     return done;
 }
 
-void load_chosen_orbit_file(HWND window, const char* path)
+bool load_chosen_orbit_file(HWND window, const char* path)
 {
     const SceneReplacement done = replace_scene_from_file(path, path);
     // a file of the user's own now stands where the web's did
     if (done.replaced) forget_scene_address();
     if (!done.told.empty()) MessageBoxA(window, done.told.c_str(), orbit_file_error_caption, MB_OK);
+    return done.replaced;
+}
+
+void show_view(ViewMode mode)
+{
+    view_mode = mode;
+    remembered_settings().view_mode = mode;
+    repaint_scene();
 }
 
 void on_resize(HWND window)
@@ -314,6 +332,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         return 1;
     }
     case WM_CLOSE:
+        save_settings_at_exit(window);
         destroy_gl_context(window);
         DestroyWindow(window);
         return 1;
@@ -342,11 +361,26 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             toggle_real_time(window);
             return 0;
         }
+        if (wParam == command_passes) {
+            open_pass_list(window);
+            return 0;
+        }
+        if (wParam == command_settings) {
+            DialogBoxParamA(instance_handle, "SETTINGS", nullptr, settings_dialog_proc, 0);
+            return 0;
+        }
         if (wParam == command_update) {
             start_scene_update(window);
             return 0;
         }
         return 1;
+    case WM_CHAR:
+        // P, as the menu's Passes...
+        if (wParam == 'p' || wParam == 'P') {
+            open_pass_list(window);
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
         on_mouse_move(window, wParam, lParam);
         return 1;

@@ -81,10 +81,10 @@ void put_notes_away()
     clear_window_notes();
 }
 
-bool show_output(const std::string& text)
+bool show_output(const std::string& text, const std::string& box_text)
 {
     if (!standard_stream_attached(1)) {
-        MessageBoxA(nullptr, as_paragraphs(text).c_str(), box_caption, MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(nullptr, as_paragraphs(box_text).c_str(), box_caption, MB_OK | MB_ICONINFORMATION);
         return true;
     }
     // A full disk or a closed pipe shows only once the buffer is written out.

@@ -2,6 +2,7 @@
 // sets, and the help the usage text shows for it.
 #include "shell/viewer_args.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +24,9 @@ struct ViewerOption {
     const char* syntax;        // as the help lists it: "--start TIME"
     const char* help;          // its lines, each but the first indented under the first
     ApplyOption apply;
+    // one short line for the summary a message box shows (Windows without a console), where the
+    // whole help would not fit on the screen; null: the help's first line
+    const char* summary = nullptr;
 };
 
 const char* nothing_to_set(ViewerOptions&, const char*)
@@ -37,7 +41,8 @@ constexpr ViewerOption options_table[] = {
      [](ViewerOptions& o, const char*) -> const char* {
          o.real_time = true;
          return nullptr;
-     }},
+     },
+     "run the clock with the wall clock"},
     {"--start", nullptr, "a time", ViewerAction::Run, true, "--start TIME",
      "start the clock at TIME instead of now, in UTC, written like\n"
      "2027-03-20T10:40:00Z, or with its offset from UTC like\n"
@@ -47,7 +52,8 @@ constexpr ViewerOption options_table[] = {
          const char* why = parse_utc_time(text, o.start);
          o.has_start = why == nullptr;
          return why;
-     }},
+     },
+     "start the clock at TIME instead of now, like 2027-03-20T10:40:00Z"},
     {"--observer", nullptr, "a place, LAT,LON[,HEIGHT_M]", ViewerAction::Run, true, "--observer LAT,LON[,HEIGHT_M]",
      "a place on the ground: geodetic latitude and longitude in degrees\n"
      "(north and east positive) and height in metres on the WGS-84\n"
@@ -56,21 +62,35 @@ constexpr ViewerOption options_table[] = {
      "selected satellite's facts add where to look for it from there\n"
      "(azimuth from north through east, and elevation, in degrees;\n"
      "geometric: no refraction) and its next pass above the horizon: when\n"
-     "it rises (or, under way, sets), how high it climbs, and whether the\n"
-     "eye can see it (sunlit against a sky with the Sun more than 6 degrees\n"
-     "below the horizon)",
+     "it rises (or, under way, sets), how high it climbs, and the part of\n"
+     "it the eye can see: a satellite is visible while it is in sunlight\n"
+     "(outside the Earth's umbra) and the Sun is more than 6 degrees below\n"
+     "the horizon",
      [](ViewerOptions& o, const char* text) -> const char* {
          const char* why = parse_observer_place(text, o.observer);
          o.has_observer = why == nullptr;
          return why;
-     }},
+     },
+     "a place on the ground: where to look from there, and the next pass"},
+    {"--frequency", nullptr, "a frequency in MHz", ViewerAction::Run, true, "--frequency MHZ",
+     "the frequency the satellites send on, MHz, like 145.8 or 437.8: with an\n"
+     "observer, the selected satellite's facts add the frequency heard there,\n"
+     "Doppler-shifted by its range rate, and the shift in kHz (for this run;\n"
+     "Settings... keeps one for every run)",
+     [](ViewerOptions& o, const char* text) -> const char* {
+         const char* why = parse_frequency_mhz(text, o.frequency_mhz);
+         o.has_frequency = why == nullptr;
+         return why;
+     },
+     "with an observer, the frequency heard there and its Doppler shift"},
     {"--plain-earth", nullptr, nullptr, ViewerAction::Run, true, "--plain-earth",
      "draw the Earth as a sphere of one colour, its file's, instead of\n"
      "its map with day and night",
      [](ViewerOptions& o, const char*) -> const char* {
          o.plain_earth = true;
          return nullptr;
-     }},
+     },
+     "draw the Earth as a sphere of one colour"},
     {"--refresh", nullptr, nullptr, ViewerAction::Run, true, "--refresh",
      "with a URL: ask the server about its copy however young",
      [](ViewerOptions& o, const char*) -> const char* {
@@ -102,6 +122,11 @@ constexpr const char* usage_body =
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "  Real time     switch the clock to the wall clock and back\n"
     "  Update        fetch the scene's URL again, in the background, and show what came\n"
+    "  Passes...     the passes over the observer of the selected satellite, or of all\n"
+    "  Settings...   the observer, the passes' least elevation and the frequency; with\n"
+    "                the view, the window's place, the clock and the file opened last,\n"
+    "                kept in the settings file (named below) for the next runs. An\n"
+    "                option given here holds for this run and is not kept.\n"
     "\n";
 
 constexpr const char* usage_tail =
@@ -171,6 +196,21 @@ ViewerOptions parse_viewer_args(int argc, const char* const* argv)
         have_file = true;
     }
     return options;
+}
+
+std::string viewer_usage_summary()
+{
+    std::string text = std::string(usage_head) + " [OPTION...] [FILE]\n";
+    // the description as one paragraph, which the box wraps to its width
+    std::string description(usage_body, std::string_view(usage_body).find("\n\n"));
+    std::replace(description.begin(), description.end(), '\n', ' ');
+    text += description + "\n\n";
+    for (const ViewerOption& option : options_table) {
+        const std::string help = option.help;
+        text += std::string("  ") + option.syntax + "   " +
+                (option.summary ? std::string(option.summary) : help.substr(0, help.find('\n'))) + "\n";
+    }
+    return text + "\nWhat every option, key and menu command does: README.txt, beside the program.\n";
 }
 
 std::string viewer_usage_text()

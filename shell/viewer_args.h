@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/frequency_text.h"
 #include "model/observer_text.h"
 
 enum class ViewerAction {
@@ -27,6 +28,8 @@ struct ViewerOptions {
     std::int64_t start = 0;        // microseconds since 1970-01-01 00:00 UTC
     bool has_observer = false;     // --observer LAT,LON[,HEIGHT_M]
     ObserverPlace observer;
+    bool has_frequency = false;    // --frequency MHZ
+    double frequency_mhz = 0.0;
     std::string error;             // for Error: one line of printable text, no program name
 };
 
@@ -38,3 +41,6 @@ ViewerOptions parse_viewer_args(int argc, const char* const* argv);
 
 // the usage text, as --help prints it before naming the scene that comes with the program
 std::string viewer_usage_text();
+// the usage line and one line for each option, for a message box: the whole text is taller
+// than a screen
+std::string viewer_usage_summary();

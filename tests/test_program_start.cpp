@@ -98,10 +98,12 @@ TEST_F(ProgramTest, PathsThatAreNotFilesStartTheEmptySceneAndSayWhy)
         std::string path;
         const char* reason;
     };
+    // The viewer itself once gave 31 bodies with box glyphs for names. Its first 64 KiB stand
+    // for it: a sanitizer's build of it is larger than any scene, and refused for that first.
+    const std::string program_head =
+        dir.write("varnolt-head", read_text_file(VARNOLT_PROGRAM).substr(0, 64 * 1024));
     for (const Case& c : {Case{dir.path().string(), "Is a directory"}, Case{"/dev/zero", "not a regular file"},
-                          Case{fifo, "not a regular file"},
-                          // the viewer itself once gave 31 bodies with box glyphs for names
-                          Case{VARNOLT_PROGRAM, "not a text file"}}) {
+                          Case{fifo, "not a regular file"}, Case{program_head, "not a text file"}}) {
         start("", {c.path});
         const std::string said = read_text_file(err_path);
         EXPECT_NE(said.find(c.path), std::string::npos) << said;

@@ -150,8 +150,9 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     Option at{"--at", {}}, from{"--from", {}}, step{"--step", {}}, count{"--count", {}},
         since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
-        min_elevation{"--min-elevation", {}}, write{"--write", {}};
-    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation, &write};
+        min_elevation{"--min-elevation", {}}, frequency{"--frequency", {}}, write{"--write", {}};
+    Option* const options[] = {&at,   &from,          &step,      &count, &since, &observer,
+                               &days, &min_elevation, &frequency, &write};
     bool passes = false;  // the options without a value
     bool refresh = false;
     bool have_path = false;
@@ -205,7 +206,7 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
     request.refresh = refresh;
     if (write.given) {
         if (passes || at.given || from.given || step.given || count.given || since.given || observer.given ||
-            days.given || min_elevation.given)
+            days.given || min_elevation.given || frequency.given)
             return fail("--write prints the file's sets and takes no times, --observer or --passes");
         if (!set_format_named(write.value, request.write_format))
             return fail("--write " + quoted_argument(write.value) + ": expected tle, omm-csv, omm-xml, omm-json or omm-kvn");
@@ -217,6 +218,13 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
         if (const char* why = parse_observer_place(observer.value, request.observer))
             return fail("--observer " + quoted_argument(observer.value) + ": " + why);
         request.has_observer = true;
+    }
+    if (frequency.given) {
+        if (passes) return fail("--frequency belongs to the rows of a look, not to --passes");
+        if (!observer.given) return fail("--frequency needs --observer: the shift is what the observer hears");
+        if (const char* why = parse_frequency_mhz(frequency.value, request.frequency_mhz))
+            return fail("--frequency " + quoted_argument(frequency.value) + ": " + why);
+        request.has_frequency = true;
     }
     if (passes) return parse_pass_request(request, observer, from, days, min_elevation,
                                           at.given || step.given || count.given || since.given);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/frequency_text.h"
 #include "model/observer_text.h"
 #include "model/set_writer.h"
 #include "model/utc_text.h"
@@ -59,14 +60,18 @@ struct EphemerisRequest {
     // With write, the tool prints the file's element sets in write_format instead of positions.
     bool write = false;
     SetFormat write_format = SetFormat::Tle;
+    // With has_frequency (and an observer), every row also gives the Doppler shift of what the
+    // observer hears on that frequency.
+    bool has_frequency = false;
+    double frequency_mhz = 0.0;        // above 0, at most max_frequency_mhz
     std::string error;             // for Error: one line of printable text, no program name
 };
 
 // Reads argv[1] to argv[argc - 1]: FILE (or a URL, with --refresh or without) and one of --at TIME, --from TIME --step SECONDS
 // --count N, --since-epoch MINUTES, or --since-epoch MINUTES --step SECONDS --count N, each
-// with --observer LAT,LON[,HEIGHT_M] or without; or --passes --observer LAT,LON[,HEIGHT_M]
-// --from TIME --days D [--min-elevation DEG]; or --write FORMAT alone. --help or -h anywhere
-// before "--" asks for the usage text. Options take their value as the next argument
+// with --observer LAT,LON[,HEIGHT_M] [--frequency MHZ] or without; or --passes --observer
+// LAT,LON[,HEIGHT_M] --from TIME --days D [--min-elevation DEG]; or --write FORMAT alone.
+// --help or -h anywhere before "--" asks for the usage text. Options take their value as the next argument
 // or after "=" (--at=TIME); "--" ends the options. Every UTC time of a series lies within the
 // years 0000 to 9999, and every offset of a series from the epoch within
 // max_since_epoch_minutes.

@@ -265,7 +265,9 @@ TEST_F(WindowsDownload, StartedFromTheDesktopItShowsWhatItHasToSayItself)
     const auto help = wine({"start", "/wait", program, "--help"}, lonely, "desktop-help");
     const XWindow help_box = testkit::find_window("OpenGL Varnolt", 60);
     ASSERT_NE(help_box, 0u) << "--help showed no box";
-    ASSERT_TRUE(wait_for_message_box(help_box, box_image)) << "the box of --help or its text is not drawn";
+    const bool help_drawn = wait_for_message_box(help_box, box_image);
+    save(box_image, "help-without-a-console");
+    ASSERT_TRUE(help_drawn) << "the box of --help or its text is not drawn";
     save(box_image, "help-without-a-console");
     testkit::key_in(help_box, "Return");
     EXPECT_EQ(help->wait_for_exit(60), 0);

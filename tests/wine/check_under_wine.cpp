@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
 #include "tests/support/http_server.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/wine/wine_views.h"
 
@@ -92,7 +94,7 @@ bool black_where(const Image& image, const Geometry& image_place, const Geometry
 // ---- Wine's windows ----
 
 // Wine's menu bar lies just above the client area: its items are the runs of dark text there,
-// left to right. The centre of the item (the last for -1), or false when there are fewer.
+// left to right. The centre of the item (counted from the end when negative, -1 the last), or false when there are fewer.
 bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
 {
     Geometry frame;
@@ -102,7 +104,7 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
     const int bottom = client.y - frame.y;
     const Image image = shot(top);
     std::vector<std::pair<int, int>> runs;  // first and last column of each run
-    for (int column = left; column < std::min(image.width, left + 300); ++column) {
+    for (int column = left; column < std::min(image.width, left + 500); ++column) {
         bool dark = false;
         for (int row = std::max(0, bottom - 17); row < bottom - 1 && !dark; ++row) {
             const testkit::Pixel p = image.at(column, row);
@@ -113,10 +115,10 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
         if (!runs.empty() && column - runs.back().second <= 6) runs.back().second = column;
         else runs.emplace_back(column, column);
     }
-    if (runs.empty() || static_cast<int>(runs.size()) <= item) return false;
-    // the last item, whatever lies before it (the space in "Real time" is as wide as the
-    // gap between two items in some of Wine's fonts)
-    if (item < 0) item = static_cast<int>(runs.size()) - 1;
+    // counted from the end where negative, -1 being the last: the space in "Real time" is as
+    // wide as the gap between two items in some of Wine's fonts
+    if (item < 0) item = static_cast<int>(runs.size()) + item;
+    if (item < 0 || static_cast<int>(runs.size()) <= item) return false;
     x = (runs[item].first + runs[item].second) / 2;
     y = bottom - 9;
     return true;
@@ -171,12 +173,17 @@ std::vector<Geometry> white_boxes(const Image& image)
     return boxes;
 }
 
-bool measure_dialog_units(const Image& dialog, DialogUnits& units)
+// the template's white controls: its edit boxes and list boxes
+bool white_control(const DialogControl& c)
+{
+    return std::string(c.class_name) == "edit" || std::string(c.class_name) == "listbox";
+}
+
+bool measure_dialog_units(const Image& dialog, DialogUnits& units, const DialogTemplate& t = elements_dialog_template)
 {
     std::vector<const DialogControl*> edits;
-    const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i)
-        if (std::string(t.controls[i].class_name) == "edit") edits.push_back(&t.controls[i]);
+        if (white_control(t.controls[i])) edits.push_back(&t.controls[i]);
     std::vector<Geometry> boxes = white_boxes(dialog);
     if (boxes.size() != edits.size() || edits.size() < 2) return false;
     std::sort(edits.begin(), edits.end(), [](auto* a, auto* b) { return std::pair(a->x, a->y) < std::pair(b->x, b->y); });
@@ -197,6 +204,16 @@ bool measure_dialog_units(const Image& dialog, DialogUnits& units)
     };
     fit([](const DialogControl& c) { return c.x; }, [](const Geometry& g) { return g.x; }, units.origin_x, units.scale_x);
     fit([](const DialogControl& c) { return c.y; }, [](const Geometry& g) { return g.y; }, units.origin_y, units.scale_y);
+    // Fields in one column all start at one x: their widths give the scale across instead.
+    if (!std::isfinite(units.scale_x)) {
+        double width_origin = 0;
+        fit([](const DialogControl& c) { return c.width; }, [](const Geometry& g) { return g.width; }, width_origin,
+            units.scale_x);
+        double sum = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) sum += boxes[i].x - units.scale_x * edits[i]->x;
+        units.origin_x = sum / static_cast<double>(boxes.size());
+    }
+    if (!std::isfinite(units.scale_x) || !std::isfinite(units.scale_y)) return false;
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (std::abs(units.x(edits[i]->x) - boxes[i].x) > 2 || std::abs(units.y(edits[i]->y) - boxes[i].y) > 2) return false;
     return true;
@@ -204,12 +221,13 @@ bool measure_dialog_units(const Image& dialog, DialogUnits& units)
 
 // Every label of the template shows its text: dark pixels in its place. Wine puts what a dialog
 // draws on the screen some moments later, and not all at once.
-bool labels_drawn(const Image& dialog, const DialogUnits& units)
+// A label that stays empty until something is said (a dialog's status line) is left out.
+bool labels_drawn(const Image& dialog, const DialogUnits& units, const DialogTemplate& t = elements_dialog_template,
+                  int empty_id = 0)
 {
-    const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i) {
         const DialogControl& c = t.controls[i];
-        if (std::string(c.class_name) != "static") continue;
+        if (std::string(c.class_name) != "static" || (empty_id != 0 && c.id == empty_id)) continue;
         int dark = 0;
         for (int y = units.y(c.y); y < units.y(c.y + c.height); ++y)
             for (int x = units.x(c.x); x < units.x(c.x + c.width); ++x) {
@@ -221,9 +239,9 @@ bool labels_drawn(const Image& dialog, const DialogUnits& units)
     return true;
 }
 
-void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id)
+void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id,
+                               const DialogTemplate& t = elements_dialog_template)
 {
-    const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i) {
         const DialogControl& c = t.controls[i];
         if (c.id == id) testkit::click(dialog, units.x(c.x + c.width / 2.0), units.y(c.y + c.height / 2.0));
@@ -231,9 +249,10 @@ void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id)
 }
 
 // Wine's edit boxes take no Ctrl+A: the text goes with End and enough BackSpaces.
-void retype_wine_field(XWindow dialog, const DialogUnits& units, int id, const std::string& text)
+void retype_wine_field(XWindow dialog, const DialogUnits& units, int id, const std::string& text,
+                       const DialogTemplate& t = elements_dialog_template)
 {
-    click_wine_dialog_control(dialog, units, id);
+    click_wine_dialog_control(dialog, units, id, t);
     testkit::tap_key("End");
     for (int i = 0; i < 24; ++i) testkit::tap_key("BackSpace");
     testkit::type_text(text);
@@ -283,6 +302,22 @@ protected:
         fs::create_directories(folder);
         write(folder / "default.txt", read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"));
         write(folder / "stations.tle", stations_tle);
+        // Each check starts without settings: the Linux viewer's in the check's folder, the
+        // Windows one's where Windows keeps them, %APPDATA%\varnolt\ in the prefix.
+        use_private_settings(dir.path());
+        for (const fs::path& settings : wine_settings_folders()) fs::remove_all(settings);
+    }
+
+    // the settings folders of the prefix's users, %APPDATA%\varnolt\ under Wine
+    static std::vector<fs::path> wine_settings_folders()
+    {
+        std::vector<fs::path> folders;
+        const char* prefix = std::getenv("WINEPREFIX");
+        std::error_code error;
+        if (!prefix) return folders;
+        for (const auto& user : fs::directory_iterator(fs::path(prefix) / "drive_c" / "users", error))
+            folders.push_back(user.path() / "AppData" / "Roaming" / "varnolt");
+        return folders;
     }
 
     static void write(const fs::path& path, const std::string& text)
@@ -499,6 +534,88 @@ TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
     EXPECT_EQ(wine->wait_for_exit(30), 0);
 }
 
+// rows of a window's image from top to bottom, within a rectangle, that hold dark text, taken
+// together where they touch: the lines a list box shows
+int text_lines(const Image& image, int left, int top, int right, int bottom)
+{
+    int lines = 0;
+    int run = 0;
+    for (int y = std::max(0, top); y < std::min(image.height, bottom); ++y) {
+        bool dark = false;
+        for (int x = std::max(0, left); x < std::min(image.width, right) && !dark; ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            dark = p.r + p.g + p.b < 200;
+        }
+        run = dark ? run + 1 : 0;
+        if (run == 3) ++lines;  // a line of text is more than a rule or two
+    }
+    return lines;
+}
+
+TEST_F(WindowsBuild, PIsThePassesListBoxAndSettingsAreKeptInTheApplicationDataFolder)
+{
+    // the element sets' day, over Amsterdam: the selected XM-3 never rises there; All lists
+    // the others'
+    const auto wine = start(viewer, {"--observer", "52.37,4.9", "--start", "2006-06-26T00:00:00Z", "stations.tle"},
+                            "passes");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << output("passes", ".err");
+
+    // P opens the Passes window, its list box filled from the workers' search
+    testkit::key_in(view, "p");
+    const XWindow passes = testkit::find_window("Passes");
+    ASSERT_NE(passes, 0u) << "P opened no Passes window";
+    DialogUnits units;
+    Image image;
+    const DialogTemplate& list_template = pass_list_template;
+    const DialogControl* list = nullptr;
+    for (int i = 0; i < list_template.control_count; ++i)
+        if (list_template.controls[i].id == id_passes_list) list = &list_template.controls[i];
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        image = settled_frame(passes);
+        return measure_dialog_units(image, units, list_template) && labels_drawn(image, units, list_template);
+    })) << "the window does not show the template's fields and labels where it places them";
+    click_wine_dialog_control(passes, units, id_passes_all, list_template);
+    const bool listed = testkit::wait_until([&] {
+        image = settled_frame(passes);
+        return text_lines(image, units.x(list->x) + 2, units.y(list->y) + 2, units.x(list->x + list->width) - 20,
+                          units.y(list->y + list->height) - 2) >= 4;
+    });
+    save(image, "wine-passes");
+    ASSERT_TRUE(listed) << "the list box shows no passes where the template places it (wine-passes.png)";
+    testkit::key_in(passes, "Escape");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Passes"); }));
+
+    // Settings...: the menu's last item; a frequency saved there
+    int x = 0, y = 0;
+    save(shot(top), "wine-menu-bar");
+    ASSERT_TRUE(wine_menu_item(top, view, -1, x, y)) << "no \"Settings...\" in the menu bar";
+    testkit::click(top, x, y);
+    const XWindow settings = testkit::find_window("Settings");
+    ASSERT_NE(settings, 0u) << "Settings... opened no dialog";
+    const bool drawn = testkit::wait_until([&] {
+        image = settled_frame(settings);
+        return measure_dialog_units(image, units, settings_template) &&
+               labels_drawn(image, units, settings_template, id_settings_status);
+    });
+    save(image, "wine-settings");
+    ASSERT_TRUE(drawn) << "the dialog does not show the template's fields and labels where it places them";
+    retype_wine_field(settings, units, id_settings_frequency, "437.8", settings_template);
+    click_wine_dialog_control(settings, units, IDOK, settings_template);
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Settings"); })) << "OK left the dialog open";
+    const std::vector<fs::path> folders = wine_settings_folders();
+    const auto saved = [&folders] {
+        for (const fs::path& folder : folders)
+            if (read_text_file((folder / "settings.ini").string()).find("frequency_mhz = 437.8") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testkit::wait_until(saved)) << "no settings.ini with the frequency in %APPDATA%\\varnolt\\";
+    testkit::request_close(top);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
+}
+
 TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
 {
     // The same file under a name that is not ASCII: the tool opens it only with UTF-8 as its
@@ -631,7 +748,8 @@ TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
 
     server.behave("stations.tle", "status 503");
     int x = 0, y = 0;
-    ASSERT_TRUE(wine_menu_item(top, view, -1, x, y)) << "no \"Update\" in the menu bar";
+    // before "Passes..." and "Settings..."
+    ASSERT_TRUE(wine_menu_item(top, view, -3, x, y)) << "no \"Update\" in the menu bar";
     testkit::click(top, x, y);
     const auto orange_line = [](const Image& image) {
         int orange = 0;
