@@ -12,21 +12,9 @@
 #include "tests/support/program_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tle_generator.h"
+#include "tests/support/window_message_pixels.h"
 
 namespace {
-
-// the orange of the window's line about a problem, in the bottom of the window (right of the
-// legend's swatches, one of which is orange too)
-int orange_at_the_foot(const Image& frame)
-{
-    int orange = 0;
-    for (int y = std::max(0, frame.height - 100); y < frame.height; ++y)
-        for (int x = 20; x < std::min(frame.width, 800); ++x) {
-            const testkit::Pixel p = frame.at(x, y);
-            orange += p.r > 200 && p.g > 120 && p.g < 180 && p.b < 90;
-        }
-    return orange;
-}
 
 class ProgramWeb : public ProgramTest {
 protected:
@@ -57,7 +45,7 @@ TEST_F(ProgramWeb, AUrlWithoutACopyOpensEmptyAndOneWithAnOldCopyShowsIt)
     const std::string missing = read_text_file(err_path);
     EXPECT_NE(missing.find("varnolt: " + url + ": HTTP 404 Not Found; there is no copy to use\n"), std::string::npos)
         << missing;
-    EXPECT_TRUE(testkit::wait_until([&] { return orange_at_the_foot(shot()) > 200; })) << "no line in the window";
+    EXPECT_TRUE(testkit::wait_until([&] { return problem_line_pixels(shot()) > 200; })) << "no line in the window";
     shot("web-start-without-copy");
     close();
 
@@ -65,7 +53,7 @@ TEST_F(ProgramWeb, AUrlWithoutACopyOpensEmptyAndOneWithAnOldCopyShowsIt)
     start("", {url});
     EXPECT_EQ(read_text_file(err_path).find(url), std::string::npos) << read_text_file(err_path);
     const Image fetched = shot("web-start-fetched");
-    EXPECT_EQ(orange_at_the_foot(fetched), 0);
+    EXPECT_EQ(problem_line_pixels(fetched), 0);
     close();
 
     server.behave("stations.tle", "half");
@@ -73,7 +61,7 @@ TEST_F(ProgramWeb, AUrlWithoutACopyOpensEmptyAndOneWithAnOldCopyShowsIt)
     const std::string stale = read_text_file(err_path);
     EXPECT_NE(stale.find("varnolt: " + url + ": the connection closed after "), std::string::npos) << stale;
     EXPECT_NE(stale.find("; using the copy of "), std::string::npos) << stale;
-    EXPECT_TRUE(testkit::wait_until([&] { return orange_at_the_foot(shot()) > 200; })) << "no line in the window";
+    EXPECT_TRUE(testkit::wait_until([&] { return problem_line_pixels(shot()) > 200; })) << "no line in the window";
     shot("web-start-old-copy");
 }
 

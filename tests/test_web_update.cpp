@@ -20,6 +20,7 @@
 #include "view/view.h"
 #include "tests/support/shell_test.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_message_pixels.h"
 #include "tests/support/tle_generator.h"
 
 namespace {
@@ -144,19 +145,11 @@ TEST_F(WebUpdate, AFailedUpdateLeavesTheSceneAndSaysWhyAtTheFootOfTheWindow)
     EXPECT_EQ(catalogue.size(), 20u);
     EXPECT_EQ(catalogue[0].name, first_name);
 
-    // drawn in orange at the bottom left, over the legend (right of its swatches, one of which
-    // is orange too)
+    // drawn in orange at the bottom left, over the legend
     testkit::Image frame;
     const bool drawn = testkit::wait_until([&] {
         run_loop_pass();
-        if (!testkit::read_window(testkit::client_window_id(window), frame)) return false;
-        int orange = 0;
-        for (int y = std::max(0, frame.height - 100); y < frame.height; ++y)
-            for (int x = 20; x < std::min(frame.width, 600); ++x) {
-                const testkit::Pixel p = frame.at(x, y);
-                orange += p.r > 200 && p.g > 120 && p.g < 180 && p.b < 90;
-            }
-        return orange > 200;
+        return testkit::read_window(testkit::client_window_id(window), frame) && problem_line_pixels(frame) > 200;
     });
     testkit::write_png(frame, (std::filesystem::path(VARNOLT_BINARY_DIR) / "test-screens" / "failed-update.png").string());
     EXPECT_TRUE(drawn) << "no orange line at the foot of the window (test-screens/failed-update.png)";

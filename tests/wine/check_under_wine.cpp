@@ -28,6 +28,7 @@
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
 #include "tests/support/http_server.h"
+#include "tests/support/window_message_pixels.h"
 #include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/wine/wine_views.h"
@@ -751,15 +752,7 @@ TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
     // before "Passes..." and "Settings..."
     ASSERT_TRUE(wine_menu_item(top, view, -3, x, y)) << "no \"Update\" in the menu bar";
     testkit::click(top, x, y);
-    const auto orange_line = [](const Image& image) {
-        int orange = 0;
-        for (int row = std::max(0, image.height - 100); row < image.height; ++row)
-            for (int column = 20; column < std::min(image.width, 800); ++column) {
-                const testkit::Pixel p = image.at(column, row);
-                orange += p.r > 200 && p.g > 120 && p.g < 180 && p.b < 90;
-            }
-        return orange > 200;
-    };
+    const auto orange_line = [](const Image& image) { return problem_line_pixels(image) > 200; };
     Image after;
     const bool said = testkit::wait_until([&] { return orange_line(after = shot(view)); });
     save(shot(top), "wine-failed-update");
