@@ -202,7 +202,11 @@ void poll_scene_update()
         swap_in(result);
     } else {
         std::fprintf(stderr, "varnolt: %s\n", result.line.c_str());
-        set_window_message(printable_text("Update failed: " + result.problem + "; the scene stays").c_str(), true);
+        // the scene shown is the last good copy: how old it is tells the user what they look at
+        const std::string kept = result.state == CopyState::Stale
+                                     ? "; the scene stays, from the copy of " + age_text(result.age_seconds) + " ago"
+                                     : "; the scene stays";
+        set_window_message(printable_text("Update failed: " + result.problem + kept).c_str(), true);
     }
     repaint_scene();
 }

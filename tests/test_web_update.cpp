@@ -141,7 +141,11 @@ TEST_F(WebUpdate, AFailedUpdateLeavesTheSceneAndSaysWhyAtTheFootOfTheWindow)
     server.behave("twenty.tle", "status 503");
     start_scene_update(window);
     ASSERT_TRUE(loop_until_message("Update failed")) << window_message();
-    EXPECT_STREQ(window_message(), "Update failed: HTTP 503 Service Unavailable; the scene stays");
+    // the copy the scene came from was fetched a moment ago
+    EXPECT_EQ(std::string(window_message()).rfind("Update failed: HTTP 503 Service Unavailable; the scene stays, from the "
+                                                  "copy of ", 0),
+              0u)
+        << window_message();
     EXPECT_EQ(catalogue.size(), 20u);
     EXPECT_EQ(catalogue[0].name, first_name);
 
