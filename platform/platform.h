@@ -219,6 +219,7 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
@@ -229,13 +230,46 @@ constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 
-// Virtual keys
+// WM_MOUSEWHEEL: the turn in the high word of wParam, signed, WHEEL_DELTA a notch (positive
+// away from the user), the key-state flags in its low word
+constexpr int WHEEL_DELTA = 120;
+constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM wParam) { return static_cast<SHORT>(HIWORD(wParam)); }
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM wParam) { return LOWORD(wParam); }
+
+// Virtual keys. Letters and digits are their own upper-case ASCII codes ('A', '0').
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_F1 = 0x70;  // to VK_F12 = 0x7B
+constexpr int VK_OEM_1 = 0xBA;       // ;:
+constexpr int VK_OEM_PLUS = 0xBB;    // =+
+constexpr int VK_OEM_COMMA = 0xBC;   // ,<
+constexpr int VK_OEM_MINUS = 0xBD;   // -_
+constexpr int VK_OEM_PERIOD = 0xBE;  // .>
+constexpr int VK_OEM_2 = 0xBF;       // /?
+constexpr int VK_OEM_3 = 0xC0;       // `~
+constexpr int VK_OEM_4 = 0xDB;       // [{
+constexpr int VK_OEM_5 = 0xDC;       // \|
+constexpr int VK_OEM_6 = 0xDD;       // ]}
+constexpr int VK_OEM_7 = 0xDE;       // '"
 
 // PeekMessageA
 constexpr UINT PM_NOREMOVE = 0x0000;
@@ -292,11 +326,12 @@ constexpr int IDCANCEL = 2;
 // MessageBoxA
 constexpr UINT MB_OK = 0x0000;
 
-// AppendMenuA and CheckMenuItem
+// AppendMenuA, CheckMenuItem and CheckMenuRadioItem
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_BYPOSITION = 0x0400;
 
 // System colours and resources
@@ -340,7 +375,11 @@ ATOM RegisterClassA(const WNDCLASSA* window_class);
 BOOL UnregisterClassA(const char* class_name, HINSTANCE instance);
 
 // Creates a top-level window: a frame holding a menu strip (empty until SetMenu) and the
-// client area, a GL view. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
+// client area, a GL view. Over the client area the pointer's buttons make WM_LBUTTONDOWN,
+// WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP and WM_MOUSEMOVE (lParam: the client point), its
+// wheel WM_MOUSEWHEEL (lParam: the screen point); keys typed while the frame has the keyboard
+// make WM_KEYDOWN (wParam: the virtual key; lParam: repeat count 1 and the scan code), except
+// the modifier keys on their own. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
 // hInstance is the instance given) and WM_SIZE for the first size before this returns;
 // returning -1 from WM_CREATE fails the creation. CW_USEDEFAULT picks a size that suits the
 // screen. The window stays hidden until ShowWindow. Null on failure.
@@ -382,11 +421,14 @@ void PostQuitMessage(int exit_code);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the events waiting for the display without waiting for more (they become queued
 // messages), then takes at most one message, in this order: posted messages, WM_QUIT (which
-// passes every filter), mouse input, then WM_PAINT for an invalid frame (taking it does not
-// validate the frame). TRUE when one was taken. window null and both filters 0 take any message.
+// passes every filter), mouse and key input, then WM_PAINT for an invalid frame (taking it does
+// not validate the frame). TRUE when one was taken. window null and both filters 0 take any
+// message.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max, UINT remove);
 // waits until a message is there and takes it; FALSE for WM_QUIT
 BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max);
+// For a WM_KEYDOWN of a key that types a character (ASCII only here), posts WM_CHAR with it
+// (wParam the character, lParam the key's), to be taken before anything else; TRUE then.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 // Waits without spinning until a message can be taken or an event comes from the display (a
@@ -405,14 +447,26 @@ void set_message_observer(MessageObserver observer);
 
 // ---- Menus ----------------------------------------------------------------------------------
 
+// a menu bar, its items shown side by side in a frame's strip
 HMENU CreateMenu();
-// adds a command item; choosing it posts WM_COMMAND with wParam = id (high word 0)
+// a drop-down menu, shown under its item in a bar (AppendMenuA with MF_POPUP)
+HMENU CreatePopupMenu();
+// Adds an item at the end. MF_STRING: a command item; choosing it posts WM_COMMAND with
+// wParam = id (high word 0) to the frame showing the bar. MF_POPUP: id is a popup menu's handle,
+// shown when the item is chosen; a menu that holds this one cannot be put in it. A popup goes
+// with the menu that holds it. FALSE for other flags, or a dead menu.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
-// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND) or its 0-based
-// place (MF_BYPOSITION): MF_CHECKED or MF_UNCHECKED, whichever it was before, or -1 (as a
-// DWORD) when there is no such item. An item shows a box for its mark from its first call on.
-// Choosing an item does not change its mark; the program does.
+// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND, in the menu and
+// the popups it holds) or its 0-based place in the menu (MF_BYPOSITION): MF_CHECKED or
+// MF_UNCHECKED, whichever it was before, or -1 (as a DWORD) when there is no such item. An item
+// shows a box for its mark from its first call on. Choosing an item does not change its mark;
+// the program does.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+// Makes the items first to last a group of radio items and marks `check` among them alone,
+// with a bullet: by command, the items whose ids lie from first to last in the menu (or popup)
+// that holds `first`; by position, the places first to last of the menu. Nonzero when `check`
+// is one of them and is marked now; 0 (and nothing changed) when it is not.
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 BOOL SetMenu(HWND window, HMENU menu);
 // the menu SetMenu gave the window; null for none, or for no window
 HMENU GetMenu(HWND window);

@@ -96,8 +96,12 @@ bool request_close(XWindow window);
 // resizes a top-level window, as a user dragging a window manager's frame does
 void resize_window(XWindow window, int width, int height);
 
-// the window's pixels as the screen shows them; false when it cannot be read
+// the window's pixels as the screen shows them, without the windows that lie on it (a menu
+// dropped down over it reads as black there); false when it cannot be read
 bool read_window(XWindow window, Image& image);
+// a part of the screen in root coordinates, every window on it included (cut to the screen);
+// false when nothing of it can be read
+bool read_screen(const Geometry& area, Image& image);
 // a PNG of 8-bit RGB with stored (uncompressed) deflate blocks
 bool write_png(const Image& image, const std::string& path);
 
