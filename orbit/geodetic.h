@@ -20,3 +20,9 @@ struct GeodeticPoint {
 GeodeticPoint geodetic_of_earth_fixed(const Vector3& fixed);
 // the Earth-fixed position (km) of a geodetic point
 Vector3 earth_fixed_of_geodetic(const GeodeticPoint& point);
+
+// The geodetic latitude alone (radians) of an Earth-fixed position (km), in one closed step
+// (Bowring's) instead of the iteration above: within 1e-6 degrees of it (some 10 cm) from the
+// ground out to twice the geostationary distance, for drawing many points a frame. On the axis
+// it is the pole on the side of z; the centre gives 0.
+double geodetic_latitude_quick(const Vector3& fixed);
