@@ -276,6 +276,40 @@ Vector3 drawn_surface_point(const Vector3& unit_direction)
     return Vector3{unit_direction.x * r, unit_direction.y * r, unit_direction.z * r};
 }
 
+void draw_shaded_mesh(const EarthMesh& shaded, const std::vector<float>& day, const std::vector<float>& night)
+{
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, shaded.vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, shaded.texcoords.data());
+    const auto index_count = static_cast<GLsizei>(shaded.indices.size());
+
+    glColorPointer(3, GL_FLOAT, 0, day.data());
+    glBindTexture(GL_TEXTURE_2D, day_texture);
+    glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, shaded.indices.data());
+    if (night_texture != 0) {
+        // The city lights are added over the same triangles: the same vertices give the same
+        // depths, so the second pass passes where the first drew and writes no depth.
+        glColorPointer(3, GL_FLOAT, 0, night.data());
+        glBindTexture(GL_TEXTURE_2D, night_texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, shaded.indices.data());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
 void draw_earth_image(double seconds)
 {
     const double radius = drawn_radius();
@@ -288,36 +322,7 @@ void draw_earth_image(double seconds)
     glMultMatrixd(turn);
     // The shades are the Sun's light: the scene's lights, fixed to the viewer, stay off it.
     glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh.vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh.texcoords.data());
-    const auto index_count = static_cast<GLsizei>(mesh.indices.size());
-
-    glColorPointer(3, GL_FLOAT, 0, day_shade.data());
-    glBindTexture(GL_TEXTURE_2D, day_texture);
-    glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, mesh.indices.data());
-    if (night_texture != 0) {
-        // The city lights are added over the same triangles: the same vertices give the same
-        // depths, so the second pass passes where the first drew and writes no depth.
-        glColorPointer(3, GL_FLOAT, 0, night_shade.data());
-        glBindTexture(GL_TEXTURE_2D, night_texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
-        glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, mesh.indices.data());
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    draw_shaded_mesh(mesh, day_shade, night_shade);
     glEnable(GL_LIGHTING);
     glPopMatrix();
 }

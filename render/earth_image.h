@@ -78,3 +78,8 @@ Vector3 drawn_surface_point(const Vector3& unit_direction);
 // draws body 0 with the images about the current origin (the caller has moved it to the body's
 // place), for the clock's time in seconds since 1970; leaves lighting on and texturing off
 void draw_earth_image(double seconds);
+// Draws a mesh's triangles as they lie in the current frame, with the day picture under their
+// day shades and the night picture added under their night ones (three floats a vertex each,
+// as earth_shades gives them): the Earth's drawing, for the globe and the map alike. Lighting
+// is left as it is and texturing off.
+void draw_shaded_mesh(const EarthMesh& mesh, const std::vector<float>& day, const std::vector<float>& night);

@@ -19,10 +19,12 @@
 #include "render/facts_text.h"
 #include "render/ground_track.h"
 #include "render/labels.h"
+#include "render/map_view.h"
 #include "render/observer_facts.h"
 #include "render/observer_marker.h"
 #include "render/resources.h"
 #include "render/selection.h"
+#include "render/sky_view.h"
 
 namespace {
 
@@ -164,6 +166,12 @@ double scene_frame_scale(const GLdouble m[16])
     return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
 }
 
+// the globe: the scene under the view's turn and scale, the selected satellite's track and
+// footprint, the observer's marker, the catalogue and the bodies
+void draw_globe(const SelectedSatellite* selected, const Observer* observer);
+// the clock, the facts and the catalogue's legend, over every view
+void draw_frame_texts(const FactsText& facts);
+
 }  // namespace
 
 void begin_client_pixels(int width, int height)
@@ -249,6 +257,30 @@ void draw_scene()
     reserved_count = 1 + facts_text_boxes(facts, height, reserved_boxes + 1);
     if (catalogue_legend_box(reserved_boxes[reserved_count])) ++reserved_count;
 
+    // The view chosen: only what is drawn of the scene differs; the texts over it are the same.
+    if (view_mode == ViewMode::Map || view_mode == ViewMode::Sky) {
+        clear_drawn_bodies();
+        FlatViewFrame flat;
+        flat.selected = have_selected ? &selected : nullptr;
+        flat.observer = observer;
+        flat.seconds = static_cast<double>(sim_time);
+        flat.reserved = reserved_boxes;
+        flat.reserved_count = reserved_count;
+        flat.width = client_rect.right - client_rect.left;
+        flat.height = height;
+        if (view_mode == ViewMode::Map) draw_map_view(flat);
+        else draw_sky_view(flat);
+    } else {
+        forget_plotted_points();
+        draw_globe(have_selected ? &selected : nullptr, observer);
+    }
+    draw_frame_texts(facts);
+}
+
+namespace {
+
+void draw_globe(const SelectedSatellite* selected, const Observer* observer)
+{
     glPushMatrix();
     // rotation_angle is in radians, glRotatef takes degrees
     glRotatef(static_cast<GLfloat>(rotation_angle * 180.0 / std::numbers::pi),
@@ -257,9 +289,9 @@ void draw_scene()
     const auto scale = static_cast<GLfloat>(scene_scale);
     glScalef(scale, scale, scale);
     // the track and footprint before the bodies, whose names are drawn last, over everything
-    if (have_selected) {
-        draw_ground_track(selected, static_cast<double>(sim_time));
-        draw_footprint(selected, static_cast<double>(sim_time));
+    if (selected) {
+        draw_ground_track(*selected, static_cast<double>(sim_time));
+        draw_footprint(*selected, static_cast<double>(sim_time));
     }
     if (observer) draw_observer_marker(*observer, static_cast<double>(sim_time));
     // the catalogue's points before the bodies too; the depth test keeps what hides what
@@ -267,7 +299,10 @@ void draw_scene()
     draw_bodies();
     glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     glPopMatrix();
+}
 
+void draw_frame_texts(const FactsText& facts)
+{
     if (clock_every_frame || clock_refresh_count > std::min(speed, clock_refresh_limit)) {
         format_clock_text(sim_tm, clock_text);
         clock_refresh_count = 0;
@@ -279,6 +314,8 @@ void draw_scene()
     draw_catalogue_overlay();
     glFlush();
 }
+
+}  // namespace
 
 void draw_bodies()
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "orbit/look_angles.h"
+#include "orbit/passes.h"
 #include "render/facts_text.h"
 
 // The span searched about the clock's time: the passes from this far behind it (so that a
@@ -23,3 +24,10 @@ constexpr double pass_search_ahead = 3.0 * 86400.0;
 // The look needs the satellite's place now, the pass its place_at, period and eccentricity;
 // without them those lines are left out. Every pass reaches above the horizon (0 degrees).
 void add_observer_facts(FactsText& facts, const SelectedSatellite& satellite, const Observer& observer);
+
+// The pass the sky draws for the satellite: where chosen_rise is a time (seconds since 1970, a
+// pass picked from a list), the pass that rises within two minutes of it; otherwise, or where
+// the satellite has no such pass, the one under way at `now` or the next, as the facts text
+// tells it. false when there is none (or the satellite cannot be searched).
+bool pass_for_sky(const SelectedSatellite& satellite, const Observer& observer, double now, double chosen_rise,
+                  Pass& out);

@@ -1,0 +1,191 @@
+// Points, discs and names in client pixels for the map and the sky, and what the last of their
+// frames drew where.
+#include "render/plot_points.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "model/catalogue.h"
+#include "model/scene.h"
+#include "render/observer_marker.h"
+#include "render/resources.h"
+
+namespace {
+
+// pixels across, as the globe draws the catalogue
+constexpr GLfloat point_size = 2.0f;
+constexpr GLfloat chosen_point_size = 7.0f;
+const GLfloat chosen_white[] = {1.0f, 1.0f, 1.0f};
+
+// A body is a disc in a thin black ring, which keeps it apart from a bright map; its name
+// starts a little above and to the right of it.
+constexpr double body_radius = 4.0;  // pixels
+constexpr double body_ring = 1.0;
+constexpr double name_right = 7.0;
+constexpr double name_up = 5.0;
+const float ring_black[3] = {0.0f, 0.0f, 0.0f};
+const float marker_white[3] = {1.0f, 1.0f, 1.0f};
+
+// how far from what was drawn a click still finds it, pixels
+constexpr double pick_reach = 10.0;
+
+std::vector<PlottedPoint> catalogue_plot;
+bool catalogue_drawn = false;  // the plot belongs to the last flat frame
+
+struct DrawnBody {
+    int index = -1;
+    double x = 0.0;
+    double y = 0.0;
+};
+DrawnBody drawn_bodies[body_table_size];
+int drawn_count = 0;
+
+// a body's name, terminated, and how many glyphs it draws
+int name_of(const Body& body, char (&name)[name_length + 1])
+{
+    std::memcpy(name, body.name, name_length);
+    name[name_length] = '\0';
+    int glyphs = 0;
+    for (int i = 0; name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 32 && c <= 126) ++glyphs;
+    }
+    return glyphs;
+}
+
+}  // namespace
+
+std::vector<PlottedPoint>& plotted_catalogue()
+{
+    return catalogue_plot;
+}
+
+void draw_plotted_catalogue()
+{
+    catalogue_drawn = true;
+    const auto count = static_cast<GLsizei>(std::min(catalogue_plot.size(), catalogue.size()));
+    if (count == 0) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    // the alpha test leaves out what has no place, or lies out of the view's sight
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glPointSize(point_size);
+    glInterleavedArrays(GL_C4UB_V2F, 0, catalogue_plot.data());
+    glDrawArrays(GL_POINTS, 0, count);
+    const std::int32_t chosen = selected_catalogue_index();
+    if (chosen >= 0 && chosen < count && catalogue_plot[static_cast<std::size_t>(chosen)].colour[3] != 0) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(chosen_white[0], chosen_white[1], chosen_white[2], 1.0f);
+        glPointSize(chosen_point_size);
+        glDrawArrays(GL_POINTS, chosen, 1);
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void draw_disc(double x, double y, double radius, const float rgb[3])
+{
+    constexpr int segments = 20;
+    glColor3fv(rgb);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex2d(x, y);
+    for (int k = 0; k <= segments; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / segments;
+        glVertex2d(x + radius * std::cos(a), y + radius * std::sin(a));
+    }
+    glEnd();
+}
+
+void draw_observer_mark(double x, double y)
+{
+    draw_disc(x, y, observer_marker_ring_pixels, ring_black);
+    draw_disc(x, y, observer_marker_disc_pixels, marker_white);
+}
+
+void draw_text_at(double x, double y, const float rgb[3], const char* text)
+{
+    glColor3fv(rgb);
+    // half a pixel in, so that rounding cannot move the cells by one
+    glRasterPos2d(std::floor(x) + 0.5, std::floor(y) + 0.5);
+    draw_text(font_list_base, text);
+}
+
+void draw_plotted_bodies(const PlottedBody* bodies, int count, const FlatViewFrame& frame)
+{
+    count = std::clamp(count, 0, body_table_size);
+    const int selected = frame.selected ? frame.selected->body_index : -1;
+    LabelCandidate candidates[body_table_size];
+    char names[body_table_size][name_length + 1];
+    bool shown[body_table_size] = {};
+    for (int i = 0; i < count; ++i) {
+        const PlottedBody& b = bodies[i];
+        const int glyphs = b.index >= 0 && b.index < body_table_size ? name_of(body_table[b.index], names[i]) : 0;
+        if (glyphs == 0) names[i][0] = '\0';
+        LabelCandidate& c = candidates[i];
+        c.box = text_box(b.x + name_right, b.y + name_up, glyphs);
+        c.distance = b.order;
+        c.selected = b.index == selected;
+        c.hidden = glyphs == 0;
+    }
+    place_labels(candidates, count, frame.reserved, frame.reserved_count, shown);
+
+    drawn_count = 0;
+    for (int i = 0; i < count; ++i) {
+        const PlottedBody& b = bodies[i];
+        if (b.index < 0 || b.index >= body_table_size) continue;
+        float rgb[3];
+        label_colour(body_table[b.index].colour, rgb);
+        draw_disc(b.x, b.y, body_radius + body_ring, ring_black);
+        draw_disc(b.x, b.y, body_radius, rgb);
+        drawn_bodies[drawn_count++] = DrawnBody{b.index, b.x, b.y};
+    }
+    // the names over every disc
+    for (int i = 0; i < count; ++i) {
+        if (!shown[i]) continue;
+        float rgb[3];
+        label_colour(body_table[bodies[i].index].colour, rgb);
+        draw_text_at(bodies[i].x + name_right, bodies[i].y + name_up, rgb, names[i]);
+    }
+}
+
+PlotPick plotted_point_at(int x, int y_from_top)
+{
+    PlotPick pick;
+    const double px = x + 0.5;
+    const double py = (client_rect.bottom - client_rect.top) - y_from_top - 0.5;
+    double best = pick_reach;
+    for (int k = 0; k < drawn_count; ++k) {
+        const DrawnBody& b = drawn_bodies[k];
+        if (b.index <= 0) continue;
+        const double d = std::hypot(b.x - px, b.y - py);
+        if (d <= best) {
+            best = d;
+            pick.body = b.index;
+        }
+    }
+    if (!catalogue_drawn) return pick;
+    const std::size_t count = std::min(catalogue_plot.size(), catalogue.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlottedPoint& p = catalogue_plot[i];
+        if (p.colour[3] == 0) continue;
+        const double d = std::hypot(p.x - px, p.y - py);
+        // a body as near wins: it is the satellite's own record
+        if (d < best) {
+            best = d;
+            pick.body = -1;
+            pick.catalogue = static_cast<int>(i);
+        }
+    }
+    return pick;
+}
+
+void forget_plotted_points()
+{
+    drawn_count = 0;
+    catalogue_drawn = false;
+}
