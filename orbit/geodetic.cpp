@@ -52,11 +52,13 @@ double geodetic_latitude_quick(const Vector3& fixed)
 {
     constexpr double a = wgs84_equatorial_radius;
     constexpr double b = wgs84_polar_radius;
-    const double p = std::hypot(fixed.x, fixed.y);
+    // square roots rather than std::hypot, which guards against overflows that distances in
+    // kilometres never come near, at several times the cost
+    const double p = std::sqrt(fixed.x * fixed.x + fixed.y * fixed.y);
     // the parametric latitude of the point's direction, as its sine and cosine
     const double u = fixed.z * a;
     const double v = p * b;
-    const double r = std::hypot(u, v);
+    const double r = std::sqrt(u * u + v * v);
     if (!(r > 0.0)) return 0.0;
     const double s = u / r;
     const double c = v / r;

@@ -27,6 +27,7 @@ constexpr double night_gain = 4.0;  // per unit of the Sun's direction along the
 
 GLuint day_texture = 0;
 GLuint night_texture = 0;
+unsigned pictures_generation = 0;  // counts every change of the textures in use
 
 EarthMesh mesh;               // for the radius of the last body 0 drawn
 std::vector<float> day_shade; // kept from frame to frame, so that a frame allocates nothing
@@ -233,6 +234,7 @@ bool upload_earth_images(const DecodedImage& day, const DecodedImage* night)
     delete_texture(night_texture);
     day_texture = upload_texture(day);
     if (day_texture != 0 && night) night_texture = upload_texture(*night);
+    ++pictures_generation;
     return day_texture != 0;
 }
 
@@ -255,6 +257,12 @@ void use_earth_textures(const EarthTextures& textures)
 {
     day_texture = textures.day;
     night_texture = textures.night;
+    ++pictures_generation;
+}
+
+unsigned earth_pictures_generation()
+{
+    return pictures_generation;
 }
 
 bool earth_drawn_textured()
@@ -276,7 +284,8 @@ Vector3 drawn_surface_point(const Vector3& unit_direction)
     return Vector3{unit_direction.x * r, unit_direction.y * r, unit_direction.z * r};
 }
 
-void draw_shaded_mesh(const EarthMesh& shaded, const std::vector<float>& day, const std::vector<float>& night)
+void draw_shaded_mesh(const EarthMesh& shaded, const std::vector<float>& day, const std::vector<float>& night,
+                      const std::vector<unsigned short>* night_indices, bool one_level)
 {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -287,18 +296,24 @@ void draw_shaded_mesh(const EarthMesh& shaded, const std::vector<float>& day, co
     glTexCoordPointer(2, GL_FLOAT, 0, shaded.texcoords.data());
     const auto index_count = static_cast<GLsizei>(shaded.indices.size());
 
+    // One level of the picture is sampled where the drawing is about its own size: the blend
+    // of two levels costs the rasteriser about as much again and shows nothing more there.
+    const GLint filter = one_level ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
     glColorPointer(3, GL_FLOAT, 0, day.data());
     glBindTexture(GL_TEXTURE_2D, day_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, shaded.indices.data());
-    if (night_texture != 0) {
+    const std::vector<unsigned short>& lit = night_indices ? *night_indices : shaded.indices;
+    if (night_texture != 0 && !lit.empty()) {
         // The city lights are added over the same triangles: the same vertices give the same
         // depths, so the second pass passes where the first drew and writes no depth.
         glColorPointer(3, GL_FLOAT, 0, night.data());
         glBindTexture(GL_TEXTURE_2D, night_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
-        glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, shaded.indices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lit.size()), GL_UNSIGNED_SHORT, lit.data());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

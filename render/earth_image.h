@@ -68,6 +68,9 @@ struct EarthTextures {
 };
 EarthTextures earth_textures();
 void use_earth_textures(const EarthTextures& textures);
+// a number that changes with every upload, hand-over or loss of the textures: what was drawn
+// from the earlier ones is out of date
+unsigned earth_pictures_generation();
 
 // whether body 0, as the frame draws it now, is the textured ellipsoid
 bool earth_drawn_textured();
@@ -80,6 +83,9 @@ Vector3 drawn_surface_point(const Vector3& unit_direction);
 void draw_earth_image(double seconds);
 // Draws a mesh's triangles as they lie in the current frame, with the day picture under their
 // day shades and the night picture added under their night ones (three floats a vertex each,
-// as earth_shades gives them): the Earth's drawing, for the globe and the map alike. Lighting
-// is left as it is and texturing off.
-void draw_shaded_mesh(const EarthMesh& mesh, const std::vector<float>& day, const std::vector<float>& night);
+// as earth_shades gives them): the Earth's drawing, for the globe and the map alike. The night
+// picture goes over night_indices' triangles where given (those with any night at all), else
+// over all; one_level samples the nearest level of the pictures instead of blending two (for a
+// drawing about as large as the pictures). Lighting is left as it is and texturing off.
+void draw_shaded_mesh(const EarthMesh& mesh, const std::vector<float>& day, const std::vector<float>& night,
+                      const std::vector<unsigned short>* night_indices = nullptr, bool one_level = false);

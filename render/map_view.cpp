@@ -19,6 +19,7 @@
 #include "orbit/geodetic.h"
 #include "orbit/sidereal.h"
 #include "orbit/vector.h"
+#include "platform/platform.h"
 #include "render/earth_image.h"
 #include "render/frame.h"
 #include "render/ground_track.h"
@@ -27,8 +28,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 // a cell of the shading's mesh: 3 degrees of longitude and of latitude
-constexpr int mesh_columns = 120;
-constexpr int mesh_rows = 60;
+constexpr int mesh_columns = 60;
+constexpr int mesh_rows = 30;
 constexpr int grid_step_degrees = 30;
 constexpr int footprint_points = 180;   // of its outline
 constexpr int footprint_strips = 180;   // meridians its ground is filled along
@@ -53,6 +54,20 @@ constexpr int text_backing_margin = 3;  // pixels
 EarthMesh map_mesh;  // in map units: x 0 - 1 from the left edge, y 0 - 1 from the bottom
 std::vector<float> day_shade;
 std::vector<float> night_shade;
+std::vector<unsigned short> night_triangles;  // of the mesh's triangles, those with any night
+
+// The triangles with night at any vertex: the night picture is added over those alone, about
+// half the map, rather than over all of it.
+void find_night_triangles()
+{
+    night_triangles.clear();
+    const std::vector<unsigned short>& all = map_mesh.indices;
+    for (std::size_t k = 0; k + 2 < all.size(); k += 3) {
+        const bool night = night_shade[3 * all[k]] > 0.0f || night_shade[3 * all[k + 1]] > 0.0f ||
+                           night_shade[3 * all[k + 2]] > 0.0f;
+        if (night) night_triangles.insert(night_triangles.end(), {all[k], all[k + 1], all[k + 2]});
+    }
+}
 
 // The mesh for the shading: each vertex's normal is the ellipsoid's at its geodetic latitude and
 // longitude, as on the globe, and its texture coordinates are the picture's there.
@@ -126,6 +141,95 @@ void fill_rectangle(double left, double bottom, double right, double top)
     glEnd();
 }
 
+// The shaded picture as a frame drew it, copied into a texture of its own, and what it was
+// drawn for. The picture changes only as the Sun moves: until it has moved a pixel of the map,
+// the copy is drawn instead, texel for pixel, in a fraction of the shading's time.
+struct KeptPicture {
+    GLuint texture = 0;
+    int texture_width = 0;   // a power of two, as OpenGL 1.1 wants
+    int texture_height = 0;
+    HGLRC context = nullptr;  // the texture's
+    unsigned generation = 0;  // of the pictures it was drawn from
+    int left = 0, bottom = 0, width = 0, height = 0;  // the map's pixels it holds
+    Vector3 sun;              // Earth-fixed, unit
+    bool valid = false;
+};
+KeptPicture kept;
+
+int power_of_two_at_least(int n)
+{
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+bool kept_picture_fits(const MapArea& area, const Vector3& sun)
+{
+    if (!kept.valid || kept.context != wglGetCurrentContext() || kept.generation != earth_pictures_generation() ||
+        kept.left != static_cast<int>(area.left) || kept.bottom != static_cast<int>(area.bottom) ||
+        kept.width != static_cast<int>(area.width) || kept.height != static_cast<int>(area.height))
+        return false;
+    // a pixel of the map is 2 pi / width radians of longitude
+    const double moved = std::acos(std::clamp(sun.x * kept.sun.x + sun.y * kept.sun.y + sun.z * kept.sun.z, -1.0, 1.0));
+    return moved < 2 * pi / area.width;
+}
+
+// copies the map's pixels, just drawn, into the kept picture
+void keep_picture(const MapArea& area, const Vector3& sun)
+{
+    const int width = static_cast<int>(area.width);
+    const int height = static_cast<int>(area.height);
+    if (kept.context != wglGetCurrentContext()) {
+        // a texture of another context is that context's to free, with it
+        kept.texture = 0;
+        kept.context = wglGetCurrentContext();
+    }
+    if (kept.texture == 0) glGenTextures(1, &kept.texture);
+    if (kept.texture == 0) return;
+    glBindTexture(GL_TEXTURE_2D, kept.texture);
+    if (kept.texture_width < width || kept.texture_height < height || !glIsTexture(kept.texture)) {
+        kept.texture_width = power_of_two_at_least(width);
+        kept.texture_height = power_of_two_at_least(height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kept.texture_width, kept.texture_height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLint>(area.left), static_cast<GLint>(area.bottom), width,
+                        height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    kept.generation = earth_pictures_generation();
+    kept.left = static_cast<int>(area.left);
+    kept.bottom = static_cast<int>(area.bottom);
+    kept.width = width;
+    kept.height = height;
+    kept.sun = sun;
+    kept.valid = true;
+}
+
+void draw_kept_picture(const MapArea& area)
+{
+    const double s = static_cast<double>(kept.width) / kept.texture_width;
+    const double t = static_cast<double>(kept.height) / kept.texture_height;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, kept.texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 0.0);
+    glVertex2d(area.left, area.bottom);
+    glTexCoord2d(s, 0.0);
+    glVertex2d(area.left + area.width, area.bottom);
+    glTexCoord2d(s, t);
+    glVertex2d(area.left + area.width, area.bottom + area.height);
+    glTexCoord2d(0.0, t);
+    glVertex2d(area.left, area.bottom + area.height);
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
 void draw_earth(const MapArea& area, double seconds)
 {
     if (!earth_image_ready()) {
@@ -135,13 +239,21 @@ void draw_earth(const MapArea& area, double seconds)
         fill_rectangle(area.left, area.bottom, area.left + area.width, area.bottom + area.height);
         return;
     }
+    const Vector3 sun = sun_in_earth_frame(seconds);
+    if (kept_picture_fits(area, sun)) {
+        draw_kept_picture(area);
+        return;
+    }
     if (map_mesh.vertices.empty()) map_mesh = build_map_mesh();
-    earth_shades(map_mesh, sun_in_earth_frame(seconds), day_shade, night_shade);
+    earth_shades(map_mesh, sun, day_shade, night_shade);
+    find_night_triangles();
     glPushMatrix();
     glTranslated(area.left, area.bottom, 0.0);
     glScaled(area.width, area.height, 1.0);
-    draw_shaded_mesh(map_mesh, day_shade, night_shade);
+    draw_shaded_mesh(map_mesh, day_shade, night_shade, &night_triangles, true);
     glPopMatrix();
+    // nothing else has been drawn over the map yet: these are the picture's pixels alone
+    keep_picture(area, sun);
 }
 
 void draw_grid(const MapArea& area)
@@ -338,13 +450,15 @@ void back_the_texts(const FlatViewFrame& frame)
 
 MapArea map_area(int width, int height)
 {
+    // whole pixels, an even width, so that the picture kept from frame to frame fits it exactly
     MapArea area;
-    const double w = std::max(width, 0);
-    const double h = std::max(height, 0);
-    area.width = std::min(w, 2.0 * h);
-    area.height = area.width / 2.0;
-    area.left = std::floor((w - area.width) / 2.0);
-    area.bottom = std::floor((h - area.height) / 2.0);
+    const int w = std::max(width, 0);
+    const int h = std::max(height, 0);
+    const int map_height = std::min(w / 2, h);
+    area.width = 2.0 * map_height;
+    area.height = map_height;
+    area.left = (w - 2 * map_height) / 2;
+    area.bottom = (h - map_height) / 2;
     return area;
 }
 
@@ -426,6 +540,9 @@ void draw_map_view(const FlatViewFrame& frame)
     begin_client_pixels(frame.width, frame.height);
 
     draw_earth(area, frame.seconds);
+    // The picture is most of the rasteriser's work: handed over now, it is drawn while the
+    // catalogue's sub-points are worked out.
+    glFlush();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     draw_grid(area);

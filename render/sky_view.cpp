@@ -59,7 +59,9 @@ Direction direction_of(const Observer& o, const Vector3& fixed)
     const double east = d.x * o.east.x + d.y * o.east.y + d.z * o.east.z;
     const double north = d.x * o.north.x + d.y * o.north.y + d.z * o.north.z;
     const double up = d.x * o.up.x + d.y * o.up.y + d.z * o.up.z;
-    return Direction{std::atan2(east, north), std::atan2(up, std::hypot(east, north))};
+    // a square root rather than std::hypot, whose guard against overflow costs several times
+    // as much, for every satellite of the catalogue a frame
+    return Direction{std::atan2(east, north), std::atan2(up, std::sqrt(east * east + north * north))};
 }
 
 // The selected satellite's pass, in directions, and what it was worked out for.

@@ -24,8 +24,10 @@ TEST(MapView, TheMapIsTheLargestTwoToOneRectangleCentredInTheWindow)
         double left, bottom, map_width;
     };
     // as wide as the window where it is at least half as tall, else as tall as the window
+    // (in whole pixels and an even width)
     for (const Case& c : {Case{800, 600, 0, 100, 800}, Case{800, 400, 0, 0, 800}, Case{1000, 300, 200, 0, 600},
-                          Case{801, 600, 0, 99, 801}, Case{0, 0, 0, 0, 0}, Case{-5, 100, 0, 50, 0}}) {
+                          Case{801, 601, 0, 100, 800}, Case{803, 300, 101, 0, 600}, Case{0, 0, 0, 0, 0},
+                          Case{-5, 100, 0, 50, 0}}) {
         const MapArea a = map_area(c.width, c.height);
         EXPECT_EQ(a.left, c.left) << c.width << " x " << c.height;
         EXPECT_EQ(a.bottom, c.bottom) << c.width << " x " << c.height;
