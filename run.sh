@@ -13,8 +13,9 @@
 #                            rows beside satellite.js, which npm installs into build-bench/)
 #   ./run.sh memcheck        runs the viewer under valgrind through a dialog and a file load
 #   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the choice of reader before it,
-#                            the program's text conversions, the ephemeris tool's command line
-#                            and the TLE reader with the SGP4 model, SECONDS each (60)
+#                            the program's text conversions, the command lines of the viewer
+#                            and of the ephemeris tool, and the TLE reader with the SGP4 model,
+#                            SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
@@ -296,7 +297,7 @@ case "${1:-}" in
     CC=clang CXX=clang++ build_in "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
-    mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/tle_file"
+    mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/viewer_args" "$corpus/tle_file"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
     cp "$top"/tests/fixtures/*.tle "$top"/tests/fixtures/sgp4/SGP4-VER.TLE "$corpus/tle_file/"
     printf '79.4731' >"$corpus/text/element"; printf '  -12abc' >"$corpus/text/integer"
@@ -304,7 +305,9 @@ case "${1:-}" in
     printf 'scene.txt\x00--from\x002026-12-20T12:00:00Z\x00--step\x00600\x00--count\x006' >"$corpus/ephemeris_args/series"
     printf 'scene.txt\x00--passes\x00--observer\x0052.37,4.9,-2\x00--from\x002026-12-20T12:00:00Z\x00--days\x001.5\x00--min-elevation\x0010' \
       >"$corpus/ephemeris_args/passes"
-    for target in orbit_file text ephemeris_args tle_file; do
+    printf -- '--real-time\x00--start\x002027-03-20T10:40:00Z\x00--observer=45.5,-73.57\x00scene.tle' \
+      >"$corpus/viewer_args/options"
+    for target in orbit_file text ephemeris_args viewer_args tle_file; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
         "$corpus/$target" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }

@@ -49,15 +49,15 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/gl_window.h"
-#include "../tests/support/tle_generator.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/tle_generator.h"
 #include "bench/minimal_frame.h"
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/tle_file.h"
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 #include "model/calendar.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
@@ -65,6 +65,8 @@
 #include "orbit/sgp4_place.h"
 #include "render/context.h"
 #include "render/earth_image.h"
+#include "render/camera.h"
+#include "render/clock_label.h"
 #include "render/frame.h"
 #include "render/image_file.h"
 #include "render/labels.h"
@@ -264,13 +266,7 @@ bool open_render_window(ClientSize size, RenderWindow& out)
     client_rect = out.client;
     set_projection(size.width, size.height);
     init_gl_state();
-    for (int i = 0; i < body_count; ++i) {
-        const Body& body = body_table[i];
-        if (body.motion == Keplerian)
-            make_sphere_list(i, body.radius, body.colour);
-        else
-            make_cube_list(i, body.colour);
-    }
+    for (int i = 0; i < body_count; ++i) record_body_list(i, body_table[i]);
     // each window's context has its own lists: there is no earlier block in this one to delete
     forget_font_lists();
     out.font_base = build_font_lists();

@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/tle_generator.h"
+#include "tests/support/tle_generator.h"
+#include "model/maths.h"
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/tle_file.h"
@@ -67,7 +68,6 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr int time_count = 64;  // the placement cycles through this many times
 
 double radians(double degrees)

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testkit.h"
-#include "../tests/support/child_process.h"
-#include "../tests/support/temp_dir.h"
-#include "../tests/support/tle_generator.h"
+#include "tests/kit/testkit.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 
@@ -53,14 +53,6 @@ std::string full_scene()
               << (i % 4) * 0.25 + 0.2 << " " << (i % 2) * 0.6 + 0.3 << "\n";
     }
     return scene.str();
-}
-
-std::string catalogue_of_today(int count)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    return tle_generator::file_of(count, utc.tm_year % 100, utc.tm_yday + 1.0);
 }
 
 std::int64_t monotonic_ns()
@@ -188,7 +180,7 @@ int main(int argc, char** argv)
     }
 
     // Thirty satellites of today's epoch; the clocks take turns, three runs each.
-    const std::string thirty = catalogue_of_today(30);
+    const std::string thirty = tle_generator::file_of_today(30);
     double real_time = 0;
     double as_fast = 0;
     bool measured = true;
@@ -208,7 +200,7 @@ int main(int argc, char** argv)
         std::printf("RESULT varnolt CPU s per s untouched, 30 satellites, real time | no figures\n");
 
     const Figures bodies = rows[2].figures;
-    const Figures many = run(program, catalogue_of_today(10000), seconds);
+    const Figures many = run(program, tle_generator::file_of_today(10000), seconds);
     if (!many.ok || !bodies.ok) {
         std::printf("RESULT varnolt, 10000 catalogue satellites | no figures\n");
         return 0;

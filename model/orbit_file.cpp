@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "model/number_text.h"
-#include "model/scene_file.h"
+#include "model/input_file.h"
 #include "model/scene.h"
 
 namespace {
@@ -125,7 +125,7 @@ std::int32_t load_orbit_file(const char* path, int* open_error)
     if (open_error) *open_error = 0;
 
     int problem = 0;
-    std::FILE* file = open_scene_file(path, problem);
+    std::FILE* file = open_input_file(path, problem);
     if (!file) {
         if (open_error) *open_error = problem;
         return 0;
@@ -144,7 +144,7 @@ std::int32_t load_orbit_file(const char* path, int* open_error)
     errno = 0;
     for (int b = std::getc(file); b != EOF; byte_before = b, b = std::getc(file)) {
         if (++bytes_read > scene_file_byte_limit) {
-            problem = scene_file_too_large;
+            problem = input_file_too_large;
             break;
         }
         Body& body = body_table[current];

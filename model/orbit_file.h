@@ -19,7 +19,7 @@
 // view_distance, scene_scale and time_step. Returns the number of bodies read, 0 - 31; the
 // caller stores it as body_count. Fields that the file does not carry keep their values.
 // When open_error is given it receives 0, or the problem that stopped the reading, as
-// open_scene_file and scene_file_problem number them: the file could not be opened or is not a
+// open_input_file and input_file_problem number them: the file could not be opened or is not a
 // regular file (only record 0's name has then been cleared), a read failed, or the file passed
 // scene_file_byte_limit (the records reached so far have then been written). The result is
 // 0 whenever there was a problem; callers that must keep the scene restore it.

@@ -1,9 +1,5 @@
 #include "model/scene_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,67 +12,6 @@
 #include "model/text_lines.h"
 #include "model/tle_file.h"
 #include "model/tle_lines.h"
-
-namespace {
-
-#ifdef _WIN32
-// Binary mode: text mode would end the file at a Ctrl-Z byte and drop carriage returns. Windows
-// has no FIFOs to wait on and no controlling terminal, and its descriptors are not inherited.
-constexpr int open_flags = O_RDONLY | O_BINARY;
-#else
-// Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for
-// one; the check below then refuses it. Regular files ignore the flag.
-constexpr int open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-#endif
-
-}  // namespace
-
-std::FILE* open_scene_file(const char* path, int& error)
-{
-    error = 0;
-    const int fd = ::open(path, open_flags);
-    if (fd < 0) {
-        error = errno;
-#ifdef _WIN32
-        // Windows refuses to open a folder as a file, and says only that access is denied.
-        struct stat status {};
-        if (error == EACCES && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
-#endif
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        error = EISDIR;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = scene_file_not_regular;
-    }
-    if (error != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        error = errno;
-        ::close(fd);
-    }
-    return file;
-}
-
-const char* scene_file_problem(int error)
-{
-    switch (error) {
-    case scene_file_not_regular:
-        return "not a regular file (a device, a pipe or a socket)";
-    case scene_file_too_large:
-        return "larger than 16 MB, more than any scene holds; reading stopped there";
-    case scene_file_not_text:
-        return "not a text file";
-    default:
-        return std::strerror(error);
-    }
-}
 
 void keep_scene_file_targets(SceneFileTargets& out)
 {
@@ -120,13 +55,13 @@ struct TextCensus {
 };
 
 // Streams the lines of the file at path to reader until it finds a physical line, with the
-// limits and checks of open_scene_file; the problem that stopped it, or 0. The bytes after a
+// limits and checks of open_input_file; the problem that stopped it, or 0. The bytes after a
 // physical line are read too, and only looked at: either reader would make bodies of a
 // program's bytes, with box glyphs for names, so a file that is not text is refused whole.
 int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress& progress)
 {
     int problem = 0;
-    std::FILE* file = open_scene_file(path, problem);
+    std::FILE* file = open_input_file(path, problem);
     if (!file) return problem;
     std::error_code unknown;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, unknown));  // for the progress only
@@ -145,7 +80,7 @@ int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress
         const bool first = census.bytes == 0;
         census.count(bytes);
         if (census.bytes > scene_file_byte_limit) {
-            problem = scene_file_too_large;
+            problem = input_file_too_large;
             break;
         }
         // The orbit file reader passes over the mark by itself, as it does any byte above 126.
@@ -154,7 +89,7 @@ int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress
     }
     if (problem == 0 && std::ferror(file)) problem = errno != 0 ? errno : EIO;
     std::fclose(file);
-    if (problem == 0 && !census.text()) problem = scene_file_not_text;
+    if (problem == 0 && !census.text()) problem = input_file_not_text;
     if (problem == 0 && going) splitter.finish(each_line);
     return problem;
 }

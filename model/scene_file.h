@@ -1,10 +1,5 @@
-// Opening the files a scene is read from.
-//
-// A scene file must be a regular file of a sane size: a folder, a device or a pipe is refused
-// before a byte is read (a FIFO would block the open, /dev/zero would never end), and reading
-// stops at scene_file_byte_limit. A file that is not text (a program, an image) is refused
-// once read. The problems are numbered as errno numbers are, so callers hand on one int and
-// name it with scene_file_problem.
+// Loading a scene file: choosing its reader, and keeping the scene to put back. The files are
+// opened and their problems numbered and named as model/input_file.h says.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/input_file.h"
 #include "model/scene.h"
-
-constexpr int scene_file_not_regular = -1;  // a device, a pipe or a socket
-constexpr int scene_file_too_large = -2;    // reading stopped at the limit
-constexpr int scene_file_not_text = -3;     // NUL bytes, or control bytes no text has
-constexpr std::int64_t scene_file_byte_limit = 16 * 1024 * 1024;  // far beyond any scene
-
-// the file at path opened for reading, or null with error set to errno (EISDIR for a folder)
-// or scene_file_not_regular; error is 0 on success
-std::FILE* open_scene_file(const char* path, int& error);
-
-// the reason for a problem number: the system's words for errno values, ours for the others
-const char* scene_file_problem(int error);
 
 // Everything a scene file's reader may write: the records and the header's values. A load that
 // must leave the scene as it was when it fails keeps these first and puts them back.
@@ -41,7 +25,7 @@ void restore_scene_file_targets(const SceneFileTargets& kept);
 
 // What loading a scene file gave.
 struct SceneFileReport {
-    int problem = 0;        // 0, or what stopped the reading, numbered as for open_scene_file
+    int problem = 0;        // 0, or what stopped the reading, numbered as for open_input_file
     bool tle = false;       // read as a plain TLE file
     std::int32_t count = 0; // the bodies read: body_count's new value (0 whenever problem is set)
     std::int32_t satellites = 0;  // of a TLE file: the sets that read, all in the catalogue

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "model/text_lines.h"
 #include "model/tle_lines.h"
@@ -24,7 +25,6 @@ constexpr double half_field_tangent = 0.17632698070846498;  // tan(10 degrees)
 constexpr double margin = 1.1;
 
 constexpr double earth_mu = 398600.8;  // km^3 / s^2, the constant of the element sets' theory
-constexpr double pi = 3.141592653589793;
 
 // Distinct colours at full light, none of them the trails' yellow.
 constexpr double palette[][3] = {

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "model/calendar.h"
+#include "model/maths.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double two_thirds = 2.0 / 3.0;  // the double nearest 2/3: Kepler's third law
 constexpr double not_a_day = std::numeric_limits<double>::quiet_NaN();
 
@@ -19,11 +19,6 @@ constexpr double not_a_day = std::numeric_limits<double>::quiet_NaN();
 // 31 December of the year before its own, so its year may go one less far back.
 constexpr double earliest_epoch_year = -999999998.0;
 constexpr double latest_epoch_year = 999999999.0;
-
-double radians(double degrees)
-{
-    return degrees / 180.0 * pi;
-}
 
 bool finite3(double x, double y, double z)
 {

@@ -2,17 +2,12 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/sidereal.h"
 #include "orbit/vector.h"
 
 namespace {
 
-constexpr double two_pi = 2.0 * 3.141592653589793;
-
-double dot(const Vector3& a, const Vector3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 }  // namespace
 
@@ -46,15 +41,15 @@ LookAngles look_angles(const Observer& observer, const Vector3& position, const 
         out.elevation = two_pi / 4.0;
         return out;
     }
-    const double east = dot(line, observer.east);
-    const double north = dot(line, observer.north);
-    const double up = dot(line, observer.up);
+    const double east = vec3_dot(line, observer.east);
+    const double north = vec3_dot(line, observer.north);
+    const double up = vec3_dot(line, observer.up);
     // atan2 of the height over the horizontal distance holds its precision at the zenith,
     // where an arcsine of up / range would not
     out.elevation = std::atan2(up, std::hypot(east, north));
     out.azimuth = std::atan2(east, north);
     if (out.azimuth < 0.0) out.azimuth += two_pi;
-    out.range_rate = dot(line, over_ground) / out.range;
+    out.range_rate = vec3_dot(line, over_ground) / out.range;
     return out;
 }
 
@@ -67,7 +62,7 @@ double elevation_sine_of_fixed(const Observer& observer, const Vector3& fixed)
 {
     const Vector3 line = vec3_sub(fixed, observer.position);
     const double range = vec3_length(line);
-    return range > 0.0 ? dot(line, observer.up) / range : 1.0;
+    return range > 0.0 ? vec3_dot(line, observer.up) / range : 1.0;
 }
 
 GeodeticPoint sub_point(const Vector3& position, double gmst)

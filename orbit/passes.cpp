@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
 #include "orbit/sidereal.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double earth_mu = 398600.4418;  // km^3 / s^2: sizes an orbit from its mean motion
 constexpr double out_of_sight = -2.0;     // the elevation sine given to a time with no place
 
@@ -35,15 +35,9 @@ constexpr double coarsest_step = 1800.0;
 constexpr double time_tolerance = 1e-3;  // seconds, of every rise, set and culmination
 constexpr int most_refinements = 100;    // steps of one refinement; none needs near as many
 
-double dot(const Vector3& a, const Vector3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 double angle_between(const Vector3& a, const Vector3& b)
 {
-    const Vector3 cross{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    return std::atan2(vec3_length(cross), dot(a, b));
+    return std::atan2(vec3_length(vec3_cross(a, b)), vec3_dot(a, b));
 }
 
 bool place_sgp4(const void* body, double seconds, Vector3& position)

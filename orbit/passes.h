@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/scene.h"
+#include "model/maths.h"
 #include "orbit/look_angles.h"
 #include "orbit/sgp4.h"
+
+struct Body;
 
 // What the search needs of a body: where it stands, and its orbit's mean motion and
 // eccentricity, which bound how far out and how fast it can move across the sky.
@@ -35,7 +37,7 @@ PassBody pass_body_of_kepler(const Body& body);
 
 // How dark the sky must be to see a satellite: the Sun this far below the horizon (civil
 // twilight's end), radians.
-constexpr double dark_sky_sun_elevation = -6.0 * 3.141592653589793 / 180.0;
+constexpr double dark_sky_sun_elevation = radians(-6.0);
 
 struct Pass {
     // false when the pass was under way when the search began (rise is then the search's

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/sgp4_terms.h"
 
 using namespace sgp4_terms;
 
 namespace {
 
-constexpr double degrees_to_radians = pi / 180.0;
 constexpr double revolutions_per_day_to_radians_per_minute = two_pi / minutes_per_day;
 
 constexpr double deep_space_period = 225.0;  // minutes: from here on the deep-space theory
@@ -81,10 +81,10 @@ Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model)
     m.epoch_days_since_1970 = record.epoch_days_since_1970;
     m.bstar = record.bstar;
     m.ecco = record.eccentricity;
-    m.inclo = record.inclination * degrees_to_radians;
-    m.nodeo = record.raan * degrees_to_radians;
-    m.argpo = record.arg_perigee * degrees_to_radians;
-    m.mo = record.mean_anomaly * degrees_to_radians;
+    m.inclo = record.inclination * radians_per_degree;
+    m.nodeo = record.raan * radians_per_degree;
+    m.argpo = record.arg_perigee * radians_per_degree;
+    m.mo = record.mean_anomaly * radians_per_degree;
     m.no_kozai = record.mean_motion * revolutions_per_day_to_radians_per_minute;
     if (!valid_elements(record)) {
         model = m;

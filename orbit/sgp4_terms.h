@@ -5,12 +5,13 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/sgp4.h"
 
 namespace sgp4_terms {
 
-constexpr double pi = 3.141592653589793;
-constexpr double two_pi = 2.0 * pi;
+using ::pi;
+using ::two_pi;
 constexpr double two_thirds = 2.0 / 3.0;
 
 // WGS-72, the Earth model the element sets are fitted with. The theory measures lengths in

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/kepler.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double two_pi = 2.0 * pi;
 constexpr double j2000_days_since_1970 = 10957.5;  // 2000-01-01 12:00
 
 }  // namespace
@@ -19,7 +18,7 @@ double greenwich_sidereal(double days_since_1970)
     const double seconds = -6.2e-6 * centuries * centuries * centuries +
                            0.093104 * centuries * centuries +
                            (876600.0 * 3600.0 + 8640184.812866) * centuries + 67310.54841;
-    double angle = std::fmod(seconds * (pi / 180.0) / 240.0, two_pi);  // 240 s of time per degree
+    double angle = std::fmod(radians(seconds) / 240.0, two_pi);  // 240 s of time per degree
     if (angle < 0.0) angle += two_pi;
     return angle;
 }

@@ -2,17 +2,12 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "orbit/geodetic.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double j2000_days_since_1970 = 10957.5;  // 2000-01-01 12:00
-
-double radians(double degrees)
-{
-    return degrees * (pi / 180.0);
-}
 
 // the Sun's mean anomaly, radians, at n days from J2000.0
 double mean_anomaly(double n)

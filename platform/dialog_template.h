@@ -8,29 +8,32 @@
 // A dialog template as data: sizes and positions in dialog units of the template's font
 // (x units are a quarter of the font's average character width, y units an eighth of its
 // height). Class names are "button", "edit" and "static"; id -1 marks a control nobody reads.
+// Written with designated initialisers, each control reads as
+// {.class_name = "edit", .id = 210, .style = edit_style, .x = 176, .y = 2, .width = 50, .height = 10};
+// a control's text is empty unless given.
 struct DialogControl {
-    const char* class_name;
-    int id;
-    DWORD style;
-    short x;
-    short y;
-    short width;
-    short height;
-    const char* text;
+    const char* class_name = "";
+    int id = -1;
+    DWORD style = 0;
+    short x = 0;
+    short y = 0;
+    short width = 0;
+    short height = 0;
+    const char* text = "";
 };
 
 struct DialogTemplate {
-    const char* name;  // the name DialogBoxParamA is given, for example "DIALOG1"
-    DWORD style;
-    short x;
-    short y;
-    short width;
-    short height;
-    const char* caption;
-    const char* font_name;
-    int font_points;
-    const DialogControl* controls;
-    int control_count;
+    const char* name = "";  // the name DialogBoxParamA is given, for example "DIALOG1"
+    DWORD style = 0;
+    short x = 0;
+    short y = 0;
+    short width = 0;
+    short height = 0;
+    const char* caption = "";
+    const char* font_name = "";
+    int font_points = 0;
+    const DialogControl* controls = nullptr;
+    int control_count = 0;
 };
 
 // makes a template known under its name for DialogBoxParamA (the program's resources);

@@ -17,6 +17,7 @@
 
 class ClientView;
 class Fl_Menu_Bar;
+class Fl_Native_File_Chooser;
 
 enum class WindowKind { frame, dialog, control };
 
@@ -79,16 +80,22 @@ public:
 // the test seam's observer of every message a window or dialog procedure is given
 extern MessageObserver message_observer;
 
-// ---- window.cpp ----
+// ---- display.cpp ----
 // XOpenDisplay of DISPLAY, tried again for up to a second when it fails: a server busy with
 // clients coming and going now and then drops a new connection, and the program would start
 // without a window. Null when no display is named, or none answered.
 Display* connect_display();
 // opens FLTK's connection to the X server once; false (and no exit) when there is none
 bool open_display();
+
+// ---- handles.cpp ----
+// every live window, in the order they were made
+std::vector<PlatformWindow*>& live_windows();
 // gives the window its handle, never given before, and makes it live: the layer's calls
 // accept only live handles
 HWND register_window(PlatformWindow* window);
+// the window is no longer live: its handle names nothing from now on
+void unregister_window(PlatformWindow* window);
 // the live window a handle names; null for a dead, foreign or null handle
 PlatformWindow* window_object(HWND handle);
 bool window_alive(const PlatformWindow* window);
@@ -96,6 +103,8 @@ bool window_alive(const PlatformWindow* window);
 PlatformWindow* window_of_dc(HDC dc);
 // the live frame whose client area is that X window
 PlatformWindow* frame_of_view(Window view);
+
+// ---- window.cpp ----
 // marks a frame's client area invalid: WM_PAINT is generated for it until it is validated
 void request_paint(PlatformWindow* window);
 // the first shown, invalid frame that a message filter for `filter` (null: any) takes
@@ -132,6 +141,14 @@ bool run_modal_loop(const std::function<bool()>& done);
 // set while a toolkit's own modal loop (the file chooser) runs in place of ours
 extern bool foreign_modal_loop;
 void dispatch_waiting_messages();
+
+// ---- desktop_toolkit.cpp ----
+// shows FLTK's native chooser, our windows painting on while its loop runs in place of ours;
+// what the chooser's show() returns
+int run_chooser(Fl_Native_File_Chooser& chooser);
+// Sends what GDK holds in its output buffer and waits until the server has it; nothing where
+// FLTK shows a chooser of its own. Called once a chooser has gone.
+void flush_desktop_toolkit();
 
 // ---- view.cpp ----
 // sees the display's pointer and key events before FLTK does: those over a client area become

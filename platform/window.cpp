@@ -5,37 +5,17 @@
 
 #include <FL/Fl_Menu_Bar.H>
 
-#include <pthread.h>
-#include <signal.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <strings.h>
-#include <thread>
 #include <list>
+#include <string>
 #include <vector>
-
-struct PlatformInstance {
-    int unused;
-};
-struct PlatformIcon {
-    int unused;
-};
-struct PlatformCursor {
-    int unused;
-};
 
 namespace {
 
 constexpr int menu_strip_height = 25;  // pixels
-// the stock resources are the integer names from 32512 on; the module itself has none
-constexpr std::uintptr_t first_stock_resource = 32512;
-constexpr std::uintptr_t last_stock_resource = 32651;
 
 struct WindowClass {
     std::string name;
@@ -52,16 +32,6 @@ std::list<WindowClass>& window_classes()
     return classes;
 }
 
-std::vector<PlatformWindow*>& live_windows()
-{
-    static std::vector<PlatformWindow*> windows;
-    return windows;
-}
-
-// Handles count up from here and are never given twice. They are even, so none is the -1
-// that message filters use for "no window".
-std::uintptr_t next_handle = 0x10000;
-
 bool is_integer_name(const char* name)
 {
     return reinterpret_cast<std::uintptr_t>(name) < 0x10000;
@@ -75,12 +45,6 @@ const WindowClass* find_class(const char* name)
     return nullptr;
 }
 
-bool is_stock_resource(HINSTANCE instance, const char* name)
-{
-    const auto value = reinterpret_cast<std::uintptr_t>(name);
-    return !instance && value >= first_stock_resource && value <= last_stock_resource;
-}
-
 // data: the frame's handle, which finds nothing once the frame is gone
 void frame_callback(Fl_Widget*, void* data)
 {
@@ -91,12 +55,6 @@ void frame_callback(Fl_Widget*, void* data)
 }
 
 void ignore_callback(Fl_Widget*, void*) {}
-
-void unregister_window(PlatformWindow* window)
-{
-    auto& windows = live_windows();
-    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-}
 
 // the client size of a frame's view, a dialog's window or a control's widget
 void client_size(const PlatformWindow* window, int& width, int& height)
@@ -142,101 +100,9 @@ void wait_for_first_expose(PlatformWindow* window)
     }
 }
 
-// One attempt at a connection. A server that drops the new connection while Xlib writes its
-// set-up request raises SIGPIPE, which would end the process before XOpenDisplay could fail
-// and be tried again; the signal is held off for this thread meanwhile and any it raised is
-// taken away before it is let through.
-Display* open_display_once()
-{
-    sigset_t pipe_signal;
-    sigset_t before;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
-    Display* display = XOpenDisplay(nullptr);
-    if (!sigismember(&before, SIGPIPE)) {
-        const timespec no_wait{0, 0};
-        while (sigtimedwait(&pipe_signal, nullptr, &no_wait) > 0) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return display;
-}
-
 }  // namespace
 
 // ---- shared within the layer ----
-
-Display* connect_display()
-{
-    const char* name = XDisplayName(nullptr);
-    if (!name || !*name) return nullptr;  // no display named: nothing to wait for
-    using clock = std::chrono::steady_clock;
-    const clock::time_point give_up = clock::now() + std::chrono::seconds(1);
-    for (;;) {
-        if (Display* display = open_display_once()) return display;
-        if (clock::now() >= give_up) return nullptr;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-bool open_display()
-{
-    if (fl_display) return true;
-    static bool failed = false;
-    if (failed) return false;
-    // fl_open_display() would end the process when there is no X server
-    Display* display = connect_display();
-    if (!display) {
-        failed = true;
-        return false;
-    }
-    // the program prints numbers with the C library and needs the decimal point kept
-    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
-    fl_open_display(display);
-    std::setlocale(LC_NUMERIC, numeric.c_str());
-    Fl::add_system_handler(client_pointer_event, nullptr);
-    return true;
-}
-
-HWND register_window(PlatformWindow* window)
-{
-    window->handle = reinterpret_cast<HWND>(next_handle);
-    next_handle += 2;
-    live_windows().push_back(window);
-    return window->handle;
-}
-
-PlatformWindow* window_object(HWND handle)
-{
-    if (!handle) return nullptr;
-    for (PlatformWindow* window : live_windows())
-        if (window->handle == handle) return window;
-    return nullptr;
-}
-
-bool window_alive(const PlatformWindow* window)
-{
-    if (!window) return false;
-    const auto& windows = live_windows();
-    return std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
-PlatformWindow* window_of_dc(HDC dc)
-{
-    if (!dc) return nullptr;
-    for (PlatformWindow* window : live_windows())
-        if (&window->dc == dc) return window;
-    return nullptr;
-}
-
-PlatformWindow* frame_of_view(Window view)
-{
-    for (PlatformWindow* window : live_windows())
-        if (window->kind == WindowKind::frame && window->view && window->view->shown() && fl_xid(window->view) == view)
-            return window;
-    return nullptr;
-}
 
 void request_paint(PlatformWindow* window)
 {
@@ -322,43 +188,6 @@ void destroy_window_now(PlatformWindow* window)
     if (fl_display) XFlush(fl_display);
 }
 
-// ---- module and resources ----
-
-HINSTANCE GetModuleHandleA(const char* module_name)
-{
-    static PlatformInstance module{};
-    return module_name ? nullptr : &module;
-}
-
-DWORD GetModuleFileNameA(HMODULE module, char* file_name, DWORD size)
-{
-    if (module && module != GetModuleHandleA(nullptr)) return 0;
-    std::error_code error;
-    const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    if (error || path.empty() || !file_name || size == 0) return 0;
-    if (path.size() + 1 > size) {
-        // as the platform does since Vista: cut short, still terminated
-        std::memcpy(file_name, path.c_str(), size - 1);
-        file_name[size - 1] = '\0';
-        return size;
-    }
-    std::memcpy(file_name, path.c_str(), path.size() + 1);
-    return static_cast<DWORD>(path.size());
-}
-
-HICON LoadIconA(HINSTANCE instance, const char* name)
-{
-    static PlatformIcon stock_icon{};
-    return is_stock_resource(instance, name) ? &stock_icon : nullptr;
-}
-
-HCURSOR LoadCursorA(HINSTANCE instance, const char* name)
-{
-    static PlatformCursor stock_cursor{};
-    return is_stock_resource(instance, name) ? &stock_cursor : nullptr;
-}
-
-// ---- classes and windows ----
 
 ATOM RegisterClassA(const WNDCLASSA* window_class)
 {

@@ -11,7 +11,7 @@
 
 #include "model/catalogue.h"
 #include "model/scene.h"
-#include "render/frame.h"
+#include "render/camera.h"
 #include "render/labels.h"
 #include "render/resources.h"
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "render/gl_check.h"
 #include "render/resources.h"
 
 const PIXELFORMATDESCRIPTOR pixel_format_request = {
@@ -67,6 +68,7 @@ void create_gl_context(HWND window)
     setup_pixel_format(dc);
     gl_context = wglCreateContext(dc);
     wglMakeCurrent(dc, gl_context);
+    check_gl_errors("create_gl_context");
 }
 
 void destroy_gl_context(HWND window)

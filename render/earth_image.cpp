@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/geodetic.h"
 #include "orbit/kepler.h"
 #include "orbit/sidereal.h"
 #include "orbit/sun.h"
+#include "render/gl_check.h"
 #include "render/resources.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 
 // The day side is lit as the Sun's height above the horizon goes; the night side keeps this
 // much of the day so that its land and sea still show under the city lights.
@@ -235,6 +236,7 @@ bool upload_earth_images(const DecodedImage& day, const DecodedImage* night)
     day_texture = upload_texture(day);
     if (day_texture != 0 && night) night_texture = upload_texture(*night);
     ++pictures_generation;
+    check_gl_errors("upload_earth_images");
     return day_texture != 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/maths.h"
 #include "orbit/geodetic.h"
 #include "orbit/sidereal.h"
 #include "orbit/vector.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double seconds_per_day = 86400.0;
 
 // The lines stand under the clock, whose cells start 8 pixels in and whose baseline lies 20
@@ -24,11 +24,6 @@ constexpr double seconds_per_day = 86400.0;
 constexpr int facts_left = 8;
 constexpr int first_baseline_below_top = 36;
 constexpr int line_spacing = 16;
-
-double degrees(double radians)
-{
-    return radians * (180.0 / pi);
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/geodetic.h"
 #include "orbit/sidereal.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // The lines lie this far above the drawn surface, as a share of its radius: clear of the
 // facets between the mesh's vertices, which fall up to 0.2 % inside the true surface.
 constexpr double lift = 1.003;
@@ -57,11 +57,6 @@ bool finite(const Vector3& v)
 Vector3 unit(Vector3 v)
 {
     return vec3_normalize(v);
-}
-
-Vector3 cross(const Vector3& a, const Vector3& b)
-{
-    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 Vector3 sum(const Vector3& a, const Vector3& b)
@@ -189,8 +184,8 @@ void draw_footprint(const SelectedSatellite& satellite, double seconds)
     const Vector3 u = unit(fixed);
     // two directions square to u and to each other, whatever u is
     const Vector3 helper = std::fabs(u.z) < 0.9 ? Vector3{0, 0, 1} : Vector3{1, 0, 0};
-    const Vector3 e1 = unit(cross(u, helper));
-    const Vector3 e2 = cross(u, e1);
+    const Vector3 e1 = unit(vec3_cross(u, helper));
+    const Vector3 e2 = vec3_cross(u, e1);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
 

@@ -1,12 +1,12 @@
 // The decoder is stb_image, built here and nowhere else; it only ever sees bytes already read,
-// through the scene files' own careful open (no folders, devices or pipes, a size limit).
+// through the careful open of every input file (no folders, devices or pipes) and a size limit.
 #include "render/image_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "model/scene_file.h"
+#include "model/input_file.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
@@ -35,9 +35,9 @@ constexpr long long largest_image_file = 64LL * 1024 * 1024;  // bytes
 bool read_bytes(const char* path, std::vector<unsigned char>& bytes, std::string& why)
 {
     int error = 0;
-    std::FILE* file = open_scene_file(path, error);
+    std::FILE* file = open_input_file(path, error);
     if (!file) {
-        why = scene_file_problem(error);
+        why = input_file_problem(error);
         return false;
     }
     unsigned char chunk[65536];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/calendar.h"
+#include "model/maths.h"
 #include "orbit/kepler.h"
 #include "orbit/passes.h"
 #include "orbit/sidereal.h"
@@ -14,14 +15,8 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // the search stops short of times whose whole seconds a 64-bit count no longer holds
 constexpr double latest_seconds = 9.0e15;
-
-double degrees(double radians)
-{
-    return radians * (180.0 / pi);
-}
 
 // The passes of one satellite over one observer through one span of time, and what they
 // belong to.

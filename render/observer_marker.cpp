@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/vector.h"
 #include "render/earth_image.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // Above the drawn surface as a share of its radius: clear of the mesh's facets (up to 0.2 %
 // inside the true surface), and a little above the ground track (0.3 %), which the marker
 // covers where the track runs through the observer's place.
@@ -27,11 +27,6 @@ const float ring_black[3] = {0.0f, 0.0f, 0.0f};
 
 bool observer_set = false;
 Observer observer_place;
-
-Vector3 cross(const Vector3& a, const Vector3& b)
-{
-    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 // a vector of the Earth-fixed frame turned by the column-major matrix m
 Vector3 turned(const double m[16], const Vector3& v)
@@ -133,7 +128,7 @@ void draw_observer_marker(const Observer& observer, double seconds)
     // square to u and to each other; the observer's east is square to its ground direction
     // at every latitude, the poles included
     const Vector3 e1 = observer.east;
-    const Vector3 e2 = cross(u, e1);
+    const Vector3 e2 = vec3_cross(u, e1);
 
     glPushMatrix();
     glTranslated(centre.x, centre.y, centre.z);

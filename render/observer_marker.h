@@ -5,6 +5,7 @@
 // and a body in front of it hides it by depth.
 #pragma once
 
+#include "model/maths.h"
 #include "orbit/geodetic.h"
 #include "orbit/look_angles.h"
 
@@ -12,7 +13,7 @@
 constexpr double observer_marker_disc_pixels = 3.5;
 constexpr double observer_marker_ring_pixels = 6.0;
 // the most the marker may cover of the Earth when it is seen small, radians about its centre
-constexpr double observer_marker_widest = 6.0 * 3.141592653589793 / 180.0;
+constexpr double observer_marker_widest = radians(6.0);
 
 // Sets the observer the frame shows (its height is kept for the look angles; the marker lies on
 // the ground below it); null: none, which is the start.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/scene.h"
+#include "render/gl_check.h"
 
 GLUquadric* sphere_quadric = nullptr;
 
@@ -18,7 +19,7 @@ constexpr int first_glyph_code = 32;
 constexpr int last_glyph_code = 126;
 // Body lists are the fixed names 1 - 32, never taken from glGenLists; a font block may start
 // below them, so its low, empty names can become body lists and must not be deleted with it.
-constexpr GLuint highest_body_list = body_table_size;
+constexpr GLuint highest_body_list = body_list(body_table_size - 1);
 
 constexpr int sphere_slices = 16;
 constexpr int sphere_stacks = 16;
@@ -70,6 +71,7 @@ void init_gl_state()
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_DEPTH_TEST);
     sphere_quadric = gluNewQuadric();
+    check_gl_errors("init_gl_state");
 }
 
 int whole_kilometres(double radius)
@@ -82,7 +84,7 @@ int whole_kilometres(double radius)
 
 void make_sphere_list(int index, double radius, const Vector3& colour)
 {
-    glNewList(static_cast<GLuint>(index + 1), GL_COMPILE);
+    glNewList(body_list(index), GL_COMPILE);
     set_body_material(colour);
     gluSphere(sphere_quadric, static_cast<GLdouble>(whole_kilometres(radius)), sphere_slices,
               sphere_stacks);
@@ -104,7 +106,7 @@ void make_cube_list(int index, const Vector3& colour)
         {{-1, 0, 0}, {{-h, -h, -h}, {-h, +h, -h}, {-h, +h, +h}, {-h, -h, +h}}},
         {{+1, 0, 0}, {{+h, -h, -h}, {+h, +h, -h}, {+h, +h, +h}, {+h, -h, +h}}},
     };
-    glNewList(static_cast<GLuint>(index + 1), GL_COMPILE);
+    glNewList(body_list(index), GL_COMPILE);
     set_body_material(colour);
     glMaterialf(GL_FRONT, GL_SHININESS, cube_shininess);
     for (const Face& face : faces) {
@@ -114,6 +116,16 @@ void make_cube_list(int index, const Vector3& colour)
         glEnd();
     }
     glEndList();
+}
+
+void record_body_list(int index, const Body& body)
+{
+    if (body.motion == Integrated) {
+        make_cube_list(index, body.colour);
+    } else {
+        make_sphere_list(index, body.radius, body.colour);
+    }
+    check_gl_errors("a body's display list");
 }
 
 unsigned int build_font_lists()
@@ -131,6 +143,7 @@ unsigned int build_font_lists()
     // Nothing refers to the older block any more: the caller keeps only the newest base.
     delete_font_block(font_block);
     font_block = base;
+    check_gl_errors("build_font_lists");
     return base;
 }
 

@@ -4,6 +4,8 @@
 
 #include "model/types.h"
 
+struct Body;
+
 struct GLUquadric;
 
 extern GLUquadric* sphere_quadric;   // made by init_gl_state, never changed
@@ -14,10 +16,22 @@ extern const unsigned char glyph_table[95][12];
 // lights, global ambient, depth test and quadric; the light directions are fixed in the
 // modelview frame in force when it runs
 void init_gl_state();
-// records display list index + 1: a lit sphere of the radius truncated to whole kilometres
+// The display list that draws the body at index of body_table: index + 1. The body lists are
+// these fixed names, 1 to 32, never taken from OpenGL's allocator, so there is no list 0.
+constexpr unsigned int body_list(int index)
+{
+    return static_cast<unsigned int>(index + 1);
+}
+// the list of body 0, the centre
+constexpr unsigned int centre_body_list = body_list(0);
+
+// records body_list(index): a lit sphere of the radius truncated to whole kilometres
 void make_sphere_list(int index, double radius, const Vector3& colour);
-// records display list index + 1: a lit cube with corners at +-cube_half_size
+// records body_list(index): a lit cube with corners at +-cube_half_size
 void make_cube_list(int index, const Vector3& colour);
+// Records the body's list by its kind: a cube for an Integrated body, a sphere for every other
+// (Keplerian and Sgp4 alike). What the reset, the render tests and the frame benchmark record.
+void record_body_list(int index, const Body& body);
 // builds a new block of 127 lists, the character c being base + c; deletes the block of the
 // previous call; returns the base, or 0 when OpenGL gives no block
 unsigned int build_font_lists();

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "model/calendar.h"
+#include "model/maths.h"
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
@@ -18,6 +19,8 @@
 #include "render/selection.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
+#include "sim/clock.h"
+#include "sim/pacing.h"
 #include "sim/sim.h"
 #include "view/view.h"
 
@@ -129,8 +132,7 @@ void run_clock_from_now(ClockMode mode)
 
 void set_observer(const ObserverPlace& place)
 {
-    constexpr double degree = 3.141592653589793 / 180.0;  // radians
-    const GeodeticPoint point{place.latitude_deg * degree, place.longitude_deg * degree, place.height_m / 1000.0};
+    const GeodeticPoint point{radians(place.latitude_deg), radians(place.longitude_deg), place.height_m / 1000.0};
     set_viewer_observer(&point);
 }
 
@@ -154,7 +156,7 @@ HWND create_main_window(HINSTANCE instance, int show_command)
     if (!window) return nullptr;
 
     // Lights, projection and the scene reset, before the window is first seen.
-    SendMessageA(window, WM_USER, 0, 0);
+    SendMessageA(window, message_gl_setup, 0, 0);
     ShowWindow(window, show_command);
     UpdateWindow(window);
     return window;
@@ -211,7 +213,7 @@ void prepare_start_state()
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", printable_text(path).c_str(),
-                     scene_file_problem(report.problem));
+                     input_file_problem(report.problem));
     } else {
         // The camera is placed at the view distance below, even when the file gave no body.
         if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);

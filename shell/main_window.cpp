@@ -16,11 +16,13 @@
 #include "render/context.h"
 #include "render/earth_image.h"
 #include "render/facts_text.h"
+#include "render/camera.h"
 #include "render/frame.h"
 #include "render/labels.h"
 #include "render/resources.h"
 #include "shell/shell.h"
 #include "sim/satellites.h"
+#include "sim/clock.h"
 #include "sim/sim.h"
 #include "view/view.h"
 
@@ -237,7 +239,7 @@ void load_chosen_orbit_file(HWND window, const char* path)
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
-                                 scene_file_problem(report.problem);
+                                 input_file_problem(report.problem);
         MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
         return;
     }
@@ -343,7 +345,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_PALETTECHANGED:
         on_palette_changed(window, reinterpret_cast<HWND>(wParam));
         return 1;
-    case WM_USER:
+    case message_gl_setup:
         on_gl_setup(window);
         return 1;
     default:

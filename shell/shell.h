@@ -8,7 +8,7 @@
 
 #include "model/observer_text.h"
 #include "model/scene_file.h"
-#include "sim/sim.h"
+#include "sim/clock.h"
 
 #include "platform/platform.h"
 
@@ -63,6 +63,10 @@ std::string installed_scene_path();
 std::string choose_startup_scene(const char* named);
 
 // ---- Main window (main_window.cpp) ----
+
+// the private set-up message, sent once before the window is first shown (both parameters 0):
+// lights, projection and the scene reset
+constexpr UINT message_gl_setup = WM_USER;
 
 constexpr int command_open_file = 101;
 constexpr int command_edit_elements = 201;

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "model/catalogue.h"
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
@@ -190,7 +190,7 @@ CatalogueFix selected_catalogue_fix(double seconds)
     if (fix.index < 0) return fix;
     const Sgp4Model& model = own_model(fix.index);
     fix.epoch_seconds = model.epoch_days_since_1970 * seconds_per_day;
-    if (model.ready && model.no_kozai > 0.0) fix.period_seconds = 2.0 * std::numbers::pi / model.no_kozai * 60.0;
+    if (model.ready && model.no_kozai > 0.0) fix.period_seconds = two_pi / model.no_kozai * 60.0;
     fix.result = sgp4_propagate(model, sgp4_minutes_at(model, seconds), fix.teme_km, fix.teme_km_s);
     if (fix.result == Sgp4Result::Ok) {
         fix.scene_km = turned_by_obliquity(fix.teme_km);

@@ -6,7 +6,7 @@
 #include "model/catalogue.h"
 #include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
-#include "sim/sim.h"
+#include "sim/clock.h"
 
 bool describe_selected_satellite(SelectedSatellite& out)
 {

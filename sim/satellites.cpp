@@ -7,14 +7,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
-#include "sim/sim.h"
+#include "sim/clock.h"
+#include "sim/placement.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // Half the interval of the difference that gives a Kepler body's velocity, seconds: the
 // placement has no velocity of its own.
 constexpr double velocity_half_interval = 0.5;

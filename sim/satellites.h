@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/selected_satellite.h"
 #include "orbit/sgp4.h"
-#include "render/selection.h"
 
 // The selected body (selected_body) as the frame draws it: false for body 0, the centre, and
 // for a selection outside the bodies in use. The frame's source of the selected satellite.

@@ -24,7 +24,7 @@
 #include "orbit/sgp4_place.h"
 #include "sim/catalogue_motion.h"
 #include "sim/worker_pool.h"
-#include "support/tle_generator.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/maths.h"
 #include "model/calendar.h"
 #include "orbit/geodetic.h"
 #include "orbit/kepler.h"
@@ -13,18 +14,12 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double degree = pi / 180.0;
 
 // days since 1970 of a UTC date and time
 double days_at(int year, int month, int day, int hour, int minute)
 {
     return static_cast<double>(days_from_civil(year, month, day)) + (hour * 60.0 + minute) / 1440.0;
-}
-
-double distance(const Vector3& a, const Vector3& b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 TEST(Sidereal, MatchesTheTextbookExampleAndTurnsAtTheSiderealRate)
@@ -41,13 +36,13 @@ TEST(Sidereal, TheSceneAndTheEarthFixedFrameTurnIntoEachOther)
 {
     const double seconds = days_at(2026, 12, 20, 14, 19) * seconds_per_day;
     const Vector3 fixed{1234.5, -6543.2, 2222.0};
-    EXPECT_LT(distance(earth_fixed_of_scene(scene_of_earth_fixed(fixed, seconds), seconds), fixed), 1e-9);
+    EXPECT_LT(vec3_distance(earth_fixed_of_scene(scene_of_earth_fixed(fixed, seconds), seconds), fixed), 1e-9);
     // the Earth's axis in the scene is where the scene puts the model frame's z axis
     const Vector3 axis = earth_fixed_of_scene(turned_by_obliquity(Vector3{0.0, 0.0, 1.0}), seconds);
-    EXPECT_LT(distance(axis, Vector3{0.0, 0.0, 1.0}), 1e-15);
+    EXPECT_LT(vec3_distance(axis, Vector3{0.0, 0.0, 1.0}), 1e-15);
     // a quarter turn after the equinox passed Greenwich, Greenwich lies on the model frame's y axis
     const Vector3 greenwich = model_frame_of_earth_fixed(Vector3{1.0, 0.0, 0.0}, 90.0 * degree);
-    EXPECT_LT(distance(greenwich, Vector3{0.0, 1.0, 0.0}), 1e-15);
+    EXPECT_LT(vec3_distance(greenwich, Vector3{0.0, 1.0, 0.0}), 1e-15);
 }
 
 struct GeodeticCase {
@@ -68,7 +63,7 @@ TEST(Geodetic, AgreesWithAnIndependentLibraryBothWays)
 {
     for (const GeodeticCase& c : geodetic_cases) {
         const GeodeticPoint point{c.latitude_deg * degree, c.longitude_deg * degree, c.height_km};
-        EXPECT_LT(distance(earth_fixed_of_geodetic(point), c.fixed_km), 1e-6) << c.latitude_deg;
+        EXPECT_LT(vec3_distance(earth_fixed_of_geodetic(point), c.fixed_km), 1e-6) << c.latitude_deg;
         const GeodeticPoint back = geodetic_of_earth_fixed(c.fixed_km);
         EXPECT_NEAR(back.latitude / degree, c.latitude_deg, 1e-9) << c.latitude_deg;
         EXPECT_NEAR(back.longitude / degree, c.longitude_deg, 1e-9) << c.latitude_deg;

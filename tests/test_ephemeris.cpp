@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "model/maths.h"
+#include "orbit/vector.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
-#include "support/ephemeris_run.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/ephemeris_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 
@@ -107,16 +109,6 @@ double number(const std::string& field)
 Vector3 triple(const std::vector<std::string>& f, std::size_t first)
 {
     return Vector3{number(f.at(first)), number(f.at(first + 1)), number(f.at(first + 2))};
-}
-
-double distance(const Vector3& a, const Vector3& b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-double length(const Vector3& v)
-{
-    return distance(v, Vector3{});
 }
 
 TEST_F(EphemerisTest, OneTimePrintsEveryPlacedBodyAsTheViewerPlacesIt)
@@ -249,11 +241,11 @@ TEST_F(EphemerisTest, Sgp4BodiesReproduceThePublishedVerificationRows)
                 ASSERT_EQ(f.size(), columns) << out[1 + k];
                 EXPECT_EQ(f[1], "1");
                 EXPECT_EQ(f[2], "SET");
-                EXPECT_LT(distance(triple(f, 6), want[k].r), 1e-3) << file << " at " << want[k].minutes << " min";
-                EXPECT_LT(distance(triple(f, 12), want[k].v), 1e-6) << file << " at " << want[k].minutes << " min";
+                EXPECT_LT(vec3_distance(triple(f, 6), want[k].r), 1e-3) << file << " at " << want[k].minutes << " min";
+                EXPECT_LT(vec3_distance(triple(f, 12), want[k].v), 1e-6) << file << " at " << want[k].minutes << " min";
                 // the scene sees TEME turned as the viewer turns it
-                EXPECT_LT(distance(triple(f, 3), turned_by_obliquity(triple(f, 6))), 2e-6);
-                EXPECT_LT(distance(triple(f, 9), turned_by_obliquity(triple(f, 12))), 2e-9);
+                EXPECT_LT(vec3_distance(triple(f, 3), turned_by_obliquity(triple(f, 6))), 2e-6);
+                EXPECT_LT(vec3_distance(triple(f, 9), turned_by_obliquity(triple(f, 12))), 2e-9);
             }
             EXPECT_EQ(fields_of(out[1])[0], c.first_time);
             EXPECT_EQ(fields_of(out.back())[0], c.last_time);
@@ -262,7 +254,7 @@ TEST_F(EphemerisTest, Sgp4BodiesReproduceThePublishedVerificationRows)
             // the one the body was placed at.
             const Outcome at = run({file, "--at", c.first_time});
             ASSERT_EQ(at.status, 0) << at.err;
-            EXPECT_LT(distance(triple(fields_of(lines_of(at.out).at(1)), 6), want[0].r), 1e-3);
+            EXPECT_LT(vec3_distance(triple(fields_of(lines_of(at.out).at(1)), 6), want[0].r), 1e-3);
         }
     }
 }
@@ -360,7 +352,7 @@ TEST_F(EphemerisTest, EverySatelliteOfATenThousandSetFileIsPrinted)
     Vector3 position, velocity;
     ASSERT_EQ(sgp4_propagate(model, (1797768000.0 / 86400.0 - record.epoch_days_since_1970) * 1440.0, position, velocity),
               Sgp4Result::Ok);
-    EXPECT_LT(distance(triple(fields_of(lines.back()), 6), position), 1e-5);
+    EXPECT_LT(vec3_distance(triple(fields_of(lines.back()), 6), position), 1e-5);
 }
 
 TEST_F(EphemerisTest, FractionalTimesArePlacedAndShownWithTheirFractionOnly)
@@ -393,7 +385,7 @@ TEST_F(EphemerisTest, FractionalTimesArePlacedAndShownWithTheirFractionOnly)
         // the first row of LOW stands where the viewer's placement puts it at that instant
         Body low = body_table[1];
         propagate_kepler(low, placement_days(c.first_seconds));
-        EXPECT_LT(distance(triple(fields_of(lines[1]), 3), low.position), 1e-6) << lines[1];
+        EXPECT_LT(vec3_distance(triple(fields_of(lines[1]), 3), low.position), 1e-6) << lines[1];
     }
 }
 
@@ -423,8 +415,8 @@ TEST_F(EphemerisTest, SinceEpochTakesEveryBodyAtItsOwnEpoch)
         const Outcome at = run({file, "--at", own_times[i - 1]});
         ASSERT_EQ(at.status, 0) << at.err;
         const std::vector<std::string> g = fields_of(lines_of(at.out).at(i));
-        for (std::size_t column : {3, 6}) EXPECT_LT(distance(triple(f, column), triple(g, column)), 1e-5);
-        for (std::size_t column : {9, 12}) EXPECT_LT(distance(triple(f, column), triple(g, column)), 1e-8);
+        for (std::size_t column : {3, 6}) EXPECT_LT(vec3_distance(triple(f, column), triple(g, column)), 1e-5);
+        for (std::size_t column : {9, 12}) EXPECT_LT(vec3_distance(triple(f, column), triple(g, column)), 1e-8);
     }
 }
 
@@ -445,10 +437,10 @@ TEST_F(EphemerisTest, KeplerVelocitiesAreThoseOfTheOrbit)
         const std::vector<std::string> f = fields_of(lines[row]);
         ASSERT_EQ(f[2], "LOW");
         const Vector3 p = triple(f, 6), v = triple(f, 12);
-        EXPECT_NEAR(length(v), std::sqrt(mu * (2 / length(p) - 1 / a)), 1e-6) << lines[row];
+        EXPECT_NEAR(vec3_length(v), std::sqrt(mu * (2 / vec3_length(p) - 1 / a)), 1e-6) << lines[row];
         const Vector3 h{p.y * v.z - p.z * v.y, p.z * v.x - p.x * v.z, p.x * v.y - p.y * v.x};
-        EXPECT_NEAR(length(h), std::sqrt(mu * a * (1 - e * e)), 1e-2) << lines[row];
-        EXPECT_LT(distance(triple(f, 9), turned_by_obliquity(v)), 1e-9) << lines[row];
+        EXPECT_NEAR(vec3_length(h), std::sqrt(mu * a * (1 - e * e)), 1e-2) << lines[row];
+        EXPECT_LT(vec3_distance(triple(f, 9), turned_by_obliquity(v)), 1e-9) << lines[row];
     }
 }
 
@@ -469,7 +461,7 @@ TEST_F(EphemerisTest, KeplerVelocitiesAreTheMotionOfThePrintedPositions)
         for (const std::size_t frame : {3, 6}) {
             const Vector3 p0 = triple(before, frame), p1 = triple(after, frame);
             const Vector3 moved{(p1.x - p0.x) / 2, (p1.y - p0.y) / 2, (p1.z - p0.z) / 2};
-            EXPECT_LT(distance(triple(now, frame + 6), moved), 2e-5) << lines[3 + b];
+            EXPECT_LT(vec3_distance(triple(now, frame + 6), moved), 2e-5) << lines[3 + b];
         }
     }
 }

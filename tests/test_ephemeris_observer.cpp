@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/calendar.h"
-#include "support/ephemeris_run.h"
-#include "support/temp_dir.h"
+#include "tests/support/ephemeris_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,14 +11,15 @@
 #include <limits>
 #include <string>
 
+#include "model/maths.h"
+#include "orbit/vector.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double mu = gravitational_constant * earth_mass * 1e-9;  // km^3 / s^2
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -27,11 +28,6 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 double days_of(std::int64_t seconds)
 {
     return static_cast<double>(seconds) * (1.0 / 60.0) * (1.0 / 60.0) * (1.0 / 24.0);
-}
-
-double length(const Vector3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 Vector3 difference(const Vector3& a, const Vector3& b)
@@ -113,7 +109,7 @@ TEST(Kepler, SampleOrbitStaysBetweenPerigeeAndApogee)
     const double t0 = epoch_days(sample);
     double lowest = inf, highest = 0.0;
     for (int i = 0; i < 400; ++i) {
-        const double r = length(position_at(sample, t0 + i * (5500.76 / 86400.0) / 400));
+        const double r = vec3_length(position_at(sample, t0 + i * (5500.76 / 86400.0) / 400));
         lowest = std::min(lowest, r);
         highest = std::max(highest, r);
     }
@@ -136,10 +132,10 @@ TEST(Kepler, CirclesHaveTheRadiusOfThirdLaw)
         b.M = c.M;
         const double a = semi_major_axis(c.n);
         for (double dt : {0.0, 0.1, 0.37, 1234.5}) {
-            EXPECT_NEAR(length(position_at(b, epoch_days(b) + dt)), a, a * 1e-12) << c.n;
+            EXPECT_NEAR(vec3_length(position_at(b, epoch_days(b) + dt)), a, a * 1e-12) << c.n;
             Vector3 element;
             ASSERT_TRUE(kepler_element_frame_position(b, epoch_days(b) + dt, element));
-            EXPECT_NEAR(length(element), a, a * 1e-12);
+            EXPECT_NEAR(vec3_length(element), a, a * 1e-12);
         }
     }
     EXPECT_NEAR(semi_major_axis(15.70692146755016), 6734.97, 0.005);
@@ -228,7 +224,7 @@ TEST(Kepler, FullTurnsOfAnAngleGiveTheSamePosition)
             const Vector3 got = position_at(b, t);
             // the anomaly is some 10^6 radians at t, whose last bit is 1e-10 radians, some
             // 1e-6 km along the orbit
-            EXPECT_LT(length(difference(got, expected)), 1e-5) << turns << " turns";
+            EXPECT_LT(vec3_length(difference(got, expected)), 1e-5) << turns << " turns";
         }
     }
 }
@@ -243,7 +239,7 @@ TEST(Kepler, SolvesKeplersEquationByFiveFixedPointSteps)
         Vector3 p;
         EXPECT_TRUE(kepler_element_frame_position(b, epoch_days(b), p));
         EXPECT_GT(p.y, 0.0);  // both cases lie in the first half turn
-        const double ratio = p.x / length(p);
+        const double ratio = p.x / vec3_length(p);
         return std::acos((ratio + e) / (1 + e * ratio));
     };
 
@@ -277,14 +273,14 @@ TEST(Kepler, OneSecondApartGivesTheOrbitalVelocity)
         const Vector3 before = position_at(b, days_of(now - 1));
         const Vector3 here = position_at(b, days_of(now));
         const Vector3 after = position_at(b, days_of(now + 1));
-        const double r = length(here);
+        const double r = vec3_length(here);
         const double vis_viva = std::sqrt(mu * (2 / r - 1 / a));  // km/s
-        const double central = length(difference(after, before)) / 2;
+        const double central = vec3_length(difference(after, before)) / 2;
         EXPECT_NEAR(central, vis_viva, vis_viva * 1e-6) << "e " << c.e;
         // the forward difference the reset uses, and the backward one, agree to the change of
         // velocity over one second (under 0.01 km/s at this height)
-        const double forward = length(difference(after, here));
-        const double backward = length(difference(here, before));
+        const double forward = vec3_length(difference(after, here));
+        const double backward = vec3_length(difference(here, before));
         EXPECT_NEAR(forward, vis_viva, 0.01);
         EXPECT_NEAR(backward, vis_viva, 0.01);
     }
@@ -303,7 +299,7 @@ TEST(Kepler, WritesOnlyThePositionAndRepeatsItself)
 
     propagate_kepler(b, 20000.5);
     const Vector3 first = b.position;
-    EXPECT_GT(length(first), 6000.0);
+    EXPECT_GT(vec3_length(first), 6000.0);
     propagate_kepler(b, 20000.5);
     EXPECT_EQ(std::memcmp(&b.position, &first, sizeof first), 0);
 
@@ -484,7 +480,7 @@ TEST(KeplerReference, ElementFramePositionAtTheEpochAgreesWithSgp4)
         const double t = epoch_days(b);
         Vector3 p;
         ASSERT_TRUE(kepler_element_frame_position(b, t, p)) << name;
-        const double miss = length(difference(p, references[i].teme));
+        const double miss = vec3_length(difference(p, references[i].teme));
         EXPECT_LT(miss, references[i].tolerance) << name;
     }
     restore_start_state();

@@ -17,9 +17,10 @@
 #include "orbit/look_angles.h"
 #include "render/observer_facts.h"
 #include "sim/satellites.h"
+#include "sim/clock.h"
 #include "sim/sim.h"
-#include "support/ephemeris_run.h"
-#include "support/temp_dir.h"
+#include "tests/support/ephemeris_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

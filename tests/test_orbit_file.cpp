@@ -15,7 +15,7 @@
 #include "model/orbit_file.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -336,17 +336,17 @@ TEST_F(OrbitFileTest, PathsThatAreNotFilesAreRefusedWithTheReason)
         std::string path;
         int error;
     };
-    for (const Case& c : {Case{dir.path().string(), EISDIR}, Case{fifo, scene_file_not_regular},
-                          Case{"/dev/zero", scene_file_not_regular},
+    for (const Case& c : {Case{dir.path().string(), EISDIR}, Case{fifo, input_file_not_regular},
+                          Case{"/dev/zero", input_file_not_regular},
                           Case{"/proc/self/mem", EIO},  // a regular file whose first read fails
-                          Case{huge, scene_file_too_large}}) {
+                          Case{huge, input_file_too_large}}) {
         restore_start_state();
         int error = 0;
         EXPECT_EQ(load_orbit_file(c.path.c_str(), &error), 0) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
-        EXPECT_NE(std::string(scene_file_problem(error)), "") << c.path;
+        EXPECT_NE(std::string(input_file_problem(error)), "") << c.path;
     }
-    EXPECT_EQ(std::string(scene_file_problem(EISDIR)), std::strerror(EISDIR));
+    EXPECT_EQ(std::string(input_file_problem(EISDIR)), std::strerror(EISDIR));
 }
 
 TEST_F(OrbitFileTest, TheShippedDefaultSceneReads)

@@ -1,9 +1,9 @@
 // The open-file chooser and message boxes against a real X server, driven by a second
 // thread with real input while GetOpenFileNameA or MessageBoxA waits on this one.
 #include "platform/platform.h"
-#include "platform/testkit.h"
-#include "support/chooser_input.h"
-#include "support/temp_dir.h"
+#include "tests/kit/testkit.h"
+#include "tests/support/chooser_input.h"
+#include "tests/support/temp_dir.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

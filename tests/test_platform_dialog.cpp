@@ -2,7 +2,7 @@
 // on this thread, a second thread plays the user with real input (XTest) on its own
 // connection to the server, and finds the windows by their titles.
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <gtest/gtest.h>
 

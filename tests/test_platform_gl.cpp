@@ -2,7 +2,7 @@
 // window is shown is there when it is drawn, a cleared colour is read back from the screen
 // after SwapBuffers, and DescribePixelFormat tells what GL itself reports.
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // GetAsyncKeyState from real key events (XTest) on the X server's global keyboard state,
 // with no window of this process holding the focus.
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <gtest/gtest.h>
 

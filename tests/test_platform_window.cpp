@@ -2,7 +2,7 @@
 // and close, posted against sent messages, one message per PeekMessageA, the quit flag,
 // painting, handles, resizing, the menu strip and real mouse input over the client area.
 #include "platform/platform.h"
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "render/context.h"
 #include "render/earth_image.h"
 #include "render/facts_text.h"
-#include "render/frame.h"
+#include "render/clock_label.h"
 #include "render/ground_track.h"
 #include "render/labels.h"
 #include "render/observer_facts.h"

@@ -11,7 +11,7 @@
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(SceneFileTest, AFileThatIsNotTextIsRefusedBeforeAnythingIsWritten)
         body_table[1].mass = 42.0;
         const double distance = view_distance;
         const SceneFileReport report = load_scene_file(dir.write("not-text", bytes).c_str());
-        EXPECT_STREQ(scene_file_problem(report.problem), "not a text file") << bytes.size() << " bytes";
+        EXPECT_STREQ(input_file_problem(report.problem), "not a text file") << bytes.size() << " bytes";
         EXPECT_EQ(report.count, 0);
         EXPECT_EQ(name_of(body_table[0]), "");
         EXPECT_EQ(body_table[1].mass, 42.0);
@@ -125,7 +125,7 @@ TEST_F(SceneFileTest, AStrayNulOrALatinOneNameStillReadsAsTheOrbitFileReaderRead
 
         restore_start_state();
         const SceneFileReport report = load_scene_file(path.c_str());
-        EXPECT_EQ(report.problem, 0) << scene_file_problem(report.problem);
+        EXPECT_EQ(report.problem, 0) << input_file_problem(report.problem);
         ASSERT_EQ(report.count, by_reader);
         for (int i = 0; i < by_reader; ++i) EXPECT_EQ(name_of(body_table[i]), name_of(expected[i])) << i;
     }

@@ -12,12 +12,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_terms.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ TleRecord read_or_fail(const std::string& line1, const std::string& line2)
     TleProblem why;
     EXPECT_TRUE(read_tle_lines(line1, line2, r, why)) << why.text << "\n" << line1 << "\n" << line2;
     return r;
-}
-
-double distance(const Vector3& a, const Vector3& b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,8 +158,8 @@ TEST(Sgp4Verification, EveryPublishedRunWithinOneMetreAndItsFailuresAtTheSameTim
             Vector3 r, v;
             const Sgp4Result result = sgp4_propagate(model, times[i], r, v);
             ASSERT_EQ(result, Sgp4Result::Ok) << "at " << times[i] << " min: " << sgp4_result_text(result);
-            const double dr = distance(r, row.r);
-            const double dv = distance(v, row.v);
+            const double dr = vec3_distance(r, row.r);
+            const double dv = vec3_distance(v, row.v);
             EXPECT_LT(dr, 1e-3) << "position at " << times[i] << " min, km";
             EXPECT_LT(dv, 1e-6) << "velocity at " << times[i] << " min, km/s";
             worst_position = std::max(worst_position, dr);

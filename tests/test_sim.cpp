@@ -6,6 +6,7 @@
 #include <functional>
 #include <cstring>
 
+#include "model/maths.h"
 #include "model/calendar.h"
 #include "model/catalogue.h"
 #include "model/orbit_file.h"
@@ -15,9 +16,12 @@
 #include "model/scene_file.h"
 #include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
+#include "sim/clock.h"
+#include "sim/pacing.h"
+#include "sim/placement.h"
 #include "sim/sim.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 
@@ -203,11 +207,6 @@ const char* const station_three_ways =
     "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106\n"
     "3 2 1000 400 1 0 0\n";
 
-double distance(const Vector3& a, const Vector3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
 TEST_F(SimTest, Sgp4BodiesFollowTheModelInTheSceneFrameAndBrokenLinesStayPut)
 {
     TempDir dir;
@@ -233,12 +232,12 @@ TEST_F(SimTest, Sgp4BodiesFollowTheModelInTheSceneFrameAndBrokenLinesStayPut)
     EXPECT_NEAR(speed_km_s, std::hypot(velocity.x, velocity.y, velocity.z), 0.01);
 
     // Both motions of the same elements share one scene: tens of km apart, not thousands.
-    EXPECT_LT(distance(body_table[1].gravity_position, body_table[2].gravity_position), 50.0);
+    EXPECT_LT(vec3_distance(body_table[1].gravity_position, body_table[2].gravity_position), 50.0);
 
     // Lines that fail their checksum are not placed by the model, now or on a tick.
     for (int tick = 0; tick < 3; ++tick) advance_simulation();
     EXPECT_TRUE(same(body_table[3].position, Vector3{1, 2, 3}));
-    EXPECT_GT(distance(body_table[2].position, expected), 10.0);  // the good one moved on
+    EXPECT_GT(vec3_distance(body_table[2].position, expected), 10.0);  // the good one moved on
 }
 
 // ---- The real-time clock, on a wall clock the test moves by hand ----
@@ -600,7 +599,7 @@ TEST_F(SimTest, TheSelectedBodyIsDescribedWithItsPlaceSpeedEpochAndPeriod)
     sim_tm = utc_calendar(sim_time);
     speed = 0;
     advance_simulation();
-    EXPECT_LT(distance(later, body_table[2].position), 1e-6);
+    EXPECT_LT(vec3_distance(later, body_table[2].position), 1e-6);
 
     selected_body = 1;  // by Kepler's equation: its speed is the motion of its placement
     ASSERT_TRUE(describe_selected_body(s));

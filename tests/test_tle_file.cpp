@@ -16,9 +16,9 @@
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/tle_file.h"
-#include "support/allocation_count.h"
-#include "support/temp_dir.h"
-#include "support/tle_generator.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
 
     // Past the limit the file is refused whole, and the catalogue stays.
     std::filesystem::resize_file(path, scene_file_byte_limit + 1);
-    EXPECT_EQ(load_scene_file(path.c_str()).problem, scene_file_too_large);
+    EXPECT_EQ(load_scene_file(path.c_str()).problem, input_file_too_large);
     EXPECT_EQ(catalogue.size(), 50u);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 int main(int argc, char** argv)
 {

@@ -47,7 +47,7 @@ void check_scene_file(int file, const char* path, std::string_view bytes)
     if (!write_file(file, bytes)) return;
     const SceneFileReport report = load_scene_file(path);
     if (!looks_like_text(bytes)) {
-        require(report.problem == scene_file_not_text && report.count == 0, "what is not text is refused");
+        require(report.problem == input_file_not_text && report.count == 0, "what is not text is refused");
         require(std::memcmp(static_cast<const void*>(before), body_table, sizeof body_table) == 0,
                 "a file that is not text writes nothing");
         return;
@@ -61,7 +61,7 @@ void check_scene_file(int file, const char* path, std::string_view bytes)
     restore_start_state();
     if (!write_file(file, mark, bytes)) return;
     const SceneFileReport marked = load_scene_file(path);
-    if (marked.problem == scene_file_not_text) return;  // three bytes more can tip the share
+    if (marked.problem == input_file_not_text) return;  // three bytes more can tip the share
     require(marked.problem == 0 && marked.tle == report.tle && marked.count == report.count &&
                 marked.notes == report.notes,
             "a byte-order mark changes nothing a load reports");

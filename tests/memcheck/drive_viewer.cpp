@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 #include "shell/shell.h"
-#include "../support/child_process.h"
-#include "../support/chooser_input.h"
-#include "../support/elements_dialog_input.h"
-#include "../support/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/chooser_input.h"
+#include "tests/support/elements_dialog_input.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 
 // true once the chooser's list of files shows a name: dark text, or the selected row's
 // highlight, on the white of the list pane, below its header row and right of the places pane.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 #include "shell/shell.h"
 
 inline void click_elements_dialog_control(testkit::XWindow dialog, int id)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace tle_generator {
@@ -102,6 +103,15 @@ inline std::string file_of(int count, int epoch_year, double epoch_day)
         text += set.name + "\n" + set.line1 + "\n" + set.line2 + "\n";
     }
     return text;
+}
+
+// count sets whose epoch is today (UTC), so that every satellite has a place at the clock
+inline std::string file_of_today(int count)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return file_of(count, utc.tm_year % 100, utc.tm_yday + 1.0);
 }
 
 }  // namespace tle_generator

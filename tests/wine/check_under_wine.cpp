@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testkit.h"
+#include "tests/kit/testkit.h"
 #include "render/resources.h"
 #include "shell/shell.h"
 #include "tests/support/child_process.h"

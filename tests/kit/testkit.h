@@ -102,7 +102,7 @@ bool read_window(XWindow window, Image& image);
 // a part of the screen in root coordinates, every window on it included (cut to the screen);
 // false when nothing of it can be read
 bool read_screen(const Geometry& area, Image& image);
-// a PNG of 8-bit RGB with stored (uncompressed) deflate blocks
+// saves an image as a PNG of 8-bit RGB; false when the image is empty or the file cannot be written
 bool write_png(const Image& image, const std::string& path);
 
 // the x ranges of the dark runs in a frame's menu strip, left to right: one per label, the

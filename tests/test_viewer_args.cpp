@@ -1,0 +1,97 @@
+// The viewer's command line as a pure function: words in, options or one line of error out.
+#include "shell/viewer_args.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/printable_text.h"
+
+namespace {
+
+ViewerOptions parse(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "varnolt");
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    return parse_viewer_args(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(ViewerArgs, OptionsAndTheFileAreRead)
+{
+    const ViewerOptions none = parse({});
+    EXPECT_EQ(none.action, ViewerAction::Run);
+    EXPECT_TRUE(none.orbit_file.empty());
+    EXPECT_FALSE(none.real_time || none.plain_earth || none.has_start || none.has_observer);
+
+    const ViewerOptions all = parse({"--real-time", "scene.tle", "--plain-earth", "--start", "2027-03-20T10:40:00Z",
+                                     "--observer=45.5,-73.57,58"});
+    EXPECT_EQ(all.action, ViewerAction::Run);
+    EXPECT_EQ(all.orbit_file, "scene.tle");
+    EXPECT_TRUE(all.real_time);
+    EXPECT_TRUE(all.plain_earth);
+    EXPECT_TRUE(all.has_start);
+    EXPECT_EQ(all.start, 1805539200LL * 1000000);
+    EXPECT_TRUE(all.has_observer);
+    EXPECT_DOUBLE_EQ(all.observer.latitude_deg, 45.5);
+    EXPECT_DOUBLE_EQ(all.observer.longitude_deg, -73.57);
+    EXPECT_DOUBLE_EQ(all.observer.height_m, 58.0);
+
+    // the start and the place given after "=" read as the next word's
+    EXPECT_EQ(parse({"--start=2027-03-20T10:40:00.25Z"}).start, 1805539200LL * 1000000 + 250000);
+    EXPECT_DOUBLE_EQ(parse({"--observer", "-33.87,151.21"}).observer.longitude_deg, 151.21);
+}
+
+TEST(ViewerArgs, FileNamesThatLookLikeOptions)
+{
+    // a lone "-" is a name, and "--" makes every word after it one
+    EXPECT_EQ(parse({"-"}).orbit_file, "-");
+    const ViewerOptions after = parse({"--", "--real-time"});
+    EXPECT_EQ(after.action, ViewerAction::Run);
+    EXPECT_EQ(after.orbit_file, "--real-time");
+    EXPECT_FALSE(after.real_time);
+}
+
+TEST(ViewerArgs, TheFirstDecidingWordWins)
+{
+    struct Case {
+        std::vector<std::string> words;
+        ViewerAction action;
+    };
+    for (const Case& c : {Case{{"--help"}, ViewerAction::Help}, Case{{"-h"}, ViewerAction::Help},
+                          Case{{"--version"}, ViewerAction::Version},
+                          Case{{"--help", "--frobnicate"}, ViewerAction::Help},
+                          Case{{"--frobnicate", "--help"}, ViewerAction::Error},
+                          Case{{"a.txt", "b.txt", "--version"}, ViewerAction::Error},
+                          Case{{"--version", "a.txt", "b.txt"}, ViewerAction::Version},
+                          Case{{"--", "--help"}, ViewerAction::Run}}) {
+        EXPECT_EQ(parse(c.words).action, c.action) << c.words[0] << " " << c.words.back();
+    }
+}
+
+TEST(ViewerArgs, BadWordsSayWhyInOnePrintableLine)
+{
+    struct Case {
+        std::vector<std::string> words;
+        const char* error;  // how the line starts
+    };
+    for (const Case& c : {Case{{"--frobnicate"}, "unknown option --frobnicate"},
+                          Case{{"--real-time=yes"}, "unknown option --real-time=yes"},
+                          Case{{"--start"}, "--start needs a time"},
+                          Case{{"--start="}, "--start: "},
+                          Case{{"--start", "tomorrow"}, "--start: "},
+                          Case{{"--observer"}, "--observer needs a place, LAT,LON[,HEIGHT_M]"},
+                          Case{{"--observer", "91,0"}, "--observer: the latitude must lie from -90 to 90"},
+                          Case{{"a.txt", "b.txt"}, "give at most one orbit file"},
+                          // a terminal would take the word for a new window title
+                          Case{{"--\x1b]0;owned\x07"}, "unknown option --?]0;owned?"}}) {
+        const ViewerOptions options = parse(c.words);
+        EXPECT_EQ(options.action, ViewerAction::Error) << c.words[0];
+        EXPECT_EQ(options.error.rfind(c.error, 0), 0u) << options.error;
+        EXPECT_EQ(printable_text(options.error), options.error);
+    }
+}
+
+}  // namespace
