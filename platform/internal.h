@@ -162,6 +162,9 @@ bool frame_takes_input(const PlatformWindow& frame);
 // ---- key_messages.cpp ----
 // a key pressed in a frame's window (its strip or its client area): WM_KEYDOWN for the frame
 void frame_key_event(const XKeyEvent& event);
+// a key released there: the press that follows it at once, which FLTK would take for a repeat
+// and handle unseen, is one too
+void frame_key_release(const XKeyEvent& event);
 // the character the key of a WM_KEYDOWN from frame_key_event typed; false for none (a key
 // that types nothing, or a message not made from a key press)
 bool typed_character(const MSG& key_down, char& character);

@@ -99,6 +99,18 @@ void frame_key_event(const XKeyEvent& event)
     }
 }
 
+void frame_key_release(const XKeyEvent& event)
+{
+    // FLTK takes a release followed at once by a press of the same key at the same time for a
+    // key held down, and handles that press within the release, out of our sight: a key typed
+    // again quickly (or held) is heard here, from the release, as the platform hears a repeat.
+    if (!XPending(event.display)) return;
+    XEvent next;
+    XPeekEvent(event.display, &next);
+    if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time)
+        frame_key_event(next.xkey);
+}
+
 bool typed_character(const MSG& key_down, char& character)
 {
     for (auto it = typed.begin(); it != typed.end(); ++it) {

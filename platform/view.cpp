@@ -111,6 +111,9 @@ int client_pointer_event(void* event, void*)
     case KeyPress:
         frame_key_event(x_event.xkey);
         return 0;
+    case KeyRelease:
+        frame_key_release(x_event.xkey);
+        return 0;
     case MotionNotify:
     case ButtonPress:
     case ButtonRelease:

@@ -12,21 +12,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "model/catalogue.h"
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/geodetic.h"
 #include "orbit/sidereal.h"
 #include "orbit/vector.h"
 #include "platform/platform.h"
 #include "render/earth_image.h"
-#include "render/frame.h"
+#include "render/camera.h"
 #include "render/ground_track.h"
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 // a cell of the shading's mesh: 3 degrees of longitude and of latitude
 constexpr int mesh_columns = 60;
 constexpr int mesh_rows = 30;
@@ -111,11 +110,6 @@ double geodetic_of_geocentric(double psi)
 Vector3 unit(Vector3 v)
 {
     return vec3_normalize(v);
-}
-
-Vector3 cross(const Vector3& a, const Vector3& b)
-{
-    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // Draws what `draw` makes once, then a turn to either side, so that what runs past an edge
@@ -478,8 +472,8 @@ MapFootprint footprint_on_map(const Vector3& centre, double angle, int points)
     else if (u.z < -std::cos(angle)) out.pole = -1;
     // two directions square to u and to each other, whatever u is
     const Vector3 helper = std::fabs(u.z) < 0.9 ? Vector3{0, 0, 1} : Vector3{1, 0, 0};
-    const Vector3 e1 = unit(cross(u, helper));
-    const Vector3 e2 = cross(u, e1);
+    const Vector3 e1 = unit(vec3_cross(u, helper));
+    const Vector3 e2 = vec3_cross(u, e1);
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     double previous = 0.0;

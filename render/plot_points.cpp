@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "model/catalogue.h"
+#include "model/maths.h"
 #include "model/scene.h"
 #include "render/observer_marker.h"
 #include "render/resources.h"
@@ -95,7 +95,7 @@ void draw_disc(double x, double y, double radius, const float rgb[3])
     glBegin(GL_TRIANGLE_FAN);
     glVertex2d(x, y);
     for (int k = 0; k <= segments; ++k) {
-        const double a = 2.0 * std::numbers::pi * k / segments;
+        const double a = two_pi * k / segments;
         glVertex2d(x + radius * std::cos(a), y + radius * std::sin(a));
     }
     glEnd();

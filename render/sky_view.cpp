@@ -12,20 +12,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
 #include "model/calendar.h"
 #include "model/catalogue.h"
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/sidereal.h"
 #include "render/earth_image.h"
-#include "render/frame.h"
+#include "render/camera.h"
 #include "render/observer_facts.h"
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 constexpr double horizon_share = 0.45;  // of the window's smaller side, from the centre
 constexpr int circle_segments = 120;
 const float sky_blue[3] = {0.03f, 0.05f, 0.12f};
@@ -281,7 +280,7 @@ void draw_bodies(const SkyPlot& plot, const Observer& o, const FlatViewFrame& fr
         if (!sky_point(plot, d.azimuth, d.elevation, b.x, b.y)) continue;
         b.index = i;
         // the nearer first
-        b.order = std::hypot(fixed.x - o.position.x, fixed.y - o.position.y, fixed.z - o.position.z);
+        b.order = vec3_distance(fixed, o.position);
         bodies[count++] = b;
     }
     draw_plotted_bodies(bodies, count, frame);

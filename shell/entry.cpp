@@ -34,7 +34,8 @@
 namespace {
 
 const char* startup_orbit_file = nullptr;  // named on the command line
-ClockMode startup_clock_mode = ClockMode::PerTick;
+StartupClock startup_clock = StartupClock::ByFile;
+ViewMode startup_view = ViewMode::Globe;
 bool start_time_given = false;
 double start_time = 0.0;  // seconds since 1970, when given
 
@@ -113,9 +114,14 @@ void set_startup_orbit_file(const char* path)
     startup_orbit_file = path;
 }
 
-void use_real_time_clock()
+void choose_startup_clock(StartupClock clock)
 {
-    startup_clock_mode = ClockMode::RealTime;
+    startup_clock = clock;
+}
+
+void set_startup_view(ViewMode mode)
+{
+    startup_view = mode;
 }
 
 void set_start_time(double seconds)
@@ -200,12 +206,21 @@ void prepare_start_state()
     SceneFileReport report = load_scene_file_with_progress(path.c_str());
     body_count = report.count;
 
-    speed = start_speed(startup_clock_mode);
+    // Element sets named on the command line are today's sky: their clock is the wall clock's,
+    // unless the command line says otherwise. The scene found without a name keeps the clock
+    // that advances every frame.
+    const bool element_sets_named = startup_orbit_file && report.problem == 0 && report.tle;
+    const ClockMode clock_mode =
+        startup_clock == StartupClock::RealTime || (startup_clock == StartupClock::ByFile && element_sets_named)
+            ? ClockMode::RealTime
+            : ClockMode::PerTick;
+    speed = start_speed(clock_mode);
     if (start_time_given) {
-        start_clock_at(startup_clock_mode, start_time);
+        start_clock_at(clock_mode, start_time);
     } else {
-        start_clock(startup_clock_mode);
+        start_clock(clock_mode);
     }
+    view_mode = startup_view;
 
     // The empty scene still runs; the user learns why it is empty, what a file left out, and
     // what the clock's time makes of its satellites (the bodies are placed now for that, and

@@ -11,7 +11,9 @@ namespace {
 // hands what the command line asked for to the start-up
 void apply_viewer_options(const ViewerOptions& options)
 {
-    if (options.real_time) use_real_time_clock();
+    if (options.real_time) choose_startup_clock(StartupClock::RealTime);
+    if (options.no_real_time) choose_startup_clock(StartupClock::PerTick);
+    if (options.has_view) set_startup_view(options.view);
     if (options.plain_earth) use_plain_earth();
     if (options.has_start)
         set_start_time(static_cast<double>(options.start / microseconds_per_second) +

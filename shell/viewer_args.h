@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/observer_text.h"
+#include "model/scene.h"
 
 enum class ViewerAction {
     Run,      // start the viewer with these options
@@ -20,12 +21,17 @@ enum class ViewerAction {
 struct ViewerOptions {
     ViewerAction action = ViewerAction::Run;
     std::string orbit_file;        // the file named, or empty for the start-up search
+    // the clock asked for, by the last of --real-time and --no-real-time; neither: the file's
+    // (real time for element sets named here)
     bool real_time = false;        // --real-time
+    bool no_real_time = false;     // --no-real-time
     bool plain_earth = false;      // --plain-earth
     bool has_start = false;        // --start TIME
     std::int64_t start = 0;        // microseconds since 1970-01-01 00:00 UTC
     bool has_observer = false;     // --observer LAT,LON[,HEIGHT_M]
     ObserverPlace observer;
+    bool has_view = false;         // --view globe|map|sky
+    ViewMode view = ViewMode::Globe;
     std::string error;             // for Error: one line of printable text, no program name
 };
 

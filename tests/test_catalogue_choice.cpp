@@ -137,10 +137,11 @@ TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
     }, passes)) << "the chosen point is not shown";
     testkit::write_png(shown, std::string(VARNOLT_BINARY_DIR) + "/test-screens/catalogue-clicked.png");
 
-    // A press that drags is a turn of the view, not a click: the choice stays.
-    testkit::move_pointer_in(client, x, y + 40);
+    // A press that drags is a turn of the view, not a click: the choice stays. (In the middle
+    // of the window: the lone points of a file opened on the low orbits lie near its edges.)
+    testkit::move_pointer_in(client, frame.width / 2, frame.height / 2);
     testkit::press_button(1);
-    testkit::move_pointer_in(client, x + 30, y + 40);
+    testkit::move_pointer_in(client, frame.width / 2 + 30, frame.height / 2);
     testkit::release_button(1);
     ASSERT_TRUE(testkit::wait_until([&] {
         testkit::Image now;

@@ -722,6 +722,16 @@ TEST_F(PlatformWindow, KeysTypedAtAFrameGiveKeyDownsAndTranslatingThemTheirChara
             EXPECT_EQ(keys[1].lParam, keys[0].lParam);
         }
     }
+    // The same key typed again at once (or held, repeating) is heard each time: a release and
+    // a press of one key at one moment are what the toolkit takes for a repeat.
+    heard.clear();
+    testkit::type_text("mmmm");
+    ASSERT_TRUE(testkit::wait_until([] { return count_heard(WM_CHAR) >= 4; }, translate_and_dispatch))
+        << count_heard(WM_KEYDOWN) << " presses heard of 4";
+    translate_and_dispatch();
+    EXPECT_EQ(count_heard(WM_KEYDOWN), 4);
+    EXPECT_EQ(count_heard(WM_CHAR), 4);
+
     // only a key-down made from a key press has a character
     MSG made{window, WM_KEYDOWN, 'G', 1, 0, {0, 0}};
     EXPECT_FALSE(TranslateMessage(&made));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "model/maths.h"
 #include "model/scene.h"
 #include "orbit/vector.h"
 
@@ -12,20 +13,10 @@ namespace {
 
 bool facing = false;
 
-double dot(const Vector3& a, const Vector3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector3 cross(const Vector3& a, const Vector3& b)
-{
-    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // v scaled to length 1; false for no length or not finite
 bool unit(const Vector3& v, Vector3& out)
 {
-    const double length = std::sqrt(dot(v, v));
+    const double length = std::sqrt(vec3_dot(v, v));
     if (!(length > 0.0) || !std::isfinite(length)) return false;
     out = Vector3{v.x / length, v.y / length, v.z / length};
     return true;
@@ -67,13 +58,13 @@ Quaternion turn_facing(const Vector3& toward, const Vector3& up)
     Vector3 screen_up;
     const Vector3 candidates[] = {up, Vector3{0.0, 0.0, 1.0}, Vector3{1.0, 0.0, 0.0}};
     for (const Vector3& c : candidates) {
-        const double along = dot(c, out);
+        const double along = vec3_dot(c, out);
         if (unit(Vector3{c.x - along * out.x, c.y - along * out.y, c.z - along * out.z}, screen_up) &&
             std::fabs(along) < 0.999)
             break;
     }
     // rows: toward goes to +x, the screen's up to +z, and y completes a right-handed frame
-    const Vector3 right = cross(screen_up, out);
+    const Vector3 right = vec3_cross(screen_up, out);
     return quaternion_of_rows(out, right, screen_up);
 }
 

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/maths.h"
+#include "model/maths.h"
 #include "model/scene.h"
 
 namespace {
 
-constexpr double half_field_of_view = 10.0 * 3.141592653589793 / 180.0;  // radians, vertical
+constexpr double half_field_of_view = radians(10.0);  // vertical
 constexpr double fitted_share = 0.9;     // of the smaller side the fitted ground takes
 constexpr double least_share_of_fit = 0.01;
 // the nearest the centre body's surface comes to the camera, as a share of its distance
@@ -20,7 +22,7 @@ constexpr double nearest_surface = 0.02;
 
 double camera_distance()
 {
-    return std::hypot(view_eye.x - view_centre.x, view_eye.y - view_centre.y, view_eye.z - view_centre.z);
+    return vec3_distance(view_eye, view_centre);
 }
 
 double centre_radius()
