@@ -96,6 +96,8 @@ void draw_scene()
         flat.height = height;
         if (view_mode == ViewMode::Map) draw_map_view(flat);
         else draw_sky_view(flat);
+        // the clock is lit red, as the globe leaves its material
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, clock_red);
     } else {
         forget_plotted_points();
         draw_globe(have_selected ? &selected : nullptr, observer);

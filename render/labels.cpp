@@ -44,15 +44,14 @@ struct DrawnBody {
 DrawnBody drawn_bodies[body_table_size];
 int drawn_count = 0;
 
-// distance in pixels from a point to a box, 0 inside it
+}  // namespace
+
 double distance_to_box(double x, double y, const ScreenBox& b)
 {
     const double dx = std::max({static_cast<double>(b.left) - x, 0.0, x - static_cast<double>(b.right)});
     const double dy = std::max({static_cast<double>(b.bottom) - y, 0.0, y - static_cast<double>(b.top)});
     return std::hypot(dx, dy);
 }
-
-}  // namespace
 
 bool boxes_overlap(const ScreenBox& a, const ScreenBox& b)
 {

@@ -14,6 +14,8 @@ struct ScreenBox {
     int top = 0;
 };
 bool boxes_overlap(const ScreenBox& a, const ScreenBox& b);
+// distance in pixels from a point (window pixels, y from the bottom) to a box, 0 inside it
+double distance_to_box(double x, double y, const ScreenBox& b);
 
 // the cells a text of `characters` glyphs covers with its raster position at (x, y): 10 pixels
 // a character, row 0 one pixel below y and row 11 ten above

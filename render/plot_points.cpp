@@ -30,8 +30,9 @@ constexpr double name_up = 5.0;
 const float ring_black[3] = {0.0f, 0.0f, 0.0f};
 const float marker_white[3] = {1.0f, 1.0f, 1.0f};
 
-// how far from what was drawn a click still finds it, pixels
+// how far from what was drawn a click still finds it, pixels: a disc or a point, or a name
 constexpr double pick_reach = 10.0;
+constexpr double name_reach = 4.0;
 
 std::vector<PlottedPoint> catalogue_plot;
 bool catalogue_drawn = false;  // the plot belongs to the last flat frame
@@ -40,6 +41,8 @@ struct DrawnBody {
     int index = -1;
     double x = 0.0;
     double y = 0.0;
+    bool name_shown = false;
+    ScreenBox name_box;
 };
 DrawnBody drawn_bodies[body_table_size];
 int drawn_count = 0;
@@ -122,12 +125,19 @@ void draw_plotted_bodies(const PlottedBody* bodies, int count, const FlatViewFra
     LabelCandidate candidates[body_table_size];
     char names[body_table_size][name_length + 1];
     bool shown[body_table_size] = {};
+    double name_x[body_table_size];
     for (int i = 0; i < count; ++i) {
         const PlottedBody& b = bodies[i];
         const int glyphs = b.index >= 0 && b.index < body_table_size ? name_of(body_table[b.index], names[i]) : 0;
         if (glyphs == 0) names[i][0] = '\0';
         LabelCandidate& c = candidates[i];
-        c.box = text_box(b.x + name_right, b.y + name_up, glyphs);
+        // to the right of the disc, or to its left where the window ends first
+        name_x[i] = b.x + name_right;
+        c.box = text_box(name_x[i], b.y + name_up, glyphs);
+        if (c.box.right > frame.width) {
+            name_x[i] = b.x - name_right - (c.box.right - c.box.left);
+            c.box = text_box(name_x[i], b.y + name_up, glyphs);
+        }
         c.distance = b.order;
         c.selected = b.index == selected;
         c.hidden = glyphs == 0;
@@ -142,14 +152,16 @@ void draw_plotted_bodies(const PlottedBody* bodies, int count, const FlatViewFra
         label_colour(body_table[b.index].colour, rgb);
         draw_disc(b.x, b.y, body_radius + body_ring, ring_black);
         draw_disc(b.x, b.y, body_radius, rgb);
-        drawn_bodies[drawn_count++] = DrawnBody{b.index, b.x, b.y};
+        drawn_bodies[drawn_count++] = DrawnBody{b.index, b.x, b.y, shown[i], candidates[i].box};
     }
-    // the names over every disc
+    // the names over every disc, each over a shadow a pixel down and right that keeps it
+    // apart from a bright map
     for (int i = 0; i < count; ++i) {
         if (!shown[i]) continue;
         float rgb[3];
         label_colour(body_table[bodies[i].index].colour, rgb);
-        draw_text_at(bodies[i].x + name_right, bodies[i].y + name_up, rgb, names[i]);
+        draw_text_at(name_x[i] + 1, bodies[i].y + name_up - 1, ring_black, names[i]);
+        draw_text_at(name_x[i], bodies[i].y + name_up, rgb, names[i]);
     }
 }
 
@@ -168,8 +180,7 @@ PlotPick plotted_point_at(int x, int y_from_top)
             pick.body = b.index;
         }
     }
-    if (!catalogue_drawn) return pick;
-    const std::size_t count = std::min(catalogue_plot.size(), catalogue.size());
+    const std::size_t count = catalogue_drawn ? std::min(catalogue_plot.size(), catalogue.size()) : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const PlottedPoint& p = catalogue_plot[i];
         if (p.colour[3] == 0) continue;
@@ -179,6 +190,15 @@ PlotPick plotted_point_at(int x, int y_from_top)
             best = d;
             pick.body = -1;
             pick.catalogue = static_cast<int>(i);
+        }
+    }
+    if (pick.body > 0 || pick.catalogue >= 0) return pick;
+    // off every disc and point: a body's name, as on the globe
+    for (int k = 0; k < drawn_count; ++k) {
+        const DrawnBody& b = drawn_bodies[k];
+        if (b.index > 0 && b.name_shown && distance_to_box(px, py, b.name_box) <= name_reach) {
+            pick.body = b.index;
+            break;
         }
     }
     return pick;

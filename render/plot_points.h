@@ -11,6 +11,9 @@
 #include "render/labels.h"
 #include "render/selection.h"
 
+// the most boxes a view keeps names clear of: the frame's and a view's own
+constexpr int max_flat_reserved = 24;
+
 // What a view beside the globe is drawn for, decided by the frame once a frame.
 struct FlatViewFrame {
     const SelectedSatellite* selected = nullptr;  // null: none is selected
@@ -55,8 +58,9 @@ void draw_observer_mark(double x, double y);
 void draw_text_at(double x, double y, const float rgb[3], const char* text);
 
 // What the last flat frame drew nearest to client pixel (x, y counted from the top), within a
-// few pixels: a body (a satellite of the table, never body 0) or a satellite of the catalogue,
-// the body where both lie as near; -1 for neither.
+// few pixels: a body (a satellite of the table, never body 0) by its disc, or a satellite of the
+// catalogue by its point, the body where both lie as near; off them all, a body by its name;
+// -1 for neither.
 struct PlotPick {
     int body = -1;
     int catalogue = -1;

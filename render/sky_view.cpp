@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -139,6 +140,26 @@ void path_point(const SkyPlot& plot, const Direction& d, double& x, double& y)
     sky_point(plot, d.azimuth, std::max(d.elevation, 0.0), x, y);
 }
 
+// N up, E right, S down, W left, each glyph centred on its side's point beyond the horizon:
+// where each is written (its raster position), which no name may cover
+struct Compass {
+    const char* letter;
+    double x;
+    double y;
+};
+std::array<Compass, 4> compass_letters(const SkyPlot& plot)
+{
+    constexpr double half_glyph = 4.0;
+    constexpr double glyph_height = 10.0;
+    const double cx = plot.centre_x;
+    const double cy = plot.centre_y;
+    const double r = plot.radius;
+    return {{{"N", cx - half_glyph, cy + r + compass_gap},
+             {"E", cx + r + compass_gap, cy - glyph_height / 2},
+             {"S", cx - half_glyph, cy - r - compass_gap - glyph_height},
+             {"W", cx - r - compass_gap - 2 * half_glyph, cy - glyph_height / 2}}};
+}
+
 void draw_circle(double x, double y, double radius, const float rgb[3])
 {
     glColor3fv(rgb);
@@ -172,13 +193,7 @@ void draw_plot(const SkyPlot& plot)
         draw_text_at(cx + 3, cy + ring + 2, ring_grey, label);
     }
     draw_circle(cx, cy, r, horizon_grey);
-    // N up, E right, S down, W left, each glyph centred on its side's point
-    constexpr double half_glyph = 4.0;
-    constexpr double glyph_height = 10.0;
-    draw_text_at(cx - half_glyph, cy + r + compass_gap, text_grey, "N");
-    draw_text_at(cx + r + compass_gap, cy - glyph_height / 2, text_grey, "E");
-    draw_text_at(cx - half_glyph, cy - r - compass_gap - glyph_height, text_grey, "S");
-    draw_text_at(cx - r - compass_gap - 2 * half_glyph, cy - glyph_height / 2, text_grey, "W");
+    for (const Compass& c : compass_letters(plot)) draw_text_at(c.x, c.y, text_grey, c.letter);
 }
 
 void draw_sun(const SkyPlot& plot, const Observer& o, double seconds)
@@ -335,7 +350,16 @@ void draw_sky_view(const FlatViewFrame& frame)
         if (frame.selected) draw_pass(plot, *frame.selected, o, frame.seconds);
         plot_catalogue(plot, o, frame.seconds);
         draw_plotted_catalogue();
-        draw_bodies(plot, o, frame);
+        // the names keep off the compass's letters too
+        ScreenBox kept_clear[max_flat_reserved];
+        FlatViewFrame with_compass = frame;
+        int count = 0;
+        for (int k = 0; k < frame.reserved_count && count < max_flat_reserved; ++k) kept_clear[count++] = frame.reserved[k];
+        for (const Compass& c : compass_letters(plot))
+            if (count < max_flat_reserved) kept_clear[count++] = text_box(std::floor(c.x), std::floor(c.y), 1);
+        with_compass.reserved = kept_clear;
+        with_compass.reserved_count = count;
+        draw_bodies(plot, o, with_compass);
     }
     end_client_pixels();
     glPopAttrib();

@@ -528,63 +528,6 @@ TEST_F(PlatformWindow, ACheckMarkIsTheProgramsToSetAndChoosingTheItemLeavesIt)
     EXPECT_EQ(CheckMenuItem(menu, 401, MF_CHECKED), MF_CHECKED);
 }
 
-// A popup dropped down on the screen: the rows of its items, top to bottom, in the area read,
-// and which of them shows the radio mark.
-struct DroppedMenu {
-    std::vector<std::pair<int, int>> rows;
-    int marked = -1;
-};
-
-bool is_dark(testkit::Pixel p)
-{
-    return p.r + p.g + p.b < 200;
-}
-
-// closed: the same area before the popup was shown there
-DroppedMenu read_dropped_menu(const testkit::Image& open, const testkit::Image& closed)
-{
-    // the popup is what changed
-    int left = open.width, right = -1, top = open.height, bottom = -1;
-    for (int y = 0; y < open.height; ++y)
-        for (int x = 0; x < open.width; ++x) {
-            const testkit::Pixel a = open.at(x, y);
-            const testkit::Pixel b = closed.at(x, y);
-            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    DroppedMenu menu;
-    if (right < 0) return menu;
-    // inside its border: rows of an item's dark pixels, the marks in front of the labels
-    constexpr int border = 3;
-    constexpr int mark_columns = 18;
-    std::vector<int> in_front;
-    int start = -1;
-    for (int y = top + border; y <= bottom - border + 1; ++y) {
-        int dark = 0, front = 0;
-        for (int x = left + border; y <= bottom - border && x <= right - border; ++x) {
-            const testkit::Pixel p = open.at(x, y);
-            dark += is_dark(p);
-            // the mark is black, whatever shade an item under the pointer takes
-            front += std::max({p.r, p.g, p.b}) < 80 && x < left + border + mark_columns;
-        }
-        if (dark > 0 && start < 0) {
-            start = y;
-            in_front.push_back(0);
-        }
-        if (dark > 0) in_front.back() += front;
-        if (dark == 0 && start >= 0) {
-            menu.rows.push_back({start, y - 1});
-            start = -1;
-        }
-    }
-    const auto most = std::max_element(in_front.begin(), in_front.end());
-    if (most != in_front.end()) menu.marked = static_cast<int>(most - in_front.begin());
-    return menu;
-}
-
 TEST_F(PlatformWindow, APopupDropsDownUnderItsTitleItsItemsPostTheirCommandsAndItsRadioMarkIsTheProgramsToSet)
 {
     ASSERT_TRUE(make_window("popups", false));
@@ -632,7 +575,7 @@ TEST_F(PlatformWindow, APopupDropsDownUnderItsTitleItsItemsPostTheirCommandsAndI
     // Opens the popup as a user does, reads it, then clicks an item (0 - 2) or, for -1, leaves it
     // with Escape; the window's thread meanwhile runs the menu's loop.
     auto drop_down = [&](int choose, const std::string& name) {
-        DroppedMenu dropped;
+        testkit::DroppedMenu dropped;
         std::atomic<bool> done = false;
         testkit::UserThread user([&](testkit::UserThread& u) {
             // The client area keeps a closed popup's pixels until the program paints it, which
@@ -646,10 +589,10 @@ TEST_F(PlatformWindow, APopupDropsDownUnderItsTitleItsItemsPostTheirCommandsAndI
             u.await([&] {
                 return title_highlighted() && testkit::read_screen(under_title, open) &&
                        testkit::read_screen(under_title, again) && again.rgb == open.rgb &&
-                       read_dropped_menu(open, closed).rows.size() == 3;
+                       testkit::dropped_menu(open, closed).rows.size() == 3;
             }, "the popup with its three items");
             testkit::write_png(open, std::string(VARNOLT_BINARY_DIR) + "/test-screens/" + name + ".png");
-            dropped = read_dropped_menu(open, closed);
+            dropped = testkit::dropped_menu(open, closed);
             if (choose >= 0 && dropped.rows.size() == 3) {
                 const auto& row = dropped.rows[static_cast<std::size_t>(choose)];
                 testkit::move_pointer(under_title.x + 50, under_title.y + (row.first + row.second) / 2);

@@ -347,6 +347,9 @@ TEST_F(MapViewTest, AClickFindsTheNearestSubPointOfABodyOrOfTheCatalogue)
         EXPECT_EQ(pick.body, c.body) << c.latitude << ", " << c.longitude;
         EXPECT_EQ(pick.catalogue, c.point) << c.latitude << ", " << c.longitude;
     }
+    // and on a body's name, written up and to the right of its disc, as on the globe
+    const Spot two = on_map(width_, height_, -40, -120);
+    EXPECT_EQ(plotted_point_at(static_cast<int>(two.x) + 20, static_cast<int>(two.y) - 10).body, 2);
     // the globe's frame forgets them
     view_mode = ViewMode::Globe;
     record_body_lists();

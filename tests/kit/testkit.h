@@ -109,6 +109,15 @@ bool write_png(const Image& image, const std::string& path);
 // words of a label kept together, and one more for a check box in front of its label
 std::vector<std::pair<int, int>> menu_labels(XWindow frame);
 
+// A popup dropped down on the screen, read from an area of it (read_screen) beside the same
+// area without the popup: the rows of its items, top to bottom, in the area's pixels, and which
+// of them shows the radio mark (-1 when no popup is there).
+struct DroppedMenu {
+    std::vector<std::pair<int, int>> rows;
+    int marked = -1;
+};
+DroppedMenu dropped_menu(const Image& open, const Image& closed);
+
 // clicks the centre of a template's control, placed from its dialog units and the dialog
 // window's real size (template_width and template_height: the template's, in dialog units)
 void click_control(XWindow dialog, const DialogControl& control, int template_width, int template_height);
