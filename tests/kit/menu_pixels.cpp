@@ -49,30 +49,66 @@ DroppedMenu dropped_menu(const Image& open, const Image& closed)
         }
     DroppedMenu menu;
     if (right < 0) return menu;
-    // inside its border: rows of an item's dark pixels, the marks in front of the labels
+    // What changed about the popup may reach past it (a title drawn anew beside it): its face
+    // is light, so edges of the box that are mostly dark are the scene around it, or the
+    // popup's own dark rim, and are trimmed off.
+    const auto dark = [&](int x, int y) {
+        const Pixel p = open.at(x, y);
+        return p.r + p.g + p.b < 200;
+    };
+    const auto mostly_dark_column = [&](int x) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y) n += dark(x, y);
+        return n * 10 > (bottom - top + 1) * 6;
+    };
+    const auto mostly_dark_row = [&](int y) {
+        int n = 0;
+        for (int x = left; x <= right; ++x) n += dark(x, y);
+        return n * 10 > (right - left + 1) * 6;
+    };
+    while (left < right && mostly_dark_column(left)) ++left;
+    while (right > left && mostly_dark_column(right)) --right;
+    while (top < bottom && mostly_dark_row(top)) ++top;
+    while (bottom > top && mostly_dark_row(bottom)) --bottom;
+    // The face is the popup's commonest shade; ink is what is well darker than it, as drawn
+    // text is, smoothed or not.
+    std::vector<int> shades(766, 0);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const Pixel p = open.at(x, y);
+            ++shades[static_cast<std::size_t>(p.r + p.g + p.b)];
+        }
+    const int face = static_cast<int>(std::max_element(shades.begin(), shades.end()) - shades.begin());
+    const auto ink = [&](int x, int y) {
+        const Pixel p = open.at(x, y);
+        return p.r + p.g + p.b < face - 150;
+    };
+    // inside its border: rows of an item's ink, a row or two without ink within a label (its
+    // smoothed strokes) kept in it, and the marks in front of the labels
     constexpr int border = 3;
     constexpr int mark_columns = 18;
+    constexpr int gap_within_a_label = 2;
     std::vector<int> in_front;
-    int start = -1;
-    for (int y = top + border; y <= bottom - border + 1; ++y) {
-        int dark = 0, front = 0;
-        // the row past the border ends the last item's run
-        for (int x = left + border; y <= bottom - border && x <= right - border; ++x) {
-            const Pixel p = open.at(x, y);
-            dark += p.r + p.g + p.b < 200;
+    int start = -1, last_inked = -100;
+    for (int y = top + border; y <= bottom - border; ++y) {
+        int inked = 0, front = 0;
+        for (int x = left + border; x <= right - border; ++x) {
+            if (!ink(x, y)) continue;
+            ++inked;
             // the mark is black, whatever shade an item under the pointer takes
+            const Pixel p = open.at(x, y);
             front += std::max({p.r, p.g, p.b}) < 80 && x < left + border + mark_columns;
         }
-        if (dark > 0 && start < 0) {
+        if (inked == 0) continue;
+        if (start < 0 || y - last_inked > gap_within_a_label + 1) {
+            if (start >= 0) menu.rows.push_back({start, last_inked});
             start = y;
             in_front.push_back(0);
         }
-        if (dark > 0) in_front.back() += front;
-        if (dark == 0 && start >= 0) {
-            menu.rows.push_back({start, y - 1});
-            start = -1;
-        }
+        in_front.back() += front;
+        last_inked = y;
     }
+    if (start >= 0) menu.rows.push_back({start, last_inked});
     const auto most = std::max_element(in_front.begin(), in_front.end());
     if (most != in_front.end()) menu.marked = static_cast<int>(most - in_front.begin());
     return menu;
