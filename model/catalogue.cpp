@@ -1,7 +1,11 @@
 // The catalogue of a TLE file, its orbit classes and the search of Find.
 #include "model/catalogue.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "model/printable_text.h"
 
 std::vector<CatalogueSatellite> catalogue;
 std::vector<CataloguePoint> catalogue_points;
@@ -90,6 +94,17 @@ std::int32_t selected_catalogue_index()
     return selected_body == catalogue_selection_body ? chosen : -1;
 }
 
+const CatalogueSatellite* catalogue_satellite_of_body(int index)
+{
+    if (index < 1 || index > catalogue_bodies || index >= body_count || static_cast<std::size_t>(index) > catalogue.size())
+        return nullptr;
+    const CatalogueSatellite& satellite = catalogue[static_cast<std::size_t>(index) - 1];
+    // a table that an orbit file or the dialog has written since is no longer the catalogue's
+    const Body& body = body_table[index];
+    if (body.motion != Sgp4 || std::strncmp(body.name, satellite.name, name_length) != 0) return nullptr;
+    return &satellite;
+}
+
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
 {
     // swapped out, so that the old catalogue's memory goes with the temporary
@@ -98,6 +113,28 @@ void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
     for (std::int32_t& count : orbit_class_counts) count = 0;
     for (const CatalogueSatellite& satellite : catalogue) ++orbit_class_counts[static_cast<int>(satellite.orbit_class)];
     catalogue_selection = -1;
+}
+
+void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name)
+{
+    // U+FFFE and U+FFFF are no characters, and XML refuses them: a name that is written out as
+    // a message must read back
+    const std::string printable = printable_text(trimmed(name));
+    std::string shown;
+    for (std::size_t at = 0; at < printable.size(); ++at) {
+        const bool non_character = printable.compare(at, 2, "\xEF\xBF") == 0 && at + 2 < printable.size() &&
+                                   (printable[at + 2] == '\xBE' || printable[at + 2] == '\xBF');
+        shown += non_character ? '?' : printable[at];
+        if (non_character) at += 2;
+    }
+    std::size_t length = std::min<std::size_t>(shown.size(), name_length);
+    // back to the first byte of the character that the cut would split
+    if (length < shown.size())
+        while (length > 0 && (static_cast<unsigned char>(shown[length]) & 0xC0) == 0x80) --length;
+    // and without the spaces the cut may leave at its end
+    while (length > 0 && shown[length - 1] == ' ') --length;
+    std::memset(satellite.name, 0, sizeof satellite.name);
+    std::memcpy(satellite.name, shown.data(), length);
 }
 
 std::int32_t read_catalogue_number_text(std::string_view text)

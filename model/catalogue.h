@@ -35,9 +35,15 @@ extern const std::uint8_t orbit_class_colours[orbit_class_count][3];
 
 struct CatalogueSatellite {
     TleRecord elements;            // as its two lines give them; the motion model starts from these
-    char name[name_length + 1];    // printable and zero-terminated: its name line, or its number
+    char name[name_length + 1];    // printable UTF-8, zero-terminated: its name, or its number
     OrbitClass orbit_class;
 };
+
+// Writes name into satellite.name as the catalogue keeps names: as printable_text makes it
+// (well-formed UTF-8 stays, control bytes and broken sequences become '?', and so do the
+// non-characters U+FFFE and U+FFFF), without the white space around it, cut to name_length
+// bytes between two characters, never inside one.
+void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name);
 
 // One satellite's point as the frame draws it, 16 bytes in the layout GL_C4UB_V3F takes whole.
 struct CataloguePoint {
@@ -60,6 +66,12 @@ extern std::int32_t catalogue_selection_body;
 void choose_catalogue_index(std::int32_t index);
 // the chosen satellite's index in the catalogue, or -1 when none is chosen (see above)
 std::int32_t selected_catalogue_index();
+
+// The catalogue's satellite that body index of the table is (a file of element sets makes its
+// first catalogue_bodies satellites bodies 1 - 30, under the same names), or null for a body of
+// no catalogue. Its record holds what no pair of element lines can: a catalogue number past
+// 339999, an epoch to the microsecond.
+const CatalogueSatellite* catalogue_satellite_of_body(int index);
 
 // Makes satellites the catalogue: the places are emptied until the simulation places them, the
 // counts are taken and the choice is dropped. An empty list empties it and frees its memory.

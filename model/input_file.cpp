@@ -62,7 +62,7 @@ const char* input_file_problem(int error)
     case input_file_not_regular:
         return "not a regular file (a device, a pipe or a socket)";
     case input_file_too_large:
-        return "larger than 16 MB, more than any scene holds; reading stopped there";
+        return "larger than 256 MB, more than any catalogue holds; reading stopped there";
     case input_file_not_text:
         return "not a text file";
     default:

@@ -14,7 +14,9 @@
 constexpr int input_file_not_regular = -1;  // a device, a pipe or a socket
 constexpr int input_file_too_large = -2;    // reading stopped at the limit
 constexpr int input_file_not_text = -3;     // NUL bytes, or control bytes no text has
-constexpr std::int64_t scene_file_byte_limit = 16 * 1024 * 1024;  // far beyond any scene
+// a whole public catalogue in its most verbose form (some 30,000 sets as XML, 45 MB) fits
+// several times over; read in a stream, its size costs no memory
+constexpr std::int64_t scene_file_byte_limit = 256 * 1024 * 1024;
 
 // the file at path opened for reading, or null with error set to errno (EISDIR for a folder)
 // or input_file_not_regular; error is 0 on success

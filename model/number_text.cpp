@@ -99,6 +99,42 @@ std::int32_t read_integer(const char* text)
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// A text whose form the caller has checked, correctly rounded: false beyond a double's range.
+bool convert_checked(std::string_view text, double& value)
+{
+    // from_chars takes no '+'
+    const std::string_view number = text[0] == '+' ? text.substr(1) : text;
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+    if (error != std::errc{} || end != number.data() + number.size()) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+bool read_decimal_text(std::string_view text, double& value)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t digits = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && is_digit(text[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        const std::size_t exponent_from = i;
+        while (i < text.size() && is_digit(text[i])) ++i;
+        if (i == exponent_from) return false;
+    }
+    // the checks above have turned away "inf", "nan" and hexadecimal
+    return i == text.size() && convert_checked(text, value);
+}
+
 bool read_plain_decimal(std::string_view text, double& value)
 {
     std::size_t i = 0;
@@ -111,13 +147,6 @@ bool read_plain_decimal(std::string_view text, double& value)
         while (i < text.size() && is_digit(text[i])) ++i;
         if (i == fraction_from) return false;
     }
-    if (i != text.size()) return false;
-    // from_chars takes no '+', and would take "inf", "nan" and exponents, which the checks
-    // above have turned away
-    const std::string_view number = text[0] == '+' ? text.substr(1) : text;
-    double parsed = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (error != std::errc{} || end != number.data() + number.size()) return false;
-    value = parsed;
-    return true;
+    // from_chars would take "inf", "nan" and exponents, which the checks above have turned away
+    return i == text.size() && convert_checked(text, value);
 }

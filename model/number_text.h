@@ -18,3 +18,7 @@ std::int32_t read_integer(const char* text);
 // with digits after it; no white space, no exponent) into value, correctly rounded. false,
 // with value untouched, for any other text and for a number beyond the range of a double.
 bool read_plain_decimal(std::string_view text, double& value);
+
+// The same with an optional exponent after the number (e or E, an optional sign, digits), as
+// element set messages write their small values: "-0.11606E-4", "2.8098e-05".
+bool read_decimal_text(std::string_view text, double& value);

@@ -1,14 +1,21 @@
 #include "model/scene_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
 
 #include "model/catalogue.h"
+#include "model/catalogue_scene.h"
+#include "model/omm_file.h"
 #include "model/orbit_file.h"
+#include "model/set_writer.h"
 #include "model/text_lines.h"
 #include "model/tle_file.h"
 #include "model/tle_lines.h"
@@ -54,44 +61,88 @@ struct TextCensus {
     }
 };
 
-// Streams the lines of the file at path to reader until it finds a physical line, with the
-// limits and checks of open_input_file; the problem that stopped it, or 0. The bytes after a
-// physical line are read too, and only looked at: either reader would make bodies of a
-// program's bytes, with box glyphs for names, so a file that is not text is refused whole.
-int stream_tle_lines(const char* path, TleFileReader& reader, const LoadProgress& progress)
-{
+// A scene file's bytes as the readers pull them, with the checks of a scene file on the way:
+// the size limit, the census of what the bytes are, the progress. After a problem it gives no
+// more bytes, so a reader sees the file end there.
+struct SceneFileBytes {
+    std::FILE* file;
+    std::int64_t size;                   // for the progress only
+    const LoadProgress& progress;
+    std::function<std::int64_t()> sets_read;
+    TextCensus census;
     int problem = 0;
-    std::FILE* file = open_input_file(path, problem);
-    if (!file) return problem;
-    std::error_code unknown;
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, unknown));  // for the progress only
-    std::vector<char> block(block_size);
+
+    std::size_t read(char* buffer, std::size_t most)
+    {
+        if (problem != 0) return 0;
+        errno = 0;
+        const std::size_t got = std::fread(buffer, 1, most, file);
+        if (got == 0 && std::ferror(file)) problem = errno != 0 ? errno : EIO;
+        census.count(std::string_view(buffer, got));
+        if (census.bytes > scene_file_byte_limit) {
+            problem = input_file_too_large;
+            return 0;
+        }
+        if (progress && got > 0) progress(census.bytes, size, sets_read ? sets_read() : 0);
+        return got;
+    }
+    // The problem that stopped the reading, or 0. The bytes are all read by then, so a file that
+    // is not text is refused whole: a reader would make bodies of a program's bytes, with box
+    // glyphs for names.
+    int finish()
+    {
+        std::vector<char> rest(block_size);
+        while (problem == 0 && !std::feof(file))
+            if (read(rest.data(), rest.size()) == 0) break;
+        if (problem == 0 && !census.text()) problem = input_file_not_text;
+        return problem;
+    }
+};
+
+// Streams the lines of the file to reader, starting with the block already read, until it finds
+// a physical line; the bytes after it are only looked at.
+void stream_tle_lines(SceneFileBytes& bytes, std::string_view first_block, TleFileReader& reader)
+{
     LineSplitter splitter;
     const auto each_line = [&reader](std::string_view line) {
         reader.add_line(line);
         return !reader.physical_line_seen();
     };
-    TextCensus census;
-    bool going = true;
-    errno = 0;
+    // The orbit file reader passes over the mark by itself, as it does any byte above 126.
+    bool going = splitter.feed(without_byte_order_mark(first_block), each_line);
+    std::vector<char> block(block_size);
     std::size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-        const std::string_view bytes(block.data(), got);
-        const bool first = census.bytes == 0;
-        census.count(bytes);
-        if (census.bytes > scene_file_byte_limit) {
-            problem = input_file_too_large;
-            break;
+    while (going && (got = bytes.read(block.data(), block.size())) > 0)
+        going = splitter.feed(std::string_view(block.data(), got), each_line);
+    if (bytes.finish() == 0 && going) splitter.finish(each_line);
+}
+
+// Streams the messages of the file to sets, starting with the block already read.
+void stream_omm(SceneFileBytes& bytes, std::string_view first_block, OmmEncoding encoding, OmmSets& sets)
+{
+    std::size_t replayed = 0;
+    const ByteReader reader = [&](char* buffer, std::size_t most) {
+        if (replayed < first_block.size()) {
+            const std::size_t n = std::min(most, first_block.size() - replayed);
+            std::memcpy(buffer, first_block.data() + replayed, n);
+            replayed += n;
+            return n;
         }
-        // The orbit file reader passes over the mark by itself, as it does any byte above 126.
-        if (going) going = splitter.feed(first ? without_byte_order_mark(bytes) : bytes, each_line);
-        if (progress) progress(census.bytes, size, reader.sets_read());
+        return bytes.read(buffer, most);
+    };
+    read_omm(encoding, reader, sets);
+    bytes.finish();
+}
+
+// The lines a body keeps of a set: its TLE where the set fits one, none where it does not.
+std::vector<CatalogueBodyLines> body_lines(const std::vector<CatalogueSatellite>& satellites)
+{
+    std::vector<CatalogueBodyLines> lines(std::min<std::size_t>(satellites.size(), catalogue_bodies));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string why;
+        if (!write_tle_lines(satellites[k].elements, lines[k].line1, lines[k].line2, why)) lines[k] = {};
     }
-    if (problem == 0 && std::ferror(file)) problem = errno != 0 ? errno : EIO;
-    std::fclose(file);
-    if (problem == 0 && !census.text()) problem = input_file_not_text;
-    if (problem == 0 && going) splitter.finish(each_line);
-    return problem;
+    return lines;
 }
 
 std::string name_of(const Body& body)
@@ -115,13 +166,114 @@ std::string_view without_byte_order_mark(std::string_view bytes)
     return bytes;
 }
 
+std::string scene_file_display_name(const std::string& path)
+{
+    return path == standard_input_path ? "standard input" : path;
+}
+
+namespace {
+
+// The standard input copied whole into a new file of its own, which the readers then read as
+// any file (a pipe cannot be read twice, and the orbit file reader opens its file by name).
+// The file is made with a name no one else can have taken and is readable by its owner only;
+// it is removed when the copy goes.
+class StandardInputCopy {
+public:
+    StandardInputCopy()
+    {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        path_ = ((error ? std::filesystem::path(".") : folder) / "varnolt-standard-input-XXXXXX").string();
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) {
+            problem_ = errno;
+            path_.clear();
+            return;
+        }
+#ifdef _WIN32
+        _setmode(fd, _O_BINARY);
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (!out) {
+            problem_ = errno;
+            ::close(fd);
+            return;
+        }
+        std::vector<char> block(block_size);
+        std::int64_t copied = 0;
+        errno = 0;
+        std::size_t got = 0;
+        while (problem_ == 0 && (got = std::fread(block.data(), 1, block.size(), stdin)) > 0) {
+            copied += static_cast<std::int64_t>(got);
+            // the rest is never read: a reader stops at the limit anyway
+            if (copied > scene_file_byte_limit) problem_ = input_file_too_large;
+            else if (std::fwrite(block.data(), 1, got, out) != got) problem_ = errno != 0 ? errno : EIO;
+        }
+        if (problem_ == 0 && std::ferror(stdin)) problem_ = errno != 0 ? errno : EIO;
+        if (std::fclose(out) != 0 && problem_ == 0) problem_ = errno != 0 ? errno : EIO;
+    }
+    ~StandardInputCopy()
+    {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    StandardInputCopy(const StandardInputCopy&) = delete;
+    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+
+    int problem() const { return problem_; }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+    int problem_ = 0;
+};
+
+}  // namespace
+
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
 {
+    if (std::strcmp(path, standard_input_path) == 0) {
+        const StandardInputCopy copy;
+        if (copy.problem() != 0) {
+            SceneFileReport report;
+            report.problem = copy.problem();
+            return report;
+        }
+        return load_scene_file(copy.path(), progress);
+    }
     SceneFileReport report;
     {
+        std::FILE* file = open_input_file(path, report.problem);
+        if (!file) return report;
+        std::error_code unknown;
+        SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
+        std::vector<char> block(block_size);
+        const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
+        // The first block tells a message apart by its content; anything else is read by lines
+        // as a TLE file, or as an orbit file where a physical line shows that it is one.
+        const OmmEncoding encoding = omm_encoding_of(first);
+        OmmSets sets;
         TleFileReader tle;
-        report.problem = stream_tle_lines(path, tle, progress);
+        if (encoding != OmmEncoding::None) {
+            bytes.sets_read = [&sets] { return static_cast<std::int64_t>(sets.satellites.size()); };
+            stream_omm(bytes, first, encoding, sets);
+        } else {
+            bytes.sets_read = [&tle] { return tle.sets_read(); };
+            stream_tle_lines(bytes, first, tle);
+        }
+        std::fclose(file);
+        report.problem = bytes.problem;
         if (report.problem != 0) return report;
+        if (encoding != OmmEncoding::None) {
+            report.tle = true;
+            report.omm = encoding;
+            report.satellites = static_cast<std::int32_t>(sets.satellites.size());
+            const std::vector<CatalogueBodyLines> lines = body_lines(sets.satellites);
+            report.count = make_catalogue_scene(std::move(sets.satellites), lines);
+            report.notes = std::move(sets.skipped);
+            report.notes_left_out = sets.problems - static_cast<std::int64_t>(report.notes.size());
+            return report;
+        }
         if (tle.is_tle_file()) {
             report.tle = true;
             const TleFileResult result = tle.finish();

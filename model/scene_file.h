@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/input_file.h"
+#include "model/omm_file.h"
 #include "model/scene.h"
 
 // Everything a scene file's reader may write: the records and the header's values. A load that
@@ -26,7 +27,8 @@ void restore_scene_file_targets(const SceneFileTargets& kept);
 // What loading a scene file gave.
 struct SceneFileReport {
     int problem = 0;        // 0, or what stopped the reading, numbered as for open_input_file
-    bool tle = false;       // read as a plain TLE file
+    bool tle = false;       // read as a file of element sets, a plain TLE file or a message
+    OmmEncoding omm = OmmEncoding::None;  // the message's encoding, for a message
     std::int32_t count = 0; // the bodies read: body_count's new value (0 whenever problem is set)
     std::int32_t satellites = 0;  // of a TLE file: the sets that read, all in the catalogue
     // Sentences for the user, each about one set or body: TLE sets skipped, SGP4 bodies of an
@@ -39,13 +41,19 @@ struct SceneFileReport {
 // far. Called after every block read; it decides itself whether to tell anyone.
 using LoadProgress = std::function<void(std::int64_t bytes_read, std::int64_t bytes_total, std::int64_t sets_read)>;
 
+// The name that stands for the standard input, as in most tools, and how the user is told of
+// it: "standard input"; any other path is its own name.
+constexpr const char* standard_input_path = "-";
+std::string scene_file_display_name(const std::string& path);
+
 // Reads the file at path as a plain TLE file when it has element lines but no physical line,
 // and as an orbit file otherwise, into body_table, the header values and (for a TLE file) the
 // catalogue. A TLE file is read as it streams in, so that what the reading holds is the sets
 // it keeps and the line it is on. A UTF-8 byte-order mark before the text is no part of it. What
 // it writes to the table on a problem or with no body read is for the caller to keep or put
 // back; the catalogue changes only with a load that gives a body (an orbit file empties it). A
-// file that is not text is refused before either reader writes anything.
+// file that is not text is refused before either reader writes anything. The path "-" reads
+// the standard input (a pipe too) to its end, up to the byte limit, before either reader starts.
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress = {});
 
 // false for what no text file holds: more NUL bytes than a stray one in 4 KiB, or more than

@@ -1,14 +1,20 @@
 // Splitting text into lines as it arrives, block by block: a line feed ends a line, one carriage
 // return before it is dropped, and a last line without a line feed is a line too. Only the line
-// being read is held, so a reader of a large file holds one line at a time.
+// being read is held, so a reader of a large file holds one line at a time, and of that line
+// at most line_limit bytes: no line a reader reads comes near it, and a file of one endless line
+// costs no more.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 struct LineSplitter {
+    static constexpr std::size_t line_limit = 65536;  // bytes kept of a line
+
     std::string line;  // the line read so far
     bool open = false; // bytes have arrived since the last line feed
+    bool cut = false;  // the line ran past line_limit and lost its end (valid during each_line)
 
     // hands each line the bytes complete to each_line (a callable taking a std::string_view,
     // valid during the call, and returning false to stop); false when it stopped
@@ -17,7 +23,10 @@ struct LineSplitter {
     {
         while (!bytes.empty()) {
             const std::size_t end = bytes.find('\n');
-            line.append(bytes.substr(0, end));
+            const std::string_view part = bytes.substr(0, end);
+            const std::size_t room = line_limit - std::min(line.size(), line_limit);
+            if (part.size() > room) cut = true;
+            line.append(part.substr(0, room));
             open = true;
             if (end == std::string_view::npos) return true;
             bytes.remove_prefix(end + 1);
@@ -42,6 +51,7 @@ private:
         const bool go_on = each_line(whole);
         line.clear();
         open = false;
+        cut = false;
         return go_on;
     }
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/catalogue.h"
+#include "model/catalogue_scene.h"
 
 // Sets that fail are named up to this many; the others are only counted, so that a file of a
 // million broken sets costs neither memory nor a million lines of messages.
@@ -60,10 +61,7 @@ private:
     bool element_lines_ = false;
     bool physical_line_ = false;
 
-    struct FirstBody {
-        std::string line1, line2;  // trimmed, as the body keeps them
-    };
-    std::vector<FirstBody> first_bodies_;  // the element lines of the first catalogue_bodies sets
+    std::vector<CatalogueBodyLines> first_bodies_;  // the element lines of the first catalogue_bodies sets
     std::vector<CatalogueSatellite> satellites_;
     TleFileResult result_;
 };
@@ -73,7 +71,3 @@ TleFileResult read_tle_file(std::string_view text);
 
 // true when text reads as a TLE file rather than an orbit file (see TleFileReader)
 bool looks_like_tle_file(std::string_view text);
-
-// the view distance, km, that shows an orbit of the given apogee (km from the Earth's centre)
-// with the shipped scene's scale, never less than the shipped scene's 60000 km
-double view_distance_for_apogee(double apogee_km);

@@ -4,6 +4,7 @@
 #include "model/tle_lines.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +32,13 @@ constexpr Columns eccentricity_columns{27, 33};
 constexpr Columns arg_perigee_columns{35, 42};
 constexpr Columns mean_anomaly_columns{44, 51};
 constexpr Columns mean_motion_columns{53, 63};
+constexpr std::size_t classification_column = 8;
+constexpr Columns designator_columns{10, 17};
+constexpr std::size_t ephemeris_type_column = 63;
+constexpr Columns element_set_columns{65, 68};
+constexpr Columns revolution_columns{64, 68};
+
+constexpr double microseconds_per_day = 86400e6;
 
 std::string_view field(std::string_view line, Columns c)
 {
@@ -151,6 +159,28 @@ bool read_point_fraction(std::string_view s, double& out)
     return convert("0." + std::string(s), out);
 }
 
+// The designator of columns 10 - 17, "98067A  ", as a message writes it, "1998-067A": two digits
+// of the launch year, three of the launch, one to three letters of the piece. Columns that hold
+// something else give an empty designator: the motion does not need it.
+void read_designator(std::string_view s, char (&out)[sizeof TleRecord::object_id])
+{
+    const std::string_view piece = trimmed(s.substr(5));
+    if (!is_digit(s[0]) || !is_digit(s[1]) || !is_digit(s[2]) || !is_digit(s[3]) || !is_digit(s[4])) return;
+    if (piece.empty() || piece.size() > 3) return;
+    for (const char c : piece)
+        if (c < 'A' || c > 'Z') return;
+    const int year = (s[0] - '0') * 10 + (s[1] - '0');
+    std::snprintf(out, sizeof out, "%d-%.3s%.*s", year + (year < 57 ? 2000 : 1900), s.data() + 2,
+                  static_cast<int>(piece.size()), piece.data());
+}
+
+// A whole number of the columns, or 0 where they hold none (they are often left blank).
+std::int32_t whole_or_zero(std::string_view s)
+{
+    std::int32_t value = 0;
+    return read_whole(s, value) ? value : 0;
+}
+
 bool refuse(TleProblem& why, TleFault fault, int line, const char* text)
 {
     why.fault = fault;
@@ -255,6 +285,18 @@ bool read_tle_lines(std::string_view line1, std::string_view line2, TleRecord& o
 
     const std::int64_t year = r.epoch_year + (r.epoch_year < 57 ? 2000 : 1900);
     r.epoch_days_since_1970 = static_cast<double>(days_from_civil(year, 1, 1)) + (r.epoch_day - 1.0);
+    // Eight decimals of a day are whole multiples of 864 microseconds, so the rounding is exact.
+    r.epoch_microseconds = days_from_civil(year, 1, 1) * static_cast<std::int64_t>(microseconds_per_day) +
+                           std::llround((r.epoch_day - 1.0) * microseconds_per_day);
+
+    // What the motion does not need is read where it is written, and left out where it is not.
+    const char classification = line1[classification_column - 1];
+    r.classification = classification >= 'A' && classification <= 'Z' ? classification : 'U';
+    read_designator(field(line1, designator_columns), r.object_id);
+    const char ephemeris_type = line1[ephemeris_type_column - 1];
+    if (is_digit(ephemeris_type)) r.ephemeris_type = static_cast<std::int8_t>(ephemeris_type - '0');
+    r.element_set_number = whole_or_zero(field(line1, element_set_columns));
+    r.revolution_number = whole_or_zero(field(line2, revolution_columns));
 
     out = r;
     why = TleProblem{};

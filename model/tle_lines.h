@@ -7,17 +7,27 @@
 #include <cstdint>
 #include <string_view>
 
-// One element set as its two lines give it. Angles stay in degrees and the mean motion in
-// revolutions per day, as written; the motion model converts them once when it starts.
+// One element set, as its two lines or an Orbit Mean-Elements Message give it. Angles stay in
+// degrees and the mean motion in revolutions per day, as written; the motion model converts them
+// once when it starts. The fields past the catalogue number's are kept so that the set can be
+// written out again in any of the forms it is read from. Laid out without padding.
 struct TleRecord {
-    // Columns 3 - 7 of both lines: five digits, or in the Alpha-5 form a capital letter for the
-    // ten-thousands (A is 10, B 11, ... Z 33, with I and O left out) and four digits, so that
-    // A0001 is 100001 and Z9999 the last, 339999.
+    // 1 - 999,999,999. The lines' columns 3 - 7 hold five digits, or in the Alpha-5 form a
+    // capital letter for the ten-thousands (A is 10, B 11, ... Z 33, with I and O left out) and
+    // four digits, so that A0001 is 100001 and Z9999 the last, 339999; a message writes it whole.
     std::int32_t catalogue_number = 0;
     std::int32_t epoch_year = 0;        // two digits: 57 - 99 are 1957 - 1999, 00 - 56 are 2000 - 2056
-    // the catalogue number as the lines publish it, without its leading spaces ("25544",
-    // "A0001", "5"), zero-terminated; 8 bytes so that the record has no padding
-    char catalogue_text[8] = {};
+    std::int32_t element_set_number = 0;  // as published; a line holds 0 - 9999
+    std::int32_t revolution_number = 0;   // revolutions at the epoch; a line holds 0 - 99999
+    // the catalogue number as the source publishes it, without leading spaces ("25544", "A0001",
+    // "5", "270000123"), zero-terminated
+    char catalogue_text[12] = {};
+    char classification = 0;            // 'U', 'C' or 'S' (a reader writes 'U' where the source gives none)
+    std::int8_t ephemeris_type = 0;     // 0 - 9
+    // the international designator as a message writes it ("1998-067A"), zero-terminated; empty
+    // when the source gave none
+    char object_id[18] = {};
+    std::int64_t epoch_microseconds = 0;  // the epoch, microseconds since 1970-01-01 00:00 UTC
     double epoch_day = 0.0;             // day of the year with its fraction; 1.0 is 1 January 00:00 UTC
     double epoch_days_since_1970 = 0.0; // the epoch as days since 1970-01-01 00:00 UTC
     double ndot = 0.0;   // first derivative of the mean motion / 2, revolutions per day^2
@@ -30,6 +40,7 @@ struct TleRecord {
     double mean_anomaly = 0.0;     // degrees
     double mean_motion = 0.0;      // revolutions per day
 };
+static_assert(sizeof(TleRecord) == 4 * 4 + 12 + 2 + 18 + 8 + 11 * 8, "no padding");
 
 enum class TleFault : std::int32_t {
     None = 0,

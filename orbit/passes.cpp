@@ -277,6 +277,7 @@ struct Search {
         if (sets_in) p.set_azimuth = azimuth_at(sky, set);
         p.culmination = best.t;
         p.max_elevation = std::asin(std::clamp(best.sine, -1.0, 1.0));
+        p.culmination_azimuth = azimuth_at(sky, best);
         const double days = best.t / seconds_per_day;
         p.sunlit = in_sunlight(best.position, days);
         const Vector3 sun = vec3_scale(sun_direction(days), sun_distance(days));

@@ -50,6 +50,7 @@ struct Pass {
     double rise_azimuth = 0.0;  // radians from north through east, at rise and set
     double set_azimuth = 0.0;
     double max_elevation = 0.0;  // radians, at culmination
+    double culmination_azimuth = 0.0;  // radians from north through east, where it stands highest
     bool sunlit = false;         // the body in sunlight at culmination (orbit/sun.h's shadow)
     bool observer_dark = false;  // the Sun below dark_sky_sun_elevation for the observer then
 };

@@ -2,17 +2,34 @@
 
 #include <cstdio>
 
+#include "model/catalogue.h"
 #include "orbit/kepler.h"
 
-bool sgp4_model_from_lines(const Body& body, Sgp4Model& model, TleProblem& why)
+namespace {
+
+bool start_model(const TleRecord& record, Sgp4Model& model, TleProblem& why)
 {
-    TleRecord record;
-    if (!read_tle_lines(body.element_lines[0], body.element_lines[1], record, why)) return false;
     const Sgp4Result result = sgp4_init(record, model);
     if (result == Sgp4Result::Ok) return true;
     why = TleProblem{};
     std::snprintf(why.text, sizeof why.text, "model refuses it: %s", sgp4_result_text(result));
     return false;
+}
+
+}  // namespace
+
+bool sgp4_model_from_lines(const Body& body, Sgp4Model& model, TleProblem& why)
+{
+    TleRecord record;
+    if (!read_tle_lines(body.element_lines[0], body.element_lines[1], record, why)) return false;
+    return start_model(record, model, why);
+}
+
+bool sgp4_model_of_body(int index, Sgp4Model& model, TleProblem& why)
+{
+    if (const CatalogueSatellite* satellite = catalogue_satellite_of_body(index))
+        return start_model(satellite->elements, model, why);
+    return index >= 0 && index < body_table_size && sgp4_model_from_lines(body_table[index], model, why);
 }
 
 double sgp4_minutes_at(const Sgp4Model& model, double seconds)

@@ -10,6 +10,11 @@
 // refuses the elements.
 bool sgp4_model_from_lines(const Body& body, Sgp4Model& model, TleProblem& why);
 
+// Starts model for the body at index of the table: from its satellite's record where it is one
+// of the catalogue's (catalogue_satellite_of_body), so that a set of a message moves as the
+// message gives it, else from its element lines as above.
+bool sgp4_model_of_body(int index, Sgp4Model& model, TleProblem& why);
+
 // the model's time for a time in seconds since 1970-01-01 00:00 UTC
 double sgp4_minutes_at(const Sgp4Model& model, double seconds);
 

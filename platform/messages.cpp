@@ -2,8 +2,9 @@
 // and the modal loop the dialogs and message boxes share.
 //
 // What a message call takes comes in the platform's order: posted messages first, then the
-// quit flag, then mouse input, and last a WM_PAINT made up for a frame that is still invalid.
-// Neither WM_QUIT nor WM_PAINT is ever a queue entry of its own (unless a program posts one).
+// quit flag, then mouse input, then a WM_PAINT made up for a frame that is still invalid, and
+// last a WM_TIMER of a timer that has fired. None of WM_QUIT, WM_PAINT and WM_TIMER is ever a
+// queue entry of its own (unless a program posts one).
 #include "platform/internal.h"
 
 #include <chrono>
@@ -86,12 +87,18 @@ bool take_message(MSG* out, HWND window, UINT filter_min, UINT filter_max, bool 
         *out = make_message(frame->handle, WM_PAINT, 0, 0, latest_pointer());
         return true;
     }
+    // last of all, as there
+    if (range_matches(WM_TIMER, filter_min, filter_max) && take_timer_message(*out, window, remove)) {
+        out->time = tick_count();
+        out->pt = latest_pointer();
+        return true;
+    }
     return false;
 }
 
 bool anything_to_take()
 {
-    return !posted.empty() || quit_posted || !input.empty() || frame_to_paint(nullptr);
+    return !posted.empty() || quit_posted || !input.empty() || frame_to_paint(nullptr) || timer_due();
 }
 
 // handles the events waiting for the display (waiting for one first when asked), draws
@@ -221,7 +228,7 @@ LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WindowKind::dialog:
         return dialog_message(window, message, wParam, lParam);
     case WindowKind::control:
-        return 0;
+        return window->control_class == "listbox" ? list_box_message(window, message, wParam, lParam) : 0;
     }
     return 0;
 }

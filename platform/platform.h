@@ -62,6 +62,13 @@ BOOL DestroyWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // the client area (the GL view below the menu strip): left and top 0, right and bottom its size
 BOOL GetClientRect(HWND window, RECT* rect);
+// The window's place on the screen, what CreateWindowExA's place and size make of it: a frame
+// with its menu strip, a dialog, or a control.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// whether the frame or dialog is minimised
+BOOL IsIconic(HWND window);
+// the desktop's place and size (the SM_ values above); 0 for any other, and without a display
+int GetSystemMetrics(int index);
 // Invalidates the whole client area (the layer keeps no smaller region). While a frame is
 // invalid and shown, the message calls generate WM_PAINT for it when nothing else waits;
 // BeginPaint validates it, and so does DefWindowProcA's handling of WM_PAINT.
@@ -100,6 +107,14 @@ LRESULT DispatchMessageA(const MSG* message);
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
                                 DWORD wake_mask);
 
+// Makes the window hear WM_TIMER (wParam: id) about every elapse milliseconds (10 at least)
+// while the program takes messages, replacing a timer of that window and id; at most one waits
+// at a time, after every other message. Returns id, or 0 without a window or with timer_proc,
+// which the layer does not take. The timer goes with its window.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void* timer_proc);
+// FALSE when the window has no timer of that id
+BOOL KillTimer(HWND window, UINT_PTR id);
+
 // Test seam: while an observer is set, it sees every message a window or dialog procedure is
 // given (sent or dispatched), just before the procedure does.
 using MessageObserver = void (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -136,14 +151,18 @@ HMENU GetMenu(HWND window);
 // Builds a top-level dialog window from the named template, sends it WM_INITDIALOG (lParam:
 // init_param) and runs a modal loop that waits for events and dispatches to every window
 // until EndDialog. Buttons send WM_COMMAND with their id; Esc and the close box send
-// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word. Returns
+// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word, and list
+// boxes of the LBS_NOTIFY style LBN_SELCHANGE and LBN_DBLCLK (lParam: the control). Returns
 // the EndDialog result, -1 when no template has that name (or one of its controls is not a
-// button, edit or static), and 0 when a WM_QUIT ended the loop; the quit message stays
+// button, edit, static or listbox), and 0 when a WM_QUIT ended the loop; the quit message stays
 // queued for the program's own loop.
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner,
                         DLGPROC dialog_proc, LPARAM init_param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
+// SendMessageA to the dialog's control of that id; 0 when there is none. A list box answers
+// the LB_ messages; the other controls answer 0.
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
 // copies at most size - 1 characters and a terminating zero; returns the count copied. A UTF-8
 // character that does not fit whole is left out rather than cut.
@@ -208,3 +227,5 @@ BOOL UpdateColors(HDC dc);
 #endif  // _WIN32
 
 #include "platform/dialog_template.h"
+#include "platform/icon_resource.h"
+#include "platform/reporting.h"

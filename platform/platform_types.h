@@ -201,6 +201,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;  // wParam: the timer's id
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -297,6 +298,12 @@ constexpr DWORD SS_LEFT = 0x0000;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
+// GetSystemMetrics: the desktop of every screen together, pixels
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+
 // ShowWindow
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
@@ -305,6 +312,31 @@ constexpr int SW_SHOWDEFAULT = 10;
 
 // Notification codes in the high word of WM_COMMAND's wParam
 constexpr WORD EN_CHANGE = 0x0300;  // an edit box's text changed
+constexpr WORD LBN_SELCHANGE = 1;   // the user selected another line of a list box
+constexpr WORD LBN_DBLCLK = 2;      // the user double-clicked a line of a list box
+
+// List boxes (the control class "listbox"): styles, messages and answers
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD LBS_NOTIFY = 0x0001;        // notify the dialog of the user's choices
+constexpr DWORD LBS_SORT = 0x0002;          // keep the lines in alphabetical order
+constexpr DWORD LBS_USETABSTOPS = 0x0080;   // a tab moves the text on to the next tab stop
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr UINT LB_ADDSTRING = 0x0180;       // lParam: the text; the new line's index
+constexpr UINT LB_INSERTSTRING = 0x0181;    // wParam: the index it takes (-1: the end)
+constexpr UINT LB_DELETESTRING = 0x0182;    // wParam: the index; the lines left
+constexpr UINT LB_RESETCONTENT = 0x0184;    // removes every line
+constexpr UINT LB_SETCURSEL = 0x0186;       // wParam: the index to select (-1: none)
+constexpr UINT LB_GETCURSEL = 0x0188;       // the selected line's index, or LB_ERR
+constexpr UINT LB_GETTEXT = 0x0189;         // wParam: the index; lParam: room for the text and a zero
+constexpr UINT LB_GETTEXTLEN = 0x018A;      // wParam: the index; its text's length
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;     // the first line shown
+constexpr UINT LB_SETTABSTOPS = 0x0192;     // wParam: the count; lParam: the stops, dialog units
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMDATA = 0x0199;     // wParam: the index; the value the program gave it
+constexpr UINT LB_SETITEMDATA = 0x019A;     // wParam: the index; lParam: a value of the program's
+constexpr LRESULT LB_ERR = -1;
 
 // Dialog results and command identifiers
 constexpr int IDOK = 1;
@@ -312,6 +344,9 @@ constexpr int IDCANCEL = 2;
 
 // MessageBoxA
 constexpr UINT MB_OK = 0x0000;
+// the icon a box shows: the layer shows none, and takes the values only as the platform has them
+constexpr UINT MB_ICONERROR = 0x0010;
+constexpr UINT MB_ICONINFORMATION = 0x0040;
 
 // AppendMenuA, CheckMenuItem and CheckMenuRadioItem
 constexpr UINT MF_STRING = 0x0000;

@@ -18,14 +18,15 @@
 #include "render/observer_marker.h"
 #include "render/selection.h"
 #include "render/sky_view.h"
+#include "render/window_notes.h"
 
 namespace {
 
 const GLfloat clock_red[] = {1.0f, 0.0f, 0.0f, 1.0f};
 
-// What no name may cover this frame: the clock, the facts text and the catalogue's legend, in
-// window pixels.
-constexpr int most_reserved_boxes = 1 + facts_most_lines + 1;
+// What no name may cover this frame: the clock, the facts text, the catalogue's legend and the
+// notes, in window pixels.
+constexpr int most_reserved_boxes = 1 + facts_most_lines + 1 + 1;
 static_assert(most_reserved_boxes <= max_kept_clear);
 
 // the globe: the scene under the view's turn and scale with the selected satellite's track and
@@ -79,6 +80,8 @@ void draw_scene()
     reserved[0] = clock_label_box(height);
     int reserved_count = 1 + facts_text_boxes(facts, height, reserved + 1);
     if (catalogue_legend_box(reserved[reserved_count])) ++reserved_count;
+    const int width = client_rect.right - client_rect.left;
+    if (window_notes_box(width, height, reserved[reserved_count])) ++reserved_count;
     keep_names_clear_of(reserved, reserved_count, have_selected ? selected.body_index : -1);
 
     // The view chosen, in this one place: only what is drawn of the scene differs, and the
@@ -92,7 +95,7 @@ void draw_scene()
         flat.seconds = static_cast<double>(sim_time);
         flat.reserved = reserved;
         flat.reserved_count = reserved_count;
-        flat.width = client_rect.right - client_rect.left;
+        flat.width = width;
         flat.height = height;
         if (view_mode == ViewMode::Map) draw_map_view(flat);
         else draw_sky_view(flat);
@@ -107,6 +110,7 @@ void draw_scene()
     draw_clock_label();
     draw_facts_text(facts, font_list_base);
     draw_catalogue_overlay();
+    draw_window_notes(width, height, font_list_base);
     glFlush();
     check_gl_errors("a frame");
 }

@@ -1,6 +1,7 @@
 // The observer's lines of the facts text, and the passes kept between frames for them.
 #include "render/observer_facts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "model/calendar.h"
 #include "model/maths.h"
+#include "orbit/doppler.h"
 #include "orbit/kepler.h"
 #include "orbit/passes.h"
 #include "orbit/sidereal.h"
@@ -18,6 +20,9 @@ namespace {
 // the search stops short of times whose whole seconds a 64-bit count no longer holds
 constexpr double latest_seconds = 9.0e15;
 
+double least_elevation = 0.0;  // radians
+double radio_hz = 0.0;
+
 // The passes of one satellite over one observer through one span of time, and what they
 // belong to.
 struct PassSpan {
@@ -27,6 +32,7 @@ struct PassSpan {
     double period = 0.0;
     double eccentricity = 0.0;
     GeodeticPoint place;
+    double least_elevation = 0.0;
     double from = 0.0;   // seconds since 1970
     double until = 0.0;
     bool searched = false;
@@ -42,7 +48,8 @@ bool same_place(const GeodeticPoint& a, const GeodeticPoint& b)
 bool belongs_to(const PassSpan& span, const SelectedSatellite& s, const Observer& o)
 {
     return span.searched && span.place_at == s.place_at && span.key == s.key && span.revision == s.revision &&
-           span.period == s.period_seconds && span.eccentricity == s.eccentricity && same_place(span.place, o.place);
+           span.period == s.period_seconds && span.eccentricity == s.eccentricity && same_place(span.place, o.place) &&
+           span.least_elevation == least_elevation;
 }
 
 // The satellite's place in the model frame, where the search works: its scene position with
@@ -65,6 +72,7 @@ void search_between(PassSpan& span, const SelectedSatellite& s, const Observer& 
     span.period = s.period_seconds;
     span.eccentricity = s.eccentricity;
     span.place = o.place;
+    span.least_elevation = least_elevation;
     span.from = from;
     span.until = until;
     span.searched = true;
@@ -74,7 +82,7 @@ void search_between(PassSpan& span, const SelectedSatellite& s, const Observer& 
     body.body = &span;
     body.mean_motion = 2.0 * pi / s.period_seconds;
     body.eccentricity = s.eccentricity;
-    find_passes(body, o, span.from, span.until, 0.0, span.passes);
+    find_passes(body, o, span.from, span.until, least_elevation, span.passes);
 }
 
 void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, double now)
@@ -141,8 +149,10 @@ void add_look(FactsText& facts, const SelectedSatellite& s, const Observer& o)
 {
     const Vector3& p = s.position;
     if (!s.placed || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-    const LookAngles look =
-        look_angles(o, turned_back_by_obliquity(p), Vector3{}, greenwich_sidereal(s.seconds / seconds_per_day));
+    const Vector3& v = s.velocity;
+    const bool moving = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    const LookAngles look = look_angles(o, turned_back_by_obliquity(p), moving ? turned_back_by_obliquity(v) : Vector3{},
+                                        greenwich_sidereal(s.seconds / seconds_per_day));
     double azimuth = std::round(degrees(look.azimuth) * 10.0) / 10.0;
     if (azimuth >= 360.0) azimuth -= 360.0;  // 359.96 reads as north, 0.0
     const double latitude = degrees(o.place.latitude);
@@ -150,6 +160,11 @@ void add_look(FactsText& facts, const SelectedSatellite& s, const Observer& o)
     add_facts_line(facts, nullptr, "seen from %.2f %c %.2f %c: azimuth %.1f, elevation %.1f deg",
                    std::fabs(latitude), latitude < 0.0 ? 'S' : 'N', std::fabs(longitude),
                    longitude < 0.0 ? 'W' : 'E', azimuth, degrees(look.elevation));
+    if (radio_hz > 0.0 && moving) {
+        const Doppler heard = doppler_at(radio_hz, look.range_rate);
+        add_facts_line(facts, nullptr, "%.3f MHz heard at %.6f MHz, %+.3f kHz", radio_hz * 1e-6,
+                       heard.received_hz * 1e-6, heard.shift_hz * 1e-3);
+    }
 }
 
 void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer& o)
@@ -180,6 +195,16 @@ void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer&
 }
 
 }  // namespace
+
+void set_pass_least_elevation(double radians)
+{
+    least_elevation = std::isfinite(radians) ? std::clamp(radians, 0.0, 89.0 * pi / 180.0) : 0.0;
+}
+
+void set_radio_frequency(double hz)
+{
+    radio_hz = std::isfinite(hz) && hz > 0.0 ? hz : 0.0;
+}
 
 void add_observer_facts(FactsText& facts, const SelectedSatellite& satellite, const Observer& observer)
 {

@@ -19,11 +19,20 @@ constexpr double pass_search_ahead = 3.0 * 86400.0;
 
 // The lines, after the satellite's own (add_satellite_facts):
 //   "seen from 45.50 N 73.57 W: azimuth 204.1, elevation -8.3 deg"
+//   "437.800 MHz heard at 437.801460 MHz, +1.460 kHz"             (with a radio frequency)
 //   "next pass rises 2018-07-04 07:27:57 UTC, highest 14.0 deg"   (or under way, or none)
 //   "visible to the eye: sunlit, in a dark sky"                   (or why not)
-// The look needs the satellite's place now, the pass its place_at, period and eccentricity;
-// without them those lines are left out. Every pass reaches above the horizon (0 degrees).
+// The look needs the satellite's place now, what it hears also its velocity, the pass its
+// place_at, period and eccentricity; without them those lines are left out. A pass is one
+// that reaches the least elevation set below.
 void add_observer_facts(FactsText& facts, const SelectedSatellite& satellite, const Observer& observer);
+
+// The least elevation a pass must reach, at which it rises and sets: radians, 0 (the start)
+// to under pi/2, as the Passes window and the ephemeris tool's --min-elevation take it.
+void set_pass_least_elevation(double radians);
+// The frequency the satellite sends on, Hz; 0 (the start) for none. With one, the facts say
+// what the observer hears: shifted by the range rate, first order in v/c (orbit/doppler.h).
+void set_radio_frequency(double hz);
 
 // The pass the sky draws for the satellite: where chosen_rise is a time (seconds since 1970, a
 // pass picked from a list), the pass that rises within two minutes of it; otherwise, or where

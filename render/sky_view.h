@@ -26,7 +26,7 @@ bool sky_point(const SkyPlot& plot, double azimuth, double elevation, double& x,
 // what the view says where there is no observer, one line after the other
 constexpr const char* sky_needs_observer[] = {
     "The sky is seen from an observer on the ground.",
-    "Name one: varnolt --observer LAT,LON[,HEIGHT_M]",
+    "Name one in Settings..., or with --observer LAT,LON",
 };
 
 // draws the sky in the client area, which the frame has cleared, with depth and lighting as the

@@ -4,6 +4,7 @@
 // is waiting, runs one simulation tick, so the animation runs as fast as the machine draws and
 // stands still while a modal dialog runs its own loop. On the real-time clock a tick comes
 // only when the picture would change, and until then the loop sleeps until input arrives.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +36,23 @@ namespace {
 
 const char* startup_orbit_file = nullptr;  // named on the command line
 StartupClock startup_clock = StartupClock::ByFile;
-ViewMode startup_view = ViewMode::Globe;
 bool start_time_given = false;
 double start_time = 0.0;  // seconds since 1970, when given
+RECT startup_place{};     // the window's place, from the settings; empty for the desktop's choice
+
+// Whether a window at that place could be reached on the desktop: a part of it big enough to
+// take hold of lies on the screens there are now (a screen of the last run may be gone).
+bool on_the_desktop(const RECT& place)
+{
+    constexpr int least_visible = 80;  // pixels across and down
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int across = std::min<int>(place.right, right) - std::max<int>(place.left, left);
+    const int down = std::min<int>(place.bottom, bottom) - std::max<int>(place.top, top);
+    return across >= least_visible && down >= least_visible;
+}
 
 struct RunStats {
     bool on = false;
@@ -114,14 +129,24 @@ void set_startup_orbit_file(const char* path)
     startup_orbit_file = path;
 }
 
+void set_startup_window_place(int x, int y, int width, int height)
+{
+    startup_place = RECT{x, y, x + width, y + height};
+}
+
 void choose_startup_clock(StartupClock clock)
 {
     startup_clock = clock;
 }
 
+void use_real_time_clock()
+{
+    choose_startup_clock(StartupClock::RealTime);
+}
+
 void set_startup_view(ViewMode mode)
 {
-    startup_view = mode;
+    view_mode = mode;
 }
 
 void set_start_time(double seconds)
@@ -148,16 +173,22 @@ HWND create_main_window(HINSTANCE instance, int show_command)
     window_class.style = 0;
     window_class.lpfnWndProc = main_window_proc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconA(instance, "Sample");
+    // the program's own icon, for the title bar and the task bar (the described class asked for
+    // an icon "Sample", which no module has)
+    window_class.hIcon = LoadIconA(instance, "ICON1");
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     window_class.lpszMenuName = "Sample";
     window_class.lpszClassName = "Sample";
     if (!RegisterClassA(&window_class)) return nullptr;
 
+    const bool placed = startup_place.right > startup_place.left && on_the_desktop(startup_place);
     HWND window = CreateWindowExA(0, "Sample", "OpenGL Varnolt",
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  placed ? startup_place.left : CW_USEDEFAULT,
+                                  placed ? startup_place.top : CW_USEDEFAULT,
+                                  placed ? startup_place.right - startup_place.left : CW_USEDEFAULT,
+                                  placed ? startup_place.bottom - startup_place.top : CW_USEDEFAULT,
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return nullptr;
 
@@ -220,15 +251,14 @@ void prepare_start_state()
     } else {
         start_clock(clock_mode);
     }
-    view_mode = startup_view;
 
     // The empty scene still runs; the user learns why it is empty, what a file left out, and
     // what the clock's time makes of its satellites (the bodies are placed now for that, and
     // again by the reset when the window is set up).
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        std::fprintf(stderr, "varnolt: cannot read the orbit file %s: %s\n", printable_text(path).c_str(),
-                     input_file_problem(report.problem));
+        tell_start_error("cannot read the orbit file " + printable_text(scene_file_display_name(path)) + ": " +
+                         input_file_problem(report.problem));
     } else {
         // The camera is placed at the view distance below, even when the file gave no body.
         if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);
@@ -237,7 +267,7 @@ void prepare_start_state()
         const std::string notes = scene_file_notes(path.c_str(), report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);
-            std::fprintf(stderr, "varnolt: %s\n", notes.substr(at, end - at).c_str());
+            tell_note(notes.substr(at, end - at));
             at = end + 1;
         }
     }
@@ -253,10 +283,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
     prepare_start_state();
     if (previous_instance) return 0;
     register_resources(instance);
-    if (!create_main_window(instance, show_command)) return 0;
+    // Without a window there is nothing the user asked for: that is a failure, and they are
+    // told why (the described entry ended with 0 and said nothing).
+    const HWND window = create_main_window(instance, show_command);
+    if (!window) {
+        const std::string why = window_failure_reason();
+        tell_start_error(why.empty() ? "cannot make the window" : why);
+        return 1;
+    }
+    tell_settings_problem(window);
 
     while (run_loop_pass() != LoopPass::Quit) {
     }
     report_run_stats();
-    return 1;
+    // a normal end, whatever the quit message carries (the described entry returned 1)
+    return 0;
 }

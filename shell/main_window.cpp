@@ -52,10 +52,11 @@ std::string days_text(double days)
 }
 
 // Each pair is a label and its patterns, each NUL-terminated; an empty string ends the list.
-// Published element sets come as .txt or .tle files, and a file is told apart by its lines, so
-// the first filter shows both.
+// Published element sets come as .txt or .tle files, or as the message's .csv, .xml, .json and
+// .kvn, and a file is told apart by its content, so the first filter shows them all.
 constexpr char orbit_file_filter[] =
-    "Orbit and TLE Files (*.txt;*.tle)\0*.txt;*.tle\0All Files (*.*)\0*.*\0";
+    "Orbit and Element Set Files (*.txt;*.tle;*.csv;*.xml;*.json;*.kvn)\0*.txt;*.tle;*.csv;*.xml;*.json;*.kvn\0"
+    "All Files (*.*)\0*.*\0";
 
 void build_menu(HWND window)
 {
@@ -66,6 +67,8 @@ void build_menu(HWND window)
     add_view_menu(menu);
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuA(menu, MF_STRING, command_passes, "Passes...");
+    AppendMenuA(menu, MF_STRING, command_settings, "Settings...");
     SetMenu(window, menu);
 }
 
@@ -76,6 +79,7 @@ void toggle_real_time(HWND window)
     const bool real_time = current_clock_mode() != ClockMode::RealTime;
     run_clock_from_now(real_time ? ClockMode::RealTime : ClockMode::PerTick);
     CheckMenuItem(GetMenu(window), command_real_time, real_time ? MF_CHECKED : MF_UNCHECKED);
+    remembered_settings().real_time = real_time;
 }
 
 void open_orbit_file(HWND window)
@@ -101,7 +105,7 @@ void open_orbit_file(HWND window)
         tell_why_no_file_was_chosen(window, request);
         return;
     }
-    load_chosen_orbit_file(window, path);
+    if (load_chosen_orbit_file(window, path)) remembered_settings().last_file = path;
 }
 
 // The separators of a path's folders: on Windows a backslash is one too, on Linux it may be
@@ -112,13 +116,20 @@ constexpr char folder_separators[] = "/\\";
 constexpr char folder_separators[] = "/";
 #endif
 
-// the file's own name: what follows the path's last folder separator
-const char* file_name_of(const char* path)
+// the file's own name: what follows the path's last folder separator ("standard input" for -)
+std::string file_name_of(const char* path)
 {
     const char* name = path;
     for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
         name = p + 1;
-    return name;
+    return scene_file_display_name(name);
+}
+
+// the Passes window, one at a time: the pass table is one search
+void open_pass_list(HWND window)
+{
+    if (!pass_list_open())
+        DialogBoxParamA(instance_handle, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
 }
 
 void copy_client_rect(HWND window)
@@ -217,6 +228,7 @@ void repaint_scene()
 
 void on_left_button_up(WPARAM, LPARAM position)
 {
+    put_notes_away();
     if (!left_release_is_click(position)) return;
     const int x = LOWORD(static_cast<std::uintptr_t>(position));
     const int y = HIWORD(static_cast<std::uintptr_t>(position));
@@ -230,27 +242,29 @@ void on_left_button_up(WPARAM, LPARAM position)
     choose_catalogue_point_at(main_window, x, y);
 }
 
-void load_chosen_orbit_file(HWND window, const char* path)
+bool load_chosen_orbit_file(HWND window, const char* path)
 {
     // A file that cannot be read, or that gives no body, must not change the scene: a reader
     // may have written part of the table (a name, or records before a failed read), so all it
     // may write is kept first and put back, and the user is told why.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
+    // what the window said of the file before is no longer about the scene
+    put_notes_away();
     const SceneFileReport report = load_scene_file_with_progress(path);
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
         const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
                                  input_file_problem(report.problem);
         MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
-        return;
+        return false;
     }
     // A box of a dozen lines still fits the screen; the rest is counted.
     constexpr std::size_t most_notes = 12;
     if (report.count == 0) {
         restore_scene_file_targets(kept);
         MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
-        return;
+        return false;
     }
     SceneFileReport told = report;
     if (const std::string note = replace_unusable_view_distance(); !note.empty()) told.notes.push_back(note);
@@ -262,6 +276,12 @@ void load_chosen_orbit_file(HWND window, const char* path)
     for (std::string& note : clock_time_notes()) told.notes.push_back(std::move(note));
     if (!told.notes.empty())
         MessageBoxA(window, scene_file_notes(path, told, most_notes).c_str(), orbit_file_error_caption, MB_OK);
+    return true;
+}
+
+void show_view(ViewMode mode)
+{
+    if (main_window) choose_view(main_window, mode);
 }
 
 void on_resize(HWND window)
@@ -274,6 +294,7 @@ void on_resize(HWND window)
 
 void on_gl_setup(HWND window)
 {
+    release_held_notes();
     init_gl_state();
     load_earth_images();
     copy_client_rect(window);
@@ -306,6 +327,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         return 1;
     }
     case WM_CLOSE:
+        save_settings_at_exit(window);
         destroy_gl_context(window);
         DestroyWindow(window);
         return 1;
@@ -334,6 +356,14 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             toggle_real_time(window);
             return 0;
         }
+        if (wParam == command_passes) {
+            open_pass_list(window);
+            return 0;
+        }
+        if (wParam == command_settings) {
+            DialogBoxParamA(instance_handle, "SETTINGS", nullptr, settings_dialog_proc, 0);
+            return 0;
+        }
         if (wParam == command_view_globe || wParam == command_view_map || wParam == command_view_sky) {
             choose_view(window, wParam == command_view_map ? ViewMode::Map
                                 : wParam == command_view_sky ? ViewMode::Sky
@@ -344,6 +374,11 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_KEYDOWN:
         return on_view_key(window, wParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
     case WM_CHAR:
+        // P, as the menu's Passes...
+        if (wParam == 'p' || wParam == 'P') {
+            open_pass_list(window);
+            return 0;
+        }
         return on_view_character(window, wParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEWHEEL:
         on_mouse_wheel(window, wParam);

@@ -56,6 +56,7 @@ void add_view_menu(HMENU bar)
 void choose_view(HWND window, ViewMode mode)
 {
     view_mode = mode;
+    remembered_settings().view_mode = mode;
     if (HMENU bar = GetMenu(window))
         CheckMenuRadioItem(bar, command_view_globe, command_view_sky, command_of(mode), MF_BYCOMMAND);
     InvalidateRect(window, nullptr, FALSE);

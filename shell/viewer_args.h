@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/frequency_text.h"
 #include "model/observer_text.h"
 #include "model/scene.h"
 
@@ -32,6 +33,8 @@ struct ViewerOptions {
     ObserverPlace observer;
     bool has_view = false;         // --view globe|map|sky
     ViewMode view = ViewMode::Globe;
+    bool has_frequency = false;    // --frequency MHZ
+    double frequency_mhz = 0.0;
     std::string error;             // for Error: one line of printable text, no program name
 };
 
@@ -43,3 +46,6 @@ ViewerOptions parse_viewer_args(int argc, const char* const* argv);
 
 // the usage text, as --help prints it before naming the scene that comes with the program
 std::string viewer_usage_text();
+// the usage line and one line for each option, for a message box: the whole text is taller
+// than a screen
+std::string viewer_usage_summary();

@@ -153,7 +153,7 @@ void start_catalogue_motion(double seconds)
         std::vector<CataloguePoint>().swap(catalogue_points);
         return;
     }
-    if (!pool) pool = std::make_unique<WorkerPool>(default_worker_count());
+    catalogue_workers();
 
     motion.models.assign(count, Sgp4Model{});
     motion.colours.resize(3 * count);
@@ -217,6 +217,12 @@ std::uint64_t catalogue_choice_revision()
 WorkerPool* catalogue_pool()
 {
     return pool.get();
+}
+
+WorkerPool& catalogue_workers()
+{
+    if (!pool) pool = std::make_unique<WorkerPool>(default_worker_count());
+    return *pool;
 }
 
 void stop_catalogue_motion()

@@ -55,6 +55,9 @@ std::uint64_t catalogue_choice_revision();
 // until then
 class WorkerPool;
 WorkerPool* catalogue_pool();
+// the same pool, started now when no catalogue has started it yet: for other work the program
+// hands the workers (a pass table), which waits for the catalogue's places in hand first
+WorkerPool& catalogue_workers();
 
 // waits for the workers and frees the models and buffers (for tests)
 void stop_catalogue_motion();

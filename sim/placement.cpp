@@ -8,8 +8,9 @@
 
 namespace {
 
-// The SGP4 state of each record whose motion is Sgp4, started from its element lines by the
-// reset; a record whose lines do not give a model is not placed by SGP4 (it stays put).
+// The SGP4 state of each record whose motion is Sgp4, started by the reset from its satellite's
+// record or its element lines (sgp4_model_of_body); a record that gives no model is not placed
+// by SGP4 (it stays put).
 Sgp4Model sgp4_models[body_table_size];
 bool sgp4_ready[body_table_size] = {};
 
@@ -21,7 +22,7 @@ void start_sgp4_models()
     for (int j = 0; j < body_table_size; ++j) {
         TleProblem why;
         sgp4_ready[j] = j < body_count && body_table[j].motion == Sgp4 &&
-                        sgp4_model_from_lines(body_table[j], sgp4_models[j], why);
+                        sgp4_model_of_body(j, sgp4_models[j], why);
     }
 }
 
@@ -78,10 +79,10 @@ void start_placement()
 void start_edited_placement(int index)
 {
     ++placement_revision;
-    // A kind set by the dialog may be new to this record: its model starts from its lines.
+    // A kind set by the dialog may be new to this record: its model starts now.
     if (body_table[index].motion == Sgp4 && !sgp4_ready[index]) {
         TleProblem why;
-        sgp4_ready[index] = sgp4_model_from_lines(body_table[index], sgp4_models[index], why);
+        sgp4_ready[index] = sgp4_model_of_body(index, sgp4_models[index], why);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/catalogue.h"
 #include "model/maths.h"
+#include "model/printable_text.h"
 #include "model/scene.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
@@ -20,14 +22,10 @@ namespace {
 // placement has no velocity of its own.
 constexpr double velocity_half_interval = 0.5;
 
+// the name as the facts give it: UTF-8 stays, for the font to draw what it has of it
 std::string name_of(const Body& body)
 {
-    std::string name;
-    for (int i = 0; i < name_length && body.name[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(body.name[i]);
-        name += c >= 32 && c <= 126 ? body.name[i] : '?';
-    }
-    return name;
+    return printable_text(std::string_view(body.name, strnlen(body.name, name_length)));
 }
 
 // The scene frame's velocity of a Kepler body, from its places either side of the time.
@@ -103,7 +101,10 @@ bool describe_selected_body(SelectedSatellite& out)
     const Body& body = body_table[index];
     out = SelectedSatellite{};
     std::snprintf(out.name, sizeof out.name, "%s", name_of(body).c_str());
-    std::snprintf(out.catalogue, sizeof out.catalogue, "%s", catalogue_text(body.element_lines[0]).c_str());
+    // a satellite of the catalogue by the number its source writes, whether lines could hold it or not
+    const CatalogueSatellite* satellite = catalogue_satellite_of_body(index);
+    std::snprintf(out.catalogue, sizeof out.catalogue, "%s",
+                  satellite ? satellite->elements.catalogue_text : catalogue_text(body.element_lines[0]).c_str());
     out.seconds = clock_seconds();
     out.placed = !body_unplaced[index];
     const Sgp4Result why = placement_result_of(index);

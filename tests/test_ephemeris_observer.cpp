@@ -115,9 +115,10 @@ TEST_F(EphemerisObserverTest, GeodeticAndLookColumnsAgreeWithAnIndependentComput
         const std::vector<std::string> lines = lines_of(r.out);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0].substr(lines[0].find(",latitude_deg")),
-                  ",latitude_deg,longitude_deg,altitude_km,azimuth_deg,elevation_deg,range_km,range_rate_km_s");
+                  ",latitude_deg,longitude_deg,altitude_km,azimuth_deg,elevation_deg,range_km,range_rate_km_s,"
+                  "catalogue_number");
         const std::vector<std::string> got = fields_of(lines[1]);
-        ASSERT_EQ(got.size(), 22u) << lines[1];
+        ASSERT_EQ(got.size(), 23u) << lines[1];
         const double angles[] = {number(got[15]) - number(want[5]),
                                  std::remainder(number(got[16]) - number(want[6]), 360.0),
                                  azimuth_difference(number(got[18]), number(want[8])),
@@ -132,6 +133,36 @@ TEST_F(EphemerisObserverTest, GeodeticAndLookColumnsAgreeWithAnIndependentComput
         EXPECT_NEAR(number(got[21]), number(want[11]), 1e-7) << lines[1];   // 0.1 mm/s
     }
     std::printf("largest differences: %.2g degrees, %.2g km, %.2g km/s\n", worst_angle, worst_km, worst_rate);
+}
+
+// With a frequency the same rows gain the Doppler shift before the catalogue number: the
+// frequency times the range rate the independent computation gives, over the speed of light,
+// and no other column changes.
+TEST_F(EphemerisObserverTest, WithAFrequencyTheLookRowsEndWithTheShiftOfTheRangeRate)
+{
+    const std::vector<std::vector<std::string>> rows = reference_rows("look_angles.csv");
+    constexpr double sent_hz = 437.8e6;
+    constexpr double light_km_s = 299792.458;
+    for (const std::vector<std::string>& want : rows) {
+        SCOPED_TRACE(want[0] + " at " + want[4]);
+        const std::string file = dir.write("set.tle", tle_of({want[0]}));
+        const std::string observer = want[1] + "," + want[2] + "," + want[3];
+        const Outcome plain = run({file, "--at", want[4], "--observer", observer});
+        const Outcome heard = run({file, "--at", want[4], "--observer", observer, "--frequency", "437.8"});
+        ASSERT_EQ(heard.status, 0) << heard.err;
+        const std::vector<std::string> lines = lines_of(heard.out);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string plain_head = lines_of(plain.out)[0], plain_row = lines_of(plain.out)[1];
+        const std::string::size_type last = plain_head.rfind(',');
+        EXPECT_EQ(lines[0], plain_head.substr(0, last) + ",doppler_hz" + plain_head.substr(last));
+        std::vector<std::string> got = fields_of(lines[1]);
+        ASSERT_EQ(got.size(), 24u) << lines[1];
+        std::vector<std::string> without_shift = got;
+        without_shift.erase(without_shift.begin() + 22);
+        EXPECT_EQ(without_shift, fields_of(plain_row)) << lines[1];
+        // 1e-7 km/s of the reference's range rate is 0.15 mHz here
+        EXPECT_NEAR(number(got[22]), -sent_hz * number(want[11]) / light_km_s, 0.01) << lines[1];
+    }
 }
 
 struct TablePass {
@@ -287,12 +318,12 @@ TEST_F(EphemerisObserverTest, LookColumnsFollowEveryKindOfRow)
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::string> low = fields_of(lines[1]);
-    ASSERT_EQ(low.size(), 22u);
+    ASSERT_EQ(low.size(), 23u);
     for (std::size_t i = 15; i < 22; ++i) EXPECT_NE(low[i], "") << lines[1];
     // 14.8 revolutions a day: some 640 km up, and seen from at least that far
     EXPECT_NEAR(number(low[17]), 640.0, 30.0);
     EXPECT_GE(number(low[20]), number(low[17]));
-    EXPECT_EQ(lines[2], "2026-12-20T12:00:00Z,2,NO-MOTION" + std::string(19, ','));
+    EXPECT_EQ(lines[2], "2026-12-20T12:00:00Z,2,NO-MOTION" + std::string(20, ','));
 
     const std::string tle = dir.write("set.tle", tle_of({"25544 18184.80969102"}));
     const Outcome since = run({tle, "--since-epoch", "100", "--observer", "-33.87,151.21,58"});
@@ -364,11 +395,17 @@ TEST_F(EphemerisObserverTest, BadObserverAndPassOptionsGiveOneErrorLineAndStatus
          "from 0 up to, but not including, 90"},
         {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--min-elevation", "-1"},
          "from 0 up to"},
-        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04", "--days", "1"}, "expected a UTC time"},
+        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04T12:00", "--days", "1"}, "expected a UTC time"},
         {{file, "--passes=yes", "--observer", "1,2", "--from", at, "--days", "1"}, "--passes takes no value"},
         {{file, "--passes", "--passes"}, "--passes given more than once"},
         {{file, "--at", at, "--days", "1"}, "--days belongs to --passes"},
         {{file, "--at", at, "--min-elevation", "10"}, "--min-elevation belongs to --passes"},
+        {{file, "--at", at, "--frequency", "437.8"}, "--frequency needs --observer"},
+        {{file, "--at", at, "--observer", "1,2", "--frequency", "0"}, "above 0, at most 300000"},
+        {{file, "--at", at, "--observer", "1,2", "--frequency=300000.5"}, "above 0, at most 300000"},
+        {{file, "--at", at, "--observer", "1,2", "--frequency", "145.8MHz"}, "a frequency in MHz"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--frequency", "145.8"},
+         "not to --passes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -381,6 +418,7 @@ TEST_F(EphemerisObserverTest, HelpExplainsTheObserverThePassTableAndTheirLimits)
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* words : {"--observer LAT,LON[,HEIGHT_M]", "--passes --observer", "--min-elevation DEG",
+                              "--frequency MHZ", "doppler_hz",
                               "latitude_deg", "range_rate_km_s", "rise_azimuth_deg", "observer_dark",
                               "one the eye can see", "no refraction", "cylinder", "UT1"})
         EXPECT_NE(r.out.find(words), std::string::npos) << words;

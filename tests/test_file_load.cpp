@@ -124,7 +124,7 @@ TEST_F(ShellTest, ATleFileLoadsWholeAndOneWithoutGoodSetsChangesNothing)
     const std::string binary = dir.write("binary.dat", std::string("\x7f" "ELF\x01\x02\x00\x00\n\xff\xfe", 12));
     const std::string empty = dir.write("empty.txt", "");
     std::string empty_sets;
-    while (empty_sets.size() + 6 <= static_cast<std::size_t>(scene_file_byte_limit)) empty_sets += "1 \n2 \n";
+    while (empty_sets.size() + 6 <= 16u * 1024 * 1024) empty_sets += "1 \n2 \n";
     const std::string empty_sets_file = dir.write("empty-sets.tle", empty_sets);
     empty_sets = std::string();
     EXPECT_EQ(scene_file_notes(empty_sets_file.c_str(), load_scene_file(empty_sets_file.c_str()), 12),

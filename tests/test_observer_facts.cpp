@@ -207,4 +207,71 @@ TEST_F(ObserverFactsTest, LookAndNextPassAreTheEphemerisToolsForTheSameSetObserv
     }
 }
 
+// With a frequency and a least elevation: the facts add what the observer hears, the tool's
+// doppler_hz for the same set, place and time to the hertz the line shows, and the next pass is
+// the tool's with --min-elevation.
+TEST_F(ObserverFactsTest, TheFrequencyHeardAndTheNextPassAboveALeastElevationAreTheTools)
+{
+    dir.write("2018.txt", sets_of_2018);
+    const std::string path = (dir.path() / "2018.txt").string();
+    const char* const observer_text = "45.5017,-73.5673,30";
+    ObserverPlace place;
+    ASSERT_EQ(parse_observer_place(observer_text, place), nullptr);
+    const Observer observer = observer_at({place.latitude_deg * degree, place.longitude_deg * degree,
+                                           place.height_m / 1000});
+    set_radio_frequency(437.8e6);
+    set_pass_least_elevation(10.0 * degree);
+    for (const char* time : {"2018-07-04T07:20:00Z", "2018-07-04T07:31:00Z"}) {
+        SCOPED_TRACE(time);
+        const double t = seconds_of(time);
+        const SceneFileReport loaded = load_scene_file(path.c_str());
+        body_count = loaded.count;
+        start_clock_at(ClockMode::PerTick, t);
+        reset_motion_state();
+        speed = 0;
+        advance_simulation();
+        selected_body = 1;
+        SelectedSatellite satellite;
+        ASSERT_TRUE(describe_selected_body(satellite));
+        FactsText facts;
+        add_observer_facts(facts, satellite, observer);
+        ASSERT_EQ(facts.count, 4);
+
+        const Table look = table_of(run_ephemeris(dir, {path, "--at", time, "--observer", observer_text, "--frequency", "437.8"}));
+        const std::vector<std::string>* row = nullptr;
+        for (const auto& r : look.rows)
+            if (look.at(r, "index") == "1") row = &r;
+        ASSERT_NE(row, nullptr);
+        double sent = 0, heard = 0, shift_khz = 0;
+        ASSERT_EQ(std::sscanf(facts.lines[1].text, "%lf MHz heard at %lf MHz, %lf kHz", &sent, &heard, &shift_khz), 3)
+            << facts.lines[1].text;
+        const double tool_shift = std::stod(look.at(*row, "doppler_hz"));
+        EXPECT_EQ(sent, 437.8);
+        EXPECT_NEAR(shift_khz * 1000.0, tool_shift, 0.5005) << facts.lines[1].text;
+        EXPECT_NEAR(heard * 1e6, 437.8e6 + tool_shift, 0.5005) << facts.lines[1].text;
+
+        const Table passes = table_of(run_ephemeris(
+            dir, {path, "--passes", "--observer", observer_text, "--from", time, "--days", "2", "--min-elevation", "10"}));
+        const std::vector<std::string>* next = nullptr;
+        for (const auto& r : passes.rows)
+            if (!next && passes.at(r, "index") == "1") next = &r;
+        ASSERT_NE(next, nullptr);
+        const std::string rise = passes.at(*next, "rise_time");
+        char when[32] = {};
+        double highest = 0;
+        const std::string line = facts.lines[2].text;
+        if (rise.empty()) {
+            ASSERT_EQ(std::sscanf(line.c_str(), "pass under way, sets %23[^,], highest %lf deg", when, &highest), 2) << line;
+            EXPECT_NEAR(seconds_of_facts_time(when), seconds_of(passes.at(*next, "set_time")), 0.501) << line;
+        } else {
+            ASSERT_EQ(std::sscanf(line.c_str(), "next pass rises %23[^,], highest %lf deg", when, &highest), 2) << line;
+            EXPECT_NEAR(seconds_of_facts_time(when), seconds_of(rise), 0.501) << line;
+        }
+        EXPECT_GE(highest, 10.0);
+        EXPECT_NEAR(highest, std::stod(passes.at(*next, "max_elevation_deg")), 0.0501) << line;
+    }
+    set_radio_frequency(0.0);
+    set_pass_least_elevation(0.0);
+}
+
 }  // namespace

@@ -174,7 +174,8 @@ TEST(Passes, ASearchCutInTwoFindsWhatOneSearchFinds)
 }
 
 // A Kepler body of the default scene: at each rise and set it stands at the least elevation,
-// and at culmination as high as the table says, higher than a few seconds either side.
+// and at culmination as high as the table says, higher than a few seconds either side, and in
+// the direction the table says.
 TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
 {
     restore_start_state();
@@ -187,6 +188,11 @@ TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
         Vector3 p;
         EXPECT_TRUE(kepler_element_frame_position(polar, placement_days(seconds), p));
         return std::asin(elevation_sine(o, p, greenwich_sidereal(seconds / seconds_per_day)));
+    };
+    auto azimuth = [&](double seconds) {
+        Vector3 p;
+        EXPECT_TRUE(kepler_element_frame_position(polar, placement_days(seconds), p));
+        return look_angles(o, p, Vector3{}, greenwich_sidereal(seconds / seconds_per_day)).azimuth;
     };
     std::vector<Pass> passes;
     const double start = 1797768000.0;  // 2026-12-20T12:00:00Z
@@ -202,6 +208,8 @@ TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
         EXPECT_NEAR(elevation(p.culmination), p.max_elevation, 1e-12);
         EXPECT_LT(elevation(p.culmination - 3.0), p.max_elevation);
         EXPECT_LT(elevation(p.culmination + 3.0), p.max_elevation);
+        EXPECT_NEAR(p.culmination_azimuth, azimuth(p.culmination), 1e-12);
+        EXPECT_NEAR(p.rise_azimuth, azimuth(p.rise), 1e-12);
     }
     restore_start_state();
 }

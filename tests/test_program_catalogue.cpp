@@ -118,18 +118,9 @@ TEST_F(ProgramTest, TenThousandSatellitesAreDrawnAndOneIsChosenByFindOrByAClick)
 
     // Find by name: the satellite's facts come under the clock, for the selected body's.
     const Image facts_before = facts_of(shot());
-    click_menu(command_find);
-    const XWindow find = testkit::find_window("Find");
-    ASSERT_NE(find, 0u);
+    const XWindow find = type_in_find("GEN-M-05012");
+    ASSERT_NE(find, 0u) << "no Find dialog ready for the keyboard";
     Image find_image;
-    // drawn on its light ground, ready for the keyboard
-    ASSERT_TRUE(testkit::wait_until([&] {
-        return testkit::read_window(find, find_image) && find_image.at(find_image.width / 2, find_image.height - 3).r > 150;
-    }));
-    // the click on the menu gave the main window the keyboard: a click in the field takes it back
-    const DialogTemplate& form = find_dialog_template;
-    testkit::click_control(find, form.controls[1], form.width, form.height);
-    testkit::type_text("GEN-M-05012");
     EXPECT_TRUE(testkit::wait_until([&] { return !same_pixels(facts_of(shot()), facts_before); }))
         << "Find chose nothing";
     testkit::read_window(find, find_image);
@@ -157,7 +148,7 @@ TEST_F(ProgramTest, TenThousandSatellitesAreDrawnAndOneIsChosenByFindOrByAClick)
     })) << "the point clicked is not shown chosen, with its facts";
     shot("catalogue-clicked");
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     // Through File, all of them too (named .txt, which the chooser lists first).
     start(still_scene);

@@ -270,7 +270,7 @@ TEST_F(ProgramViewTest, ElementSetsNamedOnTheCommandLineStartInRealTimeUnlessTol
         const std::int64_t started = static_cast<std::int64_t>(std::time(nullptr));
         ASSERT_TRUE(clock_changes(shot()));
         testkit::request_close(window);
-        ASSERT_EQ(program->wait_for_exit(30), 1);
+        ASSERT_EQ(program->wait_for_exit(30), 0);
         const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
         const std::int64_t clock = clock_at_exit();
         if (c.words.front() == "--start") {

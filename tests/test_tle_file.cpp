@@ -163,9 +163,9 @@ TEST_F(TleFileTest, AHundredThousandSetsLoadWholeWithMemoryForTheSetsAlone)
 
 TEST_F(TleFileTest, AFileOfEmptySetsNamesAFewCountsTheRestAndHoldsNothingAfter)
 {
-    // 16 MB of sets with nothing in them, just under the limit: 2,796,202 of them
+    // 16 MB of sets with nothing in them: 2,796,202 of them
     std::string empty_sets;
-    while (empty_sets.size() + 6 <= static_cast<std::size_t>(scene_file_byte_limit)) empty_sets += "1 \n2 \n";
+    while (empty_sets.size() + 6 <= 16u * 1024 * 1024) empty_sets += "1 \n2 \n";
     const std::string path = dir.write("empty-sets.tle", empty_sets);
     empty_sets = std::string();
     // a catalogue loaded before, which the failed load must leave as it is
@@ -249,6 +249,28 @@ TEST_F(TleFileTest, BadSetsAreSkippedAndNamedAndTheRestRead)
     // Only low orbits: the shipped scene's view.
     EXPECT_EQ(view_distance, 60000.0);
     EXPECT_DOUBLE_EQ(scene_scale, 0.375);
+}
+
+TEST_F(TleFileTest, NamesKeepTheirUtf8AndLoseOnlyWhatCannotBeShown)
+{
+    std::string sigmas;
+    for (int k = 0; k < 20; ++k) sigmas += "\xCE\xA3";  // 40 bytes of two-byte letters
+    struct Case {
+        std::string line, name;
+    };
+    const Case cases[] = {
+        {"\xC4\x8C" "ESK\xC3\x9D \xCE\xA3" "AT", "\xC4\x8C" "ESK\xC3\x9D \xCE\xA3" "AT"},
+        {"0 \xE8\xA1\x9B\xE6\x98\x9F 1", "\xE8\xA1\x9B\xE6\x98\x9F 1"},
+        {"BAD\x1B[31m", "BAD?[31m"},       // a terminal's control sequence
+        {"CAF\xC9", "CAF?"},               // Latin-1, not UTF-8
+        {sigmas, sigmas.substr(0, 32)},     // cut between two letters, at 32 bytes
+        {sigmas.substr(1), "?" + sigmas.substr(2, 30)},  // a broken first letter, then 15 whole
+    };
+    for (const Case& c : cases) {
+        restore_start_state();
+        ASSERT_EQ(read_tle_file(c.line + "\n" + iss_1 + "\n" + iss_2 + "\n").satellites, 1) << c.line;
+        EXPECT_EQ(std::string(catalogue[0].name), c.name) << c.line;
+    }
 }
 
 TEST_F(TleFileTest, AFileOfOnlyBadSetsWritesNothing)

@@ -1,10 +1,12 @@
-// varnolt-ephemeris: prints where the bodies of an orbit file or a TLE file stand at given UTC
-// times, or at times counted from each body's epoch, as CSV: placed exactly as the viewer places
-// them, with their velocities, so that positions can be checked against other programs and
-// against published verification sets. Or, with --passes, the table of passes over an observer.
+// varnolt-ephemeris: prints where the bodies of an orbit file or a file of element sets stand at
+// given UTC times, or at times counted from each body's epoch, as CSV: placed exactly as the
+// viewer places them, with their velocities, so that positions can be checked against other
+// programs and against published verification sets. Or, with --passes, the table of passes over
+// an observer; or, with --write, the file's sets in another form.
 //
-// The usage text is tools/ephemeris_usage.cpp, the rows tools/ephemeris_rows.cpp and the pass
-// table tools/ephemeris_passes.cpp; this file reads the command line and the file.
+// The usage text is tools/ephemeris_usage.cpp, the rows tools/ephemeris_rows.cpp, the pass
+// table tools/ephemeris_passes.cpp and --write tools/ephemeris_write.cpp; this file reads the
+// command line and the file.
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,7 @@
 #include "tools/ephemeris_plans.h"
 #include "tools/ephemeris_rows.h"
 #include "tools/ephemeris_usage.h"
+#include "tools/ephemeris_write.h"
 
 using namespace ephemeris;
 
@@ -29,7 +32,7 @@ namespace {
 
 int fail_reading(const std::string& path, int error)
 {
-    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(path).c_str(),
+    std::fprintf(stderr, "%s: cannot read '%s': %s\n", program, printable_text(scene_file_display_name(path)).c_str(),
                  input_file_problem(error));
     return 1;
 }
@@ -40,7 +43,7 @@ bool load(const EphemerisRequest& request, SceneFileReport& report, int& status)
 {
     ProgressLine progress;
     progress.program = program;
-    progress.file = printable_text(request.path);
+    progress.file = printable_text(scene_file_display_name(request.path));
     report = load_scene_file(request.path.c_str(), [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
         note_progress(progress, read, total, sets);
     });
@@ -60,24 +63,26 @@ bool load(const EphemerisRequest& request, SceneFileReport& report, int& status)
 int main(int argc, char** argv)
 {
     const EphemerisRequest request = parse_ephemeris_args(argc, argv);
-    if (request.action == EphemerisAction::Help) {
-        std::fputs(usage_text, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (request.action == EphemerisAction::Help || request.action == EphemerisAction::Version) {
+        std::fputs(request.action == EphemerisAction::Help ? usage_text : "varnolt-ephemeris " VARNOLT_VERSION "\n",
+                   stdout);
+        return finish_output();
     }
     if (request.action == EphemerisAction::Error) {
-        std::fprintf(stderr, "%s: %s (see %s --help)\n", program, request.error.c_str(), program);
+        std::fprintf(stderr, "%s: %s\n", program, usage_error_text(program, request.error).c_str());
         return 2;
     }
 
     SceneFileReport report;
     int status = 0;
     if (!load(request, report, status)) return status;
+    if (request.write) return write_sets(request, report);
     const char* const unplaced_note = request.passes ? "; it has no passes" : "; its rows have empty coordinates";
     const std::vector<BodyPlan> plans =
         report.tle ? satellite_plans(request.path, unplaced_note) : body_plans(request.path, report.count, unplaced_note);
     if (plans.empty())
         std::fprintf(stderr, "%s: '%s' has no body beside the centre; only the header is printed\n",
-                     program, printable_text(request.path).c_str());
+                     program, printable_text(scene_file_display_name(request.path)).c_str());
 
     const Observer observer = observer_at(GeodeticPoint{radians(request.observer.latitude_deg),
                                                         radians(request.observer.longitude_deg),

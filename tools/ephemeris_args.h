@@ -10,13 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/frequency_text.h"
 #include "model/observer_text.h"
+#include "model/set_writer.h"
 #include "model/utc_text.h"
 
 enum class EphemerisAction {
-    Run,    // print the rows the request asks for
-    Help,   // print the usage text
-    Error,  // bad usage: error holds one line that says why
+    Run,      // print the rows the request asks for
+    Help,     // print the usage text
+    Version,  // print the version
+    Error,    // bad usage: error holds one line that says why
 };
 
 constexpr std::int64_t max_ephemeris_count = 1000000;   // rows per body, at most
@@ -53,14 +56,21 @@ struct EphemerisRequest {
     bool passes = false;
     std::int64_t pass_span = 0;        // microseconds, above 0
     double min_elevation_deg = 0.0;    // 0 - under 90
+    // With write, the tool prints the file's element sets in write_format instead of positions.
+    bool write = false;
+    SetFormat write_format = SetFormat::Tle;
+    // With has_frequency (and an observer), every row also gives the Doppler shift of what the
+    // observer hears on that frequency.
+    bool has_frequency = false;
+    double frequency_mhz = 0.0;        // above 0, at most max_frequency_mhz
     std::string error;             // for Error: one line of printable text, no program name
 };
 
 // Reads argv[1] to argv[argc - 1]: FILE and one of --at TIME, --from TIME --step SECONDS
 // --count N, --since-epoch MINUTES, or --since-epoch MINUTES --step SECONDS --count N, each
-// with --observer LAT,LON[,HEIGHT_M] or without; or --passes --observer LAT,LON[,HEIGHT_M]
-// --from TIME --days D [--min-elevation DEG]. --help or -h anywhere before "--" asks for the
-// usage text. Options take their value as the next argument
+// with --observer LAT,LON[,HEIGHT_M] [--frequency MHZ] or without; or --passes --observer
+// LAT,LON[,HEIGHT_M] --from TIME --days D [--min-elevation DEG]; or --write FORMAT alone.
+// --help or -h anywhere before "--" asks for the usage text. Options take their value as the next argument
 // or after "=" (--at=TIME); "--" ends the options. Every UTC time of a series lies within the
 // years 0000 to 9999, and every offset of a series from the epoch within
 // max_since_epoch_minutes.

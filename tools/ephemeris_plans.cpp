@@ -37,6 +37,10 @@ std::vector<BodyPlan> body_plans(const std::string& path, int count, const char*
         } else {
             TleProblem why;
             plan.ready = sgp4_model_from_lines(body, plan.model, why);
+            TleRecord record;
+            TleProblem unread;
+            if (read_tle_lines(body.element_lines[0], body.element_lines[1], record, unread))
+                plan.catalogue_number = record.catalogue_text;
             if (plan.ready) plan.epoch_days = plan.model.epoch_days_since_1970;
             // Lines that do not read were named by the loading; lines the model refuses were not.
             if (!plan.ready && why.fault == TleFault::None)
@@ -56,6 +60,7 @@ std::vector<BodyPlan> satellite_plans(const std::string& path, const char* unpla
         BodyPlan& plan = plans[k];
         plan.index = static_cast<int>(k) + 1;
         plan.name = catalogue[k].name;
+        plan.catalogue_number = catalogue[k].elements.catalogue_text;
         plan.sgp4 = true;
         const Sgp4Result result = sgp4_init(catalogue[k].elements, plan.model);
         plan.ready = result == Sgp4Result::Ok;

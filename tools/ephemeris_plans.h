@@ -24,6 +24,9 @@ struct BodyPlan {
     bool ready = false;
     Sgp4Model model{};
     double epoch_days = unplaced;
+    // as its source publishes it ("25544", "A0001" in the Alpha-5 form, "270000123"); empty for a
+    // body moved by Kepler's equation or gravity
+    std::string catalogue_number;
 };
 
 // the bodies of an orbit file from the second on, as the table holds them; unplaced_note ends

@@ -70,6 +70,11 @@ bool window_shown(XWindow window);
 bool window_geometry(XWindow window, Geometry& geometry);
 // the shown windows inside a window, bottom first: a client area that is a window of its own
 std::vector<XWindow> shown_children(XWindow window);
+// the window's X class, WM_CLASS: its instance name and class name; false without one
+bool window_class(XWindow window, std::string& instance, std::string& class_name);
+// the first picture of the window's icon (_NET_WM_ICON) and its alpha, 0 - 255 a pixel, rows
+// from the top; false without one
+bool window_icon(XWindow window, Image& icon, std::vector<std::uint8_t>& alpha);
 
 // Real input through XTest, as a user's: the pointer in root coordinates, buttons 1 (left),
 // 2 (middle) and 3 (right), keys by keysym name ("Left", "Escape", "Return", "a", "slash").
@@ -121,6 +126,17 @@ DroppedMenu dropped_menu(const Image& open, const Image& closed);
 // clicks the centre of a template's control, placed from its dialog units and the dialog
 // window's real size (template_width and template_height: the template's, in dialog units)
 void click_control(XWindow dialog, const DialogControl& control, int template_width, int template_height);
+// A list box's lines as a dialog window shows them: for each line with text, from the top, the
+// y of its middle and the x ranges of its runs of text (runs further apart than a wide space
+// are apart), in the window's pixels. A line is found by its ink, the pixels that differ from
+// the most common colour of its row, so that a selected line counts as well. The control is
+// placed as click_control places it; its borders and scroll bar are left out.
+struct TextLine {
+    int y = 0;
+    std::vector<std::pair<int, int>> runs;
+};
+std::vector<TextLine> list_lines(const Image& dialog_image, const DialogControl& control, int template_width,
+                                 int template_height);
 // a key typed while the pointer rests on the window: without a window manager the keyboard
 // follows the pointer
 void key_in(XWindow window, const std::string& keysym_name);

@@ -20,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 
 using testkit::Image;
@@ -80,6 +81,7 @@ protected:
         if (!testkit::display_available()) GTEST_SKIP() << "no X display";
         screens = std::filesystem::path(VARNOLT_BINARY_DIR) / "test-screens";
         std::filesystem::create_directories(screens);
+        use_private_settings(dir.path());
     }
 
     void TearDown() override
@@ -178,6 +180,25 @@ protected:
         const XWindow chooser = testkit::find_window("Open");
         if (!chooser || !type_name_into_chooser(chooser, name)) return 0;
         return chooser;
+    }
+
+    // Opens Find, waits until it is drawn and ready for the keyboard, and types text into its
+    // field; the dialog, or 0 when it did not come.
+    XWindow type_in_find(const std::string& text)
+    {
+        click_menu(command_find);
+        const XWindow find = testkit::find_window("Find");
+        if (!find) return 0;
+        Image image;
+        if (!testkit::wait_until([&] {
+                return testkit::read_window(find, image) && image.at(image.width / 2, image.height - 3).r > 150;
+            }))
+            return 0;
+        // the click on the menu gave the main window the keyboard: a click in the field takes it back
+        const DialogTemplate& form = find_dialog_template;
+        testkit::click_control(find, form.controls[1], form.width, form.height);
+        testkit::type_text(text);
+        return find;
     }
 
     // types a speed into a new OrbitElements dialog, applies it with OK and closes the dialog;
