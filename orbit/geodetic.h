@@ -14,6 +14,11 @@ struct GeodeticPoint {
     double longitude = 0.0;  // radians, east positive, -pi - pi
     double height = 0.0;     // km above the ellipsoid, along its normal
 };
+// the same place to the bit: what was worked out for one holds for the other
+inline bool same_place(const GeodeticPoint& a, const GeodeticPoint& b)
+{
+    return a.latitude == b.latitude && a.longitude == b.longitude && a.height == b.height;
+}
 
 // The geodetic point of an Earth-fixed position (km). Exact to well under a millimetre at any
 // height from the Earth's centre out; the centre itself gives latitude 0 and height -a.

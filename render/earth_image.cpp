@@ -181,15 +181,20 @@ EarthMesh build_earth_mesh(double radius)
             m.texcoords.insert(m.texcoords.end(), {static_cast<float>(s), static_cast<float>(t)});
         }
     }
-    const int row = earth_mesh_slices + 1;
-    for (int i = 0; i < earth_mesh_stacks; ++i)
-        for (int j = 0; j < earth_mesh_slices; ++j) {
+    add_grid_triangles(earth_mesh_stacks, earth_mesh_slices, m.indices);
+    return m;
+}
+
+void add_grid_triangles(int rows, int columns, std::vector<unsigned short>& indices)
+{
+    const int row = columns + 1;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
             const auto a = static_cast<unsigned short>(i * row + j);
             const auto b = static_cast<unsigned short>(a + row);
-            m.indices.insert(m.indices.end(), {a, b, static_cast<unsigned short>(b + 1), a,
-                                               static_cast<unsigned short>(b + 1), static_cast<unsigned short>(a + 1)});
+            indices.insert(indices.end(), {a, b, static_cast<unsigned short>(b + 1), a, static_cast<unsigned short>(b + 1),
+                                           static_cast<unsigned short>(a + 1)});
         }
-    return m;
 }
 
 void earth_shades(const EarthMesh& m, const Vector3& sun_fixed, std::vector<float>& day, std::vector<float>& night)

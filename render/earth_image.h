@@ -38,6 +38,9 @@ struct EarthMesh {
     std::vector<unsigned short> indices;  // triangles, three vertex numbers each
 };
 EarthMesh build_earth_mesh(double radius);
+// the two triangles of each cell of a grid of vertices laid out row after row, rows + 1 rows of
+// columns + 1 each, as the Earth's mesh and the map's are
+void add_grid_triangles(int rows, int columns, std::vector<unsigned short>& indices);
 
 // The shade of each vertex with the Sun in the direction sun_fixed (a unit vector in the
 // Earth-fixed frame): day, grey that the day texture is multiplied by (dim but not black on

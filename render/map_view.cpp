@@ -87,14 +87,7 @@ EarthMesh build_map_mesh()
                                {static_cast<float>(s), static_cast<float>(std::clamp(t, half_texel, 1.0 - half_texel))});
         }
     }
-    const int row = mesh_columns + 1;
-    for (int i = 0; i < mesh_rows; ++i)
-        for (int j = 0; j < mesh_columns; ++j) {
-            const auto a = static_cast<unsigned short>(i * row + j);
-            const auto b = static_cast<unsigned short>(a + row);
-            m.indices.insert(m.indices.end(), {a, b, static_cast<unsigned short>(b + 1), a,
-                                               static_cast<unsigned short>(b + 1), static_cast<unsigned short>(a + 1)});
-        }
+    add_grid_triangles(mesh_rows, mesh_columns, m.indices);
     return m;
 }
 
@@ -390,27 +383,11 @@ void draw_sun(const MapArea& area, double seconds)
     draw_disc(x, y, sun_radius, sun_yellow);
 }
 
-// the catalogue's sub-points into the flat plot, the globe's colours kept
-void plot_catalogue(const MapArea& area, double seconds)
+// a catalogue satellite's sub-point on the map
+bool place_on_map(const void* view, const Vector3& fixed, double& x, double& y)
 {
-    std::vector<PlottedPoint>& plot = plotted_catalogue();
-    plot.resize(catalogue_points.size());
-    double m[16];
-    earth_to_scene_matrix(seconds, m);
-    for (std::size_t i = 0; i < catalogue_points.size(); ++i) {
-        const CataloguePoint& c = catalogue_points[i];
-        PlottedPoint& p = plot[i];
-        std::copy(c.colour, c.colour + 4, p.colour);
-        if (c.colour[3] == 0) continue;
-        // the matrix turns the Earth-fixed frame into the scene: its transpose turns back
-        const double x = c.position[0], y = c.position[1], z = c.position[2];
-        const Vector3 fixed{m[0] * x + m[1] * y + m[2] * z, m[4] * x + m[5] * y + m[6] * z,
-                            m[8] * x + m[9] * y + m[10] * z};
-        double px = 0.0, py = 0.0;
-        map_point(area, geodetic_latitude_quick(fixed), std::atan2(fixed.y, fixed.x), px, py);
-        p.x = static_cast<float>(px);
-        p.y = static_cast<float>(py);
-    }
+    map_point(*static_cast<const MapArea*>(view), geodetic_latitude_quick(fixed), std::atan2(fixed.y, fixed.x), x, y);
+    return true;
 }
 
 void draw_bodies(const MapArea& area, const FlatViewFrame& frame)
@@ -557,7 +534,7 @@ void draw_map_view(const FlatViewFrame& frame)
         map_point(area, frame.observer->place.latitude, frame.observer->place.longitude, x, y);
         draw_observer_mark(x, y);
     }
-    plot_catalogue(area, frame.seconds);
+    plot_catalogue_points(frame.seconds, place_on_map, &area);
     draw_plotted_catalogue();
     back_the_texts(frame);
     glDisable(GL_BLEND);

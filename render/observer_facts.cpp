@@ -40,11 +40,6 @@ struct PassSpan {
 };
 PassSpan kept;
 
-bool same_place(const GeodeticPoint& a, const GeodeticPoint& b)
-{
-    return a.latitude == b.latitude && a.longitude == b.longitude && a.height == b.height;
-}
-
 bool belongs_to(const PassSpan& span, const SelectedSatellite& s, const Observer& o)
 {
     return span.searched && span.place_at == s.place_at && span.key == s.key && span.revision == s.revision &&

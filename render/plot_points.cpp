@@ -11,15 +11,12 @@
 #include "model/catalogue.h"
 #include "model/maths.h"
 #include "model/scene.h"
+#include "render/catalogue_points.h"
+#include "render/earth_image.h"
 #include "render/observer_marker.h"
 #include "render/resources.h"
 
 namespace {
-
-// pixels across, as the globe draws the catalogue
-constexpr GLfloat point_size = 2.0f;
-constexpr GLfloat chosen_point_size = 7.0f;
-const GLfloat chosen_white[] = {1.0f, 1.0f, 1.0f};
 
 // A body is a disc in a thin black ring, which keeps it apart from a bright map; its name
 // starts a little above and to the right of it.
@@ -67,28 +64,35 @@ std::vector<PlottedPoint>& plotted_catalogue()
     return catalogue_plot;
 }
 
+void plot_catalogue_points(double seconds, PlotPlace place, const void* view)
+{
+    catalogue_plot.resize(catalogue_points.size());
+    double m[16];
+    earth_to_scene_matrix(seconds, m);
+    for (std::size_t i = 0; i < catalogue_points.size(); ++i) {
+        const CataloguePoint& c = catalogue_points[i];
+        PlottedPoint& p = catalogue_plot[i];
+        std::copy(c.colour, c.colour + 4, p.colour);
+        if (c.colour[3] == 0) continue;
+        // the matrix turns the Earth-fixed frame into the scene: its transpose turns back
+        const double x = c.position[0], y = c.position[1], z = c.position[2];
+        const Vector3 fixed{m[0] * x + m[1] * y + m[2] * z, m[4] * x + m[5] * y + m[6] * z,
+                            m[8] * x + m[9] * y + m[10] * z};
+        double px = 0.0, py = 0.0;
+        if (!place(view, fixed, px, py)) p.colour[3] = 0;
+        p.x = static_cast<float>(px);
+        p.y = static_cast<float>(py);
+    }
+}
+
 void draw_plotted_catalogue()
 {
     catalogue_drawn = true;
-    const auto count = static_cast<GLsizei>(std::min(catalogue_plot.size(), catalogue.size()));
+    const auto count = static_cast<int>(std::min(catalogue_plot.size(), catalogue.size()));
     if (count == 0) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    // the alpha test leaves out what has no place, or lies out of the view's sight
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glPointSize(point_size);
-    glInterleavedArrays(GL_C4UB_V2F, 0, catalogue_plot.data());
-    glDrawArrays(GL_POINTS, 0, count);
     const std::int32_t chosen = selected_catalogue_index();
-    if (chosen >= 0 && chosen < count && catalogue_plot[static_cast<std::size_t>(chosen)].colour[3] != 0) {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(chosen_white[0], chosen_white[1], chosen_white[2], 1.0f);
-        glPointSize(chosen_point_size);
-        glDrawArrays(GL_POINTS, chosen, 1);
-    }
-    glPopClientAttrib();
-    glPopAttrib();
+    const bool chosen_shown = chosen >= 0 && chosen < count && catalogue_plot[static_cast<std::size_t>(chosen)].colour[3] != 0;
+    draw_catalogue_point_array(GL_C4UB_V2F, catalogue_plot.data(), count, chosen_shown ? chosen : -1);
 }
 
 void draw_disc(double x, double y, double radius, const float rgb[3])

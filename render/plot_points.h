@@ -36,6 +36,12 @@ static_assert(sizeof(PlottedPoint) == 12);
 // The points a view fills each frame, one for each satellite of the catalogue in its order (kept
 // from frame to frame, so that a frame allocates nothing).
 std::vector<PlottedPoint>& plotted_catalogue();
+// Fills them from the catalogue's points at the clock's time (seconds since 1970): place is
+// handed each placed satellite's Earth-fixed position (km) and writes where it lies, client
+// pixels from the bottom left, or says that the view does not show it (false). The points the
+// model gave no place are left out.
+using PlotPlace = bool (*)(const void* view, const Vector3& fixed_km, double& x, double& y);
+void plot_catalogue_points(double seconds, PlotPlace place, const void* view);
 // draws them as the globe draws the catalogue, the chosen satellite larger and in white, and
 // keeps them for plotted_point_at
 void draw_plotted_catalogue();

@@ -79,11 +79,6 @@ struct PassPath {
 };
 PassPath kept_path;
 
-bool same_place(const GeodeticPoint& a, const GeodeticPoint& b)
-{
-    return a.latitude == b.latitude && a.longitude == b.longitude && a.height == b.height;
-}
-
 // the satellite's direction at a time; false where it has no place then
 bool direction_at(const SelectedSatellite& s, const Observer& o, double seconds, Direction& out)
 {
@@ -257,28 +252,16 @@ void draw_pass(const SkyPlot& plot, const SelectedSatellite& s, const Observer& 
     draw_end_time(plot, x, y, p.set_text, rgb);
 }
 
-// the catalogue's satellites above the horizon into the flat plot, the others left out
-void plot_catalogue(const SkyPlot& plot, const Observer& o, double seconds)
+// a catalogue satellite's place on the plot, where it is above the horizon
+struct SkySight {
+    const SkyPlot* plot;
+    const Observer* observer;
+};
+bool place_in_the_sky(const void* view, const Vector3& fixed, double& x, double& y)
 {
-    std::vector<PlottedPoint>& points = plotted_catalogue();
-    points.resize(catalogue_points.size());
-    double m[16];
-    earth_to_scene_matrix(seconds, m);
-    for (std::size_t i = 0; i < catalogue_points.size(); ++i) {
-        const CataloguePoint& c = catalogue_points[i];
-        PlottedPoint& p = points[i];
-        std::copy(c.colour, c.colour + 4, p.colour);
-        if (c.colour[3] == 0) continue;
-        // the matrix turns the Earth-fixed frame into the scene: its transpose turns back
-        const double x = c.position[0], y = c.position[1], z = c.position[2];
-        const Vector3 fixed{m[0] * x + m[1] * y + m[2] * z, m[4] * x + m[5] * y + m[6] * z,
-                            m[8] * x + m[9] * y + m[10] * z};
-        const Direction d = direction_of(o, fixed);
-        double px = 0.0, py = 0.0;
-        if (!sky_point(plot, d.azimuth, d.elevation, px, py)) p.colour[3] = 0;
-        p.x = static_cast<float>(px);
-        p.y = static_cast<float>(py);
-    }
+    const SkySight& sight = *static_cast<const SkySight*>(view);
+    const Direction d = direction_of(*sight.observer, fixed);
+    return sky_point(*sight.plot, d.azimuth, d.elevation, x, y);
 }
 
 void draw_bodies(const SkyPlot& plot, const Observer& o, const FlatViewFrame& frame)
@@ -348,7 +331,8 @@ void draw_sky_view(const FlatViewFrame& frame)
         draw_plot(plot);
         draw_sun(plot, o, frame.seconds);
         if (frame.selected) draw_pass(plot, *frame.selected, o, frame.seconds);
-        plot_catalogue(plot, o, frame.seconds);
+        const SkySight sight{&plot, &o};
+        plot_catalogue_points(frame.seconds, place_in_the_sky, &sight);
         draw_plotted_catalogue();
         // the names keep off the compass's letters too
         ScreenBox kept_clear[max_flat_reserved];

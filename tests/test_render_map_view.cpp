@@ -78,7 +78,9 @@ protected:
         body_table[0].radius = 6378.1;
         body_table[0].colour = {0.5, 0.5, 0.5};
         font_list_base = build_font_lists();
-        if (with_picture) ASSERT_TRUE(upload_earth_images(quarters_picture(), nullptr));
+        if (with_picture) {
+            ASSERT_TRUE(upload_earth_images(quarters_picture(), nullptr));
+        }
     }
 };
 

@@ -168,7 +168,6 @@ TEST_F(SkyViewTest, ASatelliteAtAKnownAzimuthAndElevationIsDrawnAtItsPlaceOnTheP
 // A satellite on a circular orbit 500 km up that passes nearly overhead of the observer.
 constexpr double pass_radius_km = 6878.137;
 constexpr double pass_period_s = 5677.0;
-double pass_phase = 0.0;
 Vector3 pass_normal{0, 0, 1};
 bool place_passing(std::int64_t, double seconds, Vector3& scene_km)
 {
