@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "model/maths.h"
-#include "model/maths.h"
 #include "model/scene.h"
 
 namespace {
