@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 const GLfloat yellow[] = {1, 1, 0, 1};
@@ -186,6 +189,26 @@ void draw_label(GLuint base, const std::string& text)
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
 }
 
+// How far the Earth's name starts from its centre, pixels along each axis: on its rim, up and
+// to the right, reckoned from the matrices as the frame reckons it, to the last bit (for an
+// Earth drawn as a globe; a cube's name starts at its corner).
+double earth_name_move(const MinimalBody& earth)
+{
+    GLdouble m[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double p[3] = {earth.position[0], earth.position[1], earth.position[2]};
+    double eye[4];
+    for (int r = 0; r < 4; ++r) eye[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    const double w = projection[3] * eye[0] + projection[7] * eye[1] + projection[11] * eye[2] + projection[15] * eye[3];
+    if (!(w > 0.0)) return 0.0;
+    const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const double rim = std::fabs(earth.radius * scale) * (0.5 * viewport[3] * projection[5]) / w * std::numbers::sqrt2 / 2.0;
+    return std::isfinite(rim) ? rim : 0.0;
+}
+
 }  // namespace
 
 bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture)
@@ -258,6 +281,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    const auto earth_move = static_cast<GLfloat>(bodies > 0 ? earth_name_move(p.bodies[0]) : 0.0);
     for (int i = 0; i < bodies; ++i) {
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
         const auto n = static_cast<std::size_t>(bodies);
@@ -265,7 +289,12 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
         glColor3fv(body.name_colour);
-        glRasterPos3i(body.radius, body.radius, body.radius);
+        if (i == 0 && !body.cube) {
+            glRasterPos3i(0, 0, 0);
+            glBitmap(0, 0, 0.0f, 0.0f, earth_move, earth_move, nullptr);
+        } else {
+            glRasterPos3i(body.radius, body.radius, body.radius);
+        }
         draw_label(frame.font_base, body.name);
         glPopMatrix();
     }

@@ -12,7 +12,7 @@
 
 struct MinimalBody {
     bool cube = false;              // a cube of corners +-128, else a sphere
-    int radius = 0;                 // whole kilometres: the sphere's, and the name's corner
+    int radius = 0;                 // whole kilometres: the sphere's, and the name's corner (body 0's, its rim)
     float colour[4] = {1, 1, 1, 1};
     float position[3] = {0, 0, 0};  // scene kilometres
     std::string name;               // printable bytes

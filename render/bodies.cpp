@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "model/catalogue.h"
 #include "model/maths.h"
@@ -39,6 +40,12 @@ struct BodyPlaces {
     bool centre_seen[body_table_size] = {};
     bool shown[body_table_size] = {};
     double radius[body_table_size] = {};
+    // The Earth drawn as a globe (a sphere or its map) has its name start on its rim, up and to
+    // the right of its centre on the screen. From the corner of its box, where a small body's
+    // name starts, it stood beside the globe, some 40 % of its radius away. A centre drawn as
+    // a cube is named at the corner, as every cube is.
+    bool earth_on_rim = false;
+    double earth_name_offset = 0.0;  // pixels from the Earth's centre to its name, along each axis
 };
 
 // A satellite of an element-set file (a TLE file or an orbit message) is drawn this many pixels
@@ -47,10 +54,11 @@ struct BodyPlaces {
 // bodies keep their sizes.
 constexpr double element_set_body_pixels = 3.0;
 
-// the pixels a kilometre of the scene's frame covers at a point of clip coordinate w
-double pixels_per_kilometre_at(const SceneView& view, double w)
+// how many pixels a radius of r km spans at a depth of w
+double radius_pixels(const SceneView& view, double r, double w)
 {
-    return std::fabs(scene_frame_scale(view.modelview)) * 0.5 * view.viewport[3] * view.projection[5] / w;
+    const double pixels_per_unit_at_unit_w = 0.5 * view.viewport[3] * view.projection[5];
+    return std::fabs(r * scene_frame_scale(view.modelview)) * pixels_per_unit_at_unit_w / w;
 }
 
 // the radius body i is drawn with, km: its own, or the few pixels of an element-set satellite
@@ -58,7 +66,7 @@ double drawn_radius(int i, const SceneView& view, const BodyPlaces& places)
 {
     const double own = whole_kilometres(body_table[i].radius);
     if (i == 0 || catalogue.empty() || !places.centre_seen[i]) return own;
-    const double per_km = pixels_per_kilometre_at(view, places.centres[i].w);
+    const double per_km = radius_pixels(view, 1.0, places.centres[i].w);
     return per_km > 0.0 && std::isfinite(per_km) ? element_set_body_pixels / per_km : own;
 }
 
@@ -95,15 +103,25 @@ void place_names(const SceneView& view, int count, BodyPlaces& places)
     double centre_radius = 0.0;
     if (count > 0 && !body_unplaced[0])
         centre_radius = centre.motion == Integrated ? cube_half_size : whole_kilometres(centre.radius);
+    places.earth_on_rim = count > 0 && centre.motion != Integrated;
     for (int i = 0; i < count; ++i) {
         const Body& body = body_table[i];
         LabelCandidate& c = places.names[i];
+        WindowPoint anchor;
         places.centre_seen[i] =
             project_point(view.modelview, view.projection, view.viewport, body.position, places.centres[i]);
         places.radius[i] = drawn_radius(i, view, places);
-        WindowPoint anchor;
-        const bool anchored = project_point(view.modelview, view.projection, view.viewport,
-                                            plus_corner(body.position, places.radius[i]), anchor);
+        bool anchored = false;
+        if (i == 0 && places.earth_on_rim) {
+            const WindowPoint& middle = places.centres[0];
+            anchored = places.centre_seen[0];
+            const double rim = radius_pixels(view, places.radius[0], middle.w) * std::numbers::sqrt2 / 2.0;
+            places.earth_name_offset = anchored && std::isfinite(rim) ? rim : 0.0;
+            anchor = WindowPoint{middle.x + places.earth_name_offset, middle.y + places.earth_name_offset, middle.w};
+        } else {
+            anchored = project_point(view.modelview, view.projection, view.viewport,
+                                     plus_corner(body.position, places.radius[i]), anchor);
+        }
         c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
         c.distance = view.eye_known ? vec3_distance(view.eye, body.position) : 0.0;
         c.selected = i == selected_index;
@@ -174,7 +192,7 @@ void draw_names(int count, const BodyPlaces& places)
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     for (int i = 0; i < count; ++i) {
-        if (!shown[i]) continue;
+        if (!places.shown[i]) continue;
         const Body& body = body_table[i];
         glPushMatrix();
         glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
@@ -186,9 +204,16 @@ void draw_names(int count, const BodyPlaces& places)
         GLfloat colour[3];
         label_colour(body.colour, colour);
         glColor3fv(colour);
-        // at the drawn sphere's corner, as place_names put it
-        const auto r = static_cast<GLfloat>(places.radius[i]);
-        glRasterPos3f(r, r, r);
+        if (i == 0 && places.earth_on_rim) {
+            // from the centre out to the rim: a bitmap of no pixels moves the raster position
+            const auto offset = static_cast<GLfloat>(places.earth_name_offset);
+            glRasterPos3i(0, 0, 0);
+            glBitmap(0, 0, 0.0f, 0.0f, offset, offset, nullptr);
+        } else {
+            // at the drawn sphere's corner, as place_names put it
+            const auto r = static_cast<GLfloat>(places.radius[i]);
+            glRasterPos3f(r, r, r);
+        }
         draw_text(font_list_base, name);
         glPopMatrix();
     }
@@ -214,7 +239,6 @@ void draw_bodies()
     BodyPlaces places;
     place_names(view, count, places);
     clear_drawn_bodies();
-    const double pixels_per_unit_at_unit_w = 0.5 * view.viewport[3] * view.projection[5];
 
     // One flush after three quarters of the bodies hands what is drawn so far to the
     // rasteriser, whose threads start on it while the rest is sent: the frame comes sooner,
@@ -227,9 +251,7 @@ void draw_bodies()
             draw_body_shape(i, body, places.radius[i]);
             const WindowPoint& centre = places.centres[i];
             if (places.centre_seen[i])
-                note_drawn_body(i, centre.x, centre.y,
-                                std::fabs(places.radius[i] * scene_frame_scale(view.modelview)) *
-                                    pixels_per_unit_at_unit_w / centre.w,
+                note_drawn_body(i, centre.x, centre.y, radius_pixels(view, places.radius[i], centre.w),
                                 places.names[i].distance, places.shown[i], places.names[i].box);
             draw_trail(body, label_normal);
         }

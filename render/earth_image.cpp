@@ -187,13 +187,22 @@ EarthMesh build_earth_mesh(double radius)
 
 void add_grid_triangles(int rows, int columns, std::vector<unsigned short>& indices)
 {
+    // Each quad of a slice and a stack is two triangles that share its diagonal. In the caps one
+    // of them has two vertices at the pole and no area; the other must take the pole vertex of
+    // its own slice, whose texture s is the slice's middle: the north cap's is the quad's
+    // top-left corner and the south cap's its bottom-left, so the south cap's quads are cut
+    // along the other diagonal.
     const int row = columns + 1;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             const auto a = static_cast<unsigned short>(i * row + j);
             const auto b = static_cast<unsigned short>(a + row);
-            indices.insert(indices.end(), {a, b, static_cast<unsigned short>(b + 1), a, static_cast<unsigned short>(b + 1),
-                                           static_cast<unsigned short>(a + 1)});
+            const auto a1 = static_cast<unsigned short>(a + 1);
+            const auto b1 = static_cast<unsigned short>(b + 1);
+            if (i + 1 == rows)
+                indices.insert(indices.end(), {a, b, a1, a1, b, b1});
+            else
+                indices.insert(indices.end(), {a, b, b1, a, b1, a1});
         }
 }
 

@@ -22,8 +22,10 @@
 
 namespace {
 
-// The lines lie this far above the drawn surface, as a share of its radius: clear of the
-// facets between the mesh's vertices, which fall up to 0.2 % inside the true surface.
+// The lines lie this far above the ellipsoid whose points the mesh's vertices are, as a share
+// of its radius: clear of the flat facets between the vertices, which fall up to 0.43 % inside
+// it (at the middle of the long side of a facet by the equator, where 7.5 degrees of latitude
+// and of longitude make the longest sides).
 constexpr double lift = 1.003;
 constexpr int footprint_points = 72;
 

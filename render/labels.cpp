@@ -114,7 +114,11 @@ void place_labels(const LabelCandidate* candidates, int count, const ScreenBox* 
         const int i = order[k];
         const LabelCandidate& c = candidates[i];
         bool free = !c.hidden;
-        for (int r = 0; free && r < reserved_count; ++r) free = !boxes_overlap(c.box, reserved[r]);
+        // A name right beside the text reads as more of it ("6.5 degFUNCUBE-1"): a glyph's
+        // width of black must lie between them.
+        const ScreenBox spaced{c.box.left - glyph_width, c.box.bottom - glyph_width, c.box.right + glyph_width,
+                               c.box.top + glyph_width};
+        for (int r = 0; free && r < reserved_count; ++r) free = !boxes_overlap(spaced, reserved[r]);
         for (int t = 0; free && t < taken_count; ++t) free = !boxes_overlap(c.box, taken[t]);
         shown[i] = free;
         if (free) taken[taken_count++] = c.box;

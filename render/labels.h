@@ -35,8 +35,8 @@ struct LabelCandidate {
     bool hidden = false;    // its body is behind the Earth, or its name off the window
 };
 // Decides which names are drawn: the selected one first, then by nearness to the eye; a name is
-// drawn when its body is not hidden and its box overlaps no box in `reserved` (the clock, the
-// facts text) and no name already drawn. shown[i] answers for candidates[i]; count at most 32.
+// drawn when its body is not hidden, its box keeps a glyph's width (8 pixels) clear of every box
+// in `reserved` (the clock, the facts text, the legend) and overlaps no name already drawn. shown[i] answers for candidates[i]; count at most 32.
 void place_labels(const LabelCandidate* candidates, int count, const ScreenBox* reserved, int reserved_count,
                   bool* shown);
 

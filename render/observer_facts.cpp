@@ -14,6 +14,7 @@
 #include "orbit/passes.h"
 #include "orbit/sidereal.h"
 #include "orbit/vector.h"
+#include "render/pass_text.h"
 
 namespace {
 
@@ -131,14 +132,6 @@ void time_text(double seconds, char* out, std::size_t size)
                   c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
 }
 
-const char* visibility_text(const Pass& p)
-{
-    if (p.sunlit && p.observer_dark) return "visible to the eye: sunlit, in a dark sky";
-    if (p.observer_dark) return "not visible: in the Earth's shadow";
-    if (p.sunlit) return "not visible: sunlit, but the sky is not dark";
-    return "not visible: in the Earth's shadow, the sky not dark";
-}
-
 // the look at the satellite from the observer now
 void add_look(FactsText& facts, const SelectedSatellite& s, const Observer& o)
 {
@@ -186,7 +179,9 @@ void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer&
         time_text(kept.until, when, sizeof when);
         add_facts_line(facts, nullptr, "pass under way past %s, highest %.1f deg", when, highest);
     }
-    add_facts_line(facts, nullptr, "%s", visibility_text(*p));
+    char seen[pass_visibility_text_size];
+    pass_visibility_text(*p, seen, sizeof seen);
+    add_facts_line(facts, nullptr, "%s", seen);
 }
 
 }  // namespace

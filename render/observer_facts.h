@@ -1,6 +1,6 @@
 // What the facts text adds for an observer on the ground: where to look for the selected
 // satellite now (its azimuth and elevation), and its next pass (when it rises or sets, how
-// high it climbs, and whether the eye can see it).
+// high it climbs, and which part of it the eye can see).
 //
 // The passes are searched for only when they are needed: for a new satellite or observer,
 // when the clock leaves the span of time searched (a jump, or running on past it), or when
@@ -21,7 +21,7 @@ constexpr double pass_search_ahead = 3.0 * 86400.0;
 //   "seen from 45.50 N 73.57 W: azimuth 204.1, elevation -8.3 deg"
 //   "437.800 MHz heard at 437.801460 MHz, +1.460 kHz"             (with a radio frequency)
 //   "next pass rises 2018-07-04 07:27:57 UTC, highest 14.0 deg"   (or under way, or none)
-//   "visible to the eye: sunlit, in a dark sky"                   (or why not)
+//   "visible 07:31:03 to 07:37:08, up to 14 deg"                  (or why not: pass_text.h)
 // The look needs the satellite's place now, what it hears also its velocity, the pass its
 // place_at, period and eccentricity; without them those lines are left out. A pass is one
 // that reaches the least elevation set below.

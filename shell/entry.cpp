@@ -16,9 +16,12 @@
 #include "model/printable_text.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "model/catalogue_scene.h"
+#include "model/tle_file.h"
 #include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
+#include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/clock.h"
 #include "sim/pacing.h"
@@ -30,6 +33,9 @@
 #include <psapi.h>
 #else
 #include <sys/resource.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace {
@@ -75,6 +81,24 @@ std::int64_t monotonic_ns()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// The GL driver allocates and frees a little for every glyph and line it draws, and the C
+// library's heap keeps much of what is freed, scattered between the blocks still in use: 20
+// minutes of real time with 10,000 satellites and an observer grew the process by several MB
+// while what it held stayed the same. Every half minute the free pages go back to the system
+// (Windows' heap gives them back by itself).
+constexpr std::int64_t return_memory_every_ns = 30'000'000'000;
+
+void return_freed_memory()
+{
+#if defined(__GLIBC__)
+    static std::int64_t last = monotonic_ns();
+    const std::int64_t now = monotonic_ns();
+    if (now - last < return_memory_every_ns) return;
+    last = now;
+    malloc_trim(0);
+#endif
 }
 
 // the most memory the process has held in RAM so far, kilobytes
@@ -210,6 +234,7 @@ LoopPass run_loop_pass()
         DispatchMessageA(&message);
         return LoopPass::Message;
     }
+    return_freed_memory();
     // Between the frames the real-time clock asks for, the loop sleeps until input comes.
     if (const DWORD wait = milliseconds_until_next_tick(); wait > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
@@ -226,6 +251,8 @@ LoopPass run_loop_pass()
 void prepare_start_state()
 {
     reset_trail_tick_count();
+    // a TLE file's view is fitted to the orbits the model places, at start and after File
+    set_catalogue_orbit_check(sgp4_places_elements);
     // decoded while the file is read and the window is made
     start_reading_earth_images();
 

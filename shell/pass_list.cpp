@@ -15,6 +15,7 @@
 #include "model/number_text.h"
 #include "model/scene.h"
 #include "render/observer_marker.h"
+#include "render/pass_text.h"
 #include "shell/shell.h"
 #include "sim/pass_table.h"
 #include "sim/sim.h"
@@ -46,13 +47,21 @@ std::string duration_text(double seconds)
     return text;
 }
 
-// whether the eye can see the pass: the satellite sunlit at its highest point, against a sky
-// dark enough
+// whether the eye can see the pass, and when: the facts text's words (render/pass_text.h),
+// with the times in the list's zone
 std::string seen_by_eye_text(const Pass& pass)
 {
-    if (pass.sunlit && pass.observer_dark) return "yes";
-    if (!pass.sunlit && !pass.observer_dark) return "no: shadow, daylight";
-    return pass.sunlit ? "no: daylight" : "no: in shadow";
+    if (!pass.visible) {
+        char why[pass_visibility_text_size];
+        pass_visibility_text(pass, why, sizeof why);
+        return why;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "visible %s to %s, up to %.0f deg",
+                  local_clock_text(local_time_of(pass.visible_from)).c_str(),
+                  local_clock_text(local_time_of(pass.visible_until)).c_str(),
+                  std::max(0.0, degrees(pass.visible_max_elevation)));
+    return text;
 }
 
 // "52.37 N 4.90 E", with the observer's name first when it has one

@@ -73,9 +73,10 @@ constexpr ViewerOption options_table[] = {
      "selected satellite's facts add where to look for it from there\n"
      "(azimuth from north through east, and elevation, in degrees;\n"
      "geometric: no refraction) and its next pass above the horizon: when\n"
-     "it rises (or, under way, sets), how high it climbs, and whether the\n"
-     "eye can see it (sunlit against a sky with the Sun more than 6 degrees\n"
-     "below the horizon)",
+     "it rises (or, under way, sets), how high it climbs, and the part of\n"
+     "it the eye can see: a satellite is visible while it is in sunlight\n"
+     "(outside the Earth's umbra) and the Sun is more than 6 degrees below\n"
+     "the horizon",
      [](ViewerOptions& o, const char* text) -> const char* {
          const char* why = parse_observer_place(text, o.observer);
          o.has_observer = why == nullptr;

@@ -189,6 +189,7 @@ CatalogueFix selected_catalogue_fix(double seconds)
     fix.seconds = seconds;
     if (fix.index < 0) return fix;
     const Sgp4Model& model = own_model(fix.index);
+    fix.model = &model;
     fix.epoch_seconds = model.epoch_days_since_1970 * seconds_per_day;
     if (model.ready && model.no_kozai > 0.0) fix.period_seconds = two_pi / model.no_kozai * 60.0;
     fix.result = sgp4_propagate(model, sgp4_minutes_at(model, seconds), fix.teme_km, fix.teme_km_s);
@@ -207,6 +208,12 @@ bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& s
     if (sgp4_propagate(model, sgp4_minutes_at(model, seconds), position, velocity) != Sgp4Result::Ok) return false;
     scene_km = turned_by_obliquity(position);
     return true;
+}
+
+bool sgp4_places_elements(const TleRecord& elements)
+{
+    Sgp4Model model;
+    return sgp4_init(elements, model) == Sgp4Result::Ok;
 }
 
 std::uint64_t catalogue_choice_revision()

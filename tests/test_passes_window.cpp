@@ -107,7 +107,7 @@ void expect_rows_of_the_tool(const std::vector<std::string>& list, const Outcome
         const std::vector<std::string> row = split(list[i], '\t');
         const std::vector<std::string> f = fields_of(table[i + 1]);
         ASSERT_EQ(row.size(), 9u);
-        ASSERT_EQ(f.size(), 10u);
+        ASSERT_EQ(f.size(), 13u);
         EXPECT_EQ(row[0], f[1]);
         const double rise = f[2].empty() ? start : utc_seconds_of(f[2]);
         if (f[2].empty()) {
@@ -133,7 +133,19 @@ void expect_rows_of_the_tool(const std::vector<std::string>& list, const Outcome
             EXPECT_LE(std::fabs(std::remainder(std::stod(row[6]) - std::stod(f[7]), 360.0)), 0.0505);
             EXPECT_LE(std::fabs(clock_seconds_of(row[7]) - (set - rise)), 1.001);
         }
-        EXPECT_EQ(row[8] == "yes", f[8] == "true" && f[9] == "true");
+        // the part the eye can see, at the tool's times in the list's zone
+        if (f[10].empty()) {
+            EXPECT_EQ(row[8].rfind("not visible, because ", 0), 0u);
+        } else {
+            char from[16] = {}, until[16] = {};
+            int highest = -1;
+            ASSERT_EQ(std::sscanf(row[8].c_str(), "visible %15s to %15[^,], up to %d deg", from, until, &highest), 3);
+            for (const auto& [shown, told] : {std::pair{from, f[10]}, std::pair{until, f[11]}})
+                EXPECT_LE(std::fabs(std::remainder(clock_seconds_of(shown) - std::fmod(utc_seconds_of(told) + cet, 86400.0),
+                                                   86400.0)),
+                          0.5005);
+            EXPECT_NEAR(highest, std::stod(f[12]), 0.5001);
+        }
     }
 }
 

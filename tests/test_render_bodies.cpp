@@ -203,18 +203,24 @@ TEST_F(WorkedExampleTest, BodiesNamesTrailsAndClock)
     const Spot chord = project({0, (newest.y + oldest.y) / 2, (newest.z + oldest.z) / 2}, height_);
     EXPECT_FALSE(yellow_near(chord));
 
-    // each name in a shade of its body's colour, starting at the corner (r, r, r)
+    // Each name in a shade of its body's colour, starting at the corner (r, r, r); the Earth's
+    // on its rim, up and to the right of its centre, in its name's own colour, which the lit
+    // globe under part of it is not.
+    const double rim = (centre.y - project({0, 0, 6378}, height_).y) * std::numbers::sqrt2 / 2.0;
     struct Label {
         const Body& body;
-        double r;
+        Spot at;
         const char* text;
     };
-    const Label labels[] = {{earth, 6378, "Earth"}, {sample, 100, "SAMPLE-1"}, {cube, 300, "CUBE-2"}};
+    const Label labels[] = {{earth, Spot{centre.x + rim, centre.y - rim}, "Earth"},
+                            {sample, project(plus(sample.position, {100, 100, 100}), height_), "SAMPLE-1"},
+                            {cube, project(plus(cube.position, {300, 300, 300}), height_), "CUBE-2"}};
     for (const Label& label : labels) {
-        const Spot at = project(plus(label.body.position, {label.r, label.r, label.r}), height_);
-        const int x = static_cast<int>(std::floor(at.x));
+        const int x = static_cast<int>(std::floor(label.at.x));
         // the raster position's row counted from the bottom
-        const int baseline = static_cast<int>(std::floor(height_ - at.y));
+        const int baseline = static_cast<int>(std::floor(height_ - label.at.y));
+        float name_rgb[3];
+        label_colour(label.body.colour, name_rgb);
         int lit = 0, shaded = 0;
         for (int c = 0; label.text[c] != '\0'; ++c) {
             const unsigned char* rows = glyph_table[label.text[c] - 32];
@@ -223,7 +229,11 @@ TEST_F(WorkedExampleTest, BodiesNamesTrailsAndClock)
                     if (!((rows[row] >> (7 - column)) & 1)) continue;
                     ++lit;
                     const Pixel p = frame.at(x + 10 * c + column, height_ - 1 - (baseline - 1 + row));
-                    if (is_shade_of(p, label.body.colour)) ++shaded;
+                    if (&label.body == &earth ? std::abs(p.r - std::lround(name_rgb[0] * 255)) <= 1 &&
+                                                    std::abs(p.g - std::lround(name_rgb[1] * 255)) <= 1 &&
+                                                    std::abs(p.b - std::lround(name_rgb[2] * 255)) <= 1
+                                              : is_shade_of(p, label.body.colour))
+                        ++shaded;
                 }
             }
         }

@@ -77,6 +77,53 @@ TEST_F(SceneFileTest, AByteOrderMarkIsNoPartOfTheText)
     EXPECT_EQ(name_of(tle_marked.bodies[1]), "ISS");
 }
 
+// the text with every line end, a line feed or a carriage return and line feed, written as `end`
+std::string with_line_ends(const std::string& text, const std::string& end)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != '\r') out += c == '\n' ? end : std::string(1, c);
+    return out;
+}
+
+TEST_F(SceneFileTest, EveryKindOfLineEndReadsAsALineFeed)
+{
+    // Old Mac files end their lines with a carriage return alone: they used to read as one line,
+    // and gave nothing. (The published sets are kept with Windows line ends.)
+    std::ifstream forty(VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle");
+    const std::string tle((std::istreambuf_iterator<char>(forty)), std::istreambuf_iterator<char>());
+    ASSERT_GT(tle.size(), 5000u);
+    std::ifstream shipped(VARNOLT_SOURCE_DIR "/scenes/default.txt");
+    const std::string scene((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    for (const std::string& text : {tle, scene, std::string(orbit_scene)}) {
+        const Loaded plain = load("plain.txt", with_line_ends(text, "\n"));
+        ASSERT_GT(plain.report.count, 1);
+        for (const std::string end : {"\r\n", "\r"}) {
+            SCOPED_TRACE(end == "\r" ? "carriage returns" : "carriage returns and line feeds");
+            const Loaded other = load("other.txt", with_line_ends(text, end));
+            EXPECT_EQ(other.report.problem, 0);
+            EXPECT_EQ(other.report.tle, plain.report.tle);
+            EXPECT_EQ(other.report.satellites, plain.report.satellites);
+            EXPECT_EQ(other.report.notes, plain.report.notes);
+            ASSERT_EQ(other.report.count, plain.report.count);
+            EXPECT_EQ(other.view_distance, plain.view_distance);
+            for (int i = 0; i < plain.report.count; ++i) {
+                const Body& a = other.bodies[i];
+                const Body& b = plain.bodies[i];
+                EXPECT_EQ(name_of(a), name_of(b)) << i;
+                EXPECT_STREQ(a.element_lines[0], b.element_lines[0]) << i;
+                EXPECT_STREQ(a.element_lines[1], b.element_lines[1]) << i;
+                EXPECT_EQ(a.n, b.n) << i;
+                EXPECT_EQ(a.epoch, b.epoch) << i;
+                EXPECT_EQ(a.motion, b.motion) << i;
+                EXPECT_EQ(a.radius, b.radius) << i;
+            }
+        }
+    }
+    // the last line's numbers count once it has its line end, of whatever kind
+    EXPECT_EQ(load("last.txt", "0 90000 3\r").view_distance, 90000.0);
+}
+
 TEST_F(SceneFileTest, AFileThatIsNotTextIsRefusedBeforeAnythingIsWritten)
 {
     // A program's first megabyte: this test's own.
