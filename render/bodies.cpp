@@ -80,16 +80,6 @@ SceneView current_view()
     return view;
 }
 
-int glyph_count(const char* name)
-{
-    int n = 0;
-    for (int i = 0; i < name_length && name[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 32 && c <= 126) ++n;
-    }
-    return n;
-}
-
 Vector3 plus_corner(const Vector3& p, double r)
 {
     return Vector3{p.x + r, p.y + r, p.z + r};
@@ -122,10 +112,10 @@ void place_names(const SceneView& view, int count, BodyPlaces& places)
             anchored = project_point(view.modelview, view.projection, view.viewport,
                                      plus_corner(body.position, places.radius[i]), anchor);
         }
-        c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
+        c.box = text_box(anchor.x, anchor.y, name_glyph_count(body.name));
         c.distance = view.eye_known ? vec3_distance(view.eye, body.position) : 0.0;
         c.selected = i == selected_index;
-        c.hidden = body_unplaced[i] || !anchored || glyph_count(body.name) == 0 ||
+        c.hidden = body_unplaced[i] || !anchored || name_glyph_count(body.name) == 0 ||
                    (i > 0 && view.eye_known &&
                     hidden_behind_sphere(view.eye, body.position, centre.position, centre_radius));
     }

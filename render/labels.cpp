@@ -58,6 +58,16 @@ bool boxes_overlap(const ScreenBox& a, const ScreenBox& b)
     return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
+int name_glyph_count(const char* name)
+{
+    int n = 0;
+    for (int i = 0; i < name_length && name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 32 && c <= 126) ++n;
+    }
+    return n;
+}
+
 ScreenBox text_box(double x, double y, int characters)
 {
     const int left = static_cast<int>(std::floor(x));

@@ -49,12 +49,7 @@ int name_of(const Body& body, char (&name)[name_length + 1])
 {
     std::memcpy(name, body.name, name_length);
     name[name_length] = '\0';
-    int glyphs = 0;
-    for (int i = 0; name[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 32 && c <= 126) ++glyphs;
-    }
-    return glyphs;
+    return name_glyph_count(name);
 }
 
 }  // namespace

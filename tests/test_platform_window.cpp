@@ -580,27 +580,17 @@ TEST_F(PlatformWindow, APopupDropsDownUnderItsTitleItsItemsPostTheirCommandsAndI
         testkit::UserThread user([&](testkit::UserThread& u) {
             // The client area keeps a closed popup's pixels until the program paints it, which
             // this window never does: the title, drawn by the strip, tells when a popup is open.
-            testkit::Image open, again, title_now;
-            auto title_highlighted = [&] { return testkit::read_screen(title, title_now) && title_now.rgb != title_closed.rgb; };
-            u.await([&] { return !title_highlighted(); }, "the title as it is while no popup is open");
+            testkit::Image open, title_now;
+            u.await([&] { return testkit::read_screen(title, title_now) && title_now.rgb == title_closed.rgb; },
+                    "the title as it is while no popup is open");
             testkit::click(shown, (labels[1].first + labels[1].second) / 2, menu_strip / 2);
             // the pointer on the title, over no item
             testkit::move_pointer_in(shown, (labels[1].first + labels[1].second) / 2, menu_strip / 2);
-            u.await([&] {
-                return title_highlighted() && testkit::read_screen(under_title, open) &&
-                       testkit::read_screen(under_title, again) && again.rgb == open.rgb &&
-                       testkit::dropped_menu(open, closed).rows.size() == 3;
-            }, "the popup with its three items");
+            u.await([&] { return testkit::popup_drawn(title, title_closed, under_title, closed, 3, open); },
+                    "the popup with its three items");
             testkit::write_png(open, std::string(VARNOLT_BINARY_DIR) + "/test-screens/" + name + ".png");
             dropped = testkit::dropped_menu(open, closed);
-            if (choose >= 0 && dropped.rows.size() == 3) {
-                const auto& row = dropped.rows[static_cast<std::size_t>(choose)];
-                testkit::move_pointer(under_title.x + 50, under_title.y + (row.first + row.second) / 2);
-                testkit::press_button(1);
-                testkit::release_button(1);
-            } else {
-                testkit::tap_key("Escape");
-            }
+            testkit::choose_popup_row(dropped, under_title, dropped.rows.size() == 3 ? choose : -1);
             // the window's thread leaves the menu's loop once it has the input
             done = true;
         }, {});

@@ -93,26 +93,16 @@ protected:
         EXPECT_TRUE(testkit::window_geometry(window, frame));
         const testkit::Geometry under_title{frame.x + view.first - 12, frame.y + strip, 140, 120};
         const testkit::Geometry title{frame.x + view.first - 4, frame.y + 2, view.second - view.first + 8, strip - 4};
-        Image closed, title_closed, open, again, title_now;
+        Image closed, title_closed, open;
         EXPECT_TRUE(testkit::read_screen(under_title, closed) && testkit::read_screen(title, title_closed));
         testkit::click(window, (view.first + view.second) / 2, strip / 2);
         testkit::move_pointer_in(window, (view.first + view.second) / 2, strip / 2);
-        const bool opened = testkit::wait_until([&] {
-            return testkit::read_screen(title, title_now) && title_now.rgb != title_closed.rgb &&
-                   testkit::read_screen(under_title, open) && testkit::read_screen(under_title, again) &&
-                   again.rgb == open.rgb && testkit::dropped_menu(open, closed).rows.size() == 3;
-        });
+        const bool opened = testkit::wait_until(
+            [&] { return testkit::popup_drawn(title, title_closed, under_title, closed, 3, open); });
         EXPECT_TRUE(opened) << "View shows no popup of three items";
         testkit::write_png(open, (screens / (name + ".png")).string());
         dropped = testkit::dropped_menu(open, closed);
-        if (opened && choose >= 0) {
-            const auto& row = dropped.rows[static_cast<std::size_t>(choose)];
-            testkit::move_pointer(under_title.x + 50, under_title.y + (row.first + row.second) / 2);
-            testkit::press_button(1);
-            testkit::release_button(1);
-        } else {
-            testkit::tap_key("Escape");
-        }
+        testkit::choose_popup_row(dropped, under_title, opened ? choose : -1);
         return dropped;
     }
 };

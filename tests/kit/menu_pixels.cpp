@@ -114,4 +114,24 @@ DroppedMenu dropped_menu(const Image& open, const Image& closed)
     return menu;
 }
 
+bool popup_drawn(const Geometry& title, const Image& title_closed, const Geometry& under, const Image& closed,
+                 std::size_t items, Image& open)
+{
+    Image title_now, again;
+    return read_screen(title, title_now) && title_now.rgb != title_closed.rgb && read_screen(under, open) &&
+           read_screen(under, again) && again.rgb == open.rgb && dropped_menu(open, closed).rows.size() == items;
+}
+
+void choose_popup_row(const DroppedMenu& menu, const Geometry& under, int row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= menu.rows.size()) {
+        tap_key("Escape");
+        return;
+    }
+    const auto& [top, bottom] = menu.rows[static_cast<std::size_t>(row)];
+    move_pointer(under.x + 50, under.y + (top + bottom) / 2);
+    press_button(1);
+    release_button(1);
+}
+
 }  // namespace testkit

@@ -122,6 +122,15 @@ struct DroppedMenu {
     int marked = -1;
 };
 DroppedMenu dropped_menu(const Image& open, const Image& closed);
+// Whether a popup of the given number of items is dropped down and drawn whole: the title it
+// hangs from is highlighted (title against title_closed, the title's pixels with no popup open)
+// and the area below (under, whose pixels with no popup are closed) reads the same twice. The
+// popup's pixels are left in open.
+bool popup_drawn(const Geometry& title, const Image& title_closed, const Geometry& under, const Image& closed,
+                 std::size_t items, Image& open);
+// Clicks item row (from 0) of a popup read from the area under, as a user does; for a row it
+// does not have, closes the popup with Escape instead.
+void choose_popup_row(const DroppedMenu& menu, const Geometry& under, int row);
 
 // clicks the centre of a template's control, placed from its dialog units and the dialog
 // window's real size (template_width and template_height: the template's, in dialog units)
