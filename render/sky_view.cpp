@@ -179,13 +179,14 @@ void draw_plot(const SkyPlot& plot)
     glVertex2d(cx, cy - r);
     glVertex2d(cx, cy + r);
     glEnd();
-    // the rings at 30 and 60 degrees, with their elevations written where they cross north
+    // The rings at 30 and 60 degrees, with their elevations written where they cross east: the
+    // facts text stands at the window's top left, and in a narrow window it covered the north.
     for (const int elevation : {30, 60}) {
         const double ring = r * (90 - elevation) / 90.0;
         draw_circle(cx, cy, ring, ring_grey);
         char label[4];
         std::snprintf(label, sizeof label, "%d", elevation);
-        draw_text_at(cx + 3, cy + ring + 2, ring_grey, label);
+        draw_text_at(cx + ring + 3, cy + 3, ring_grey, label);
     }
     draw_circle(cx, cy, r, horizon_grey);
     for (const Compass& c : compass_letters(plot)) draw_text_at(c.x, c.y, text_grey, c.letter);
