@@ -15,15 +15,17 @@
 #   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the choice of reader before it,
 #                            the program's text conversions, the command lines of the viewer
 #                            and of the ephemeris tool, the TLE reader with the SGP4 model, the
-#                            element set messages' readers and writers, and the batch form of
-#                            the SGP4 model against the scalar one, SECONDS each (60)
+#                            element set messages' readers and writers, the settings file's
+#                            reader and writer, and the batch form of the SGP4 model against
+#                            the scalar one, SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
 #                            lintian, and as root proves it on a new minimal Debian 12 root:
 #                            installed, run and removed
-#   ./run.sh windows         cross-builds varnolt.exe for 64-bit and 32-bit Windows with
-#                            MinGW-w64 and checks the 64-bit one under Wine
+#   ./run.sh windows         cross-builds the programs for 64-bit and 32-bit Windows with
+#                            MinGW-w64, makes their downloads (a zip and an installer each)
+#                            and checks both under Wine
 # Without a display, a private Xvfb server is started for the command.
 set -euo pipefail
 
@@ -38,19 +40,27 @@ jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
 # the header that decodes them; libexpat1-dev parses element sets published as XML, and
 # nlohmann-json3-dev those published as JSON (its headers serve the Windows build too).
+# libcurl4-openssl-dev fetches element sets from the web, and ca-certificates holds the
+# authorities that https servers' certificates are checked against; the download tests run
+# their own server in python3 and make its certificate with openssl.
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
           libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
-          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev)
+          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
+          python3 openssl)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
-# The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help) and
-# dpkg-buildflags the build flags; lintian checks the result.
-package_packages=(dpkg-dev file lintian)
-# The Windows build: MinGW-w64 for 64-bit and 32-bit Windows, Wine to run the 64-bit programs
-# (Debian's Wine runs 32-bit ones only with the i386 architecture added), and Wine's own fonts,
-# with which it draws the buttons of its title bars.
-windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine)
+# The Debian package: dpkg-dev's dpkg-shlibdeps finds the dependencies (with file's help),
+# dpkg-buildflags the build flags and dpkg-parsechangelog the date its files take; lintian
+# checks the result, appstream's appstreamcli its metainfo and mandoc its manual pages.
+package_packages=(dpkg-dev file lintian appstream mandoc)
+# The Windows build: MinGW-w64 for 64-bit and 32-bit Windows; Wine to run them, the 32-bit
+# ones (and the installers, whose stub is a 32-bit program) with wine32 of Debian's i386
+# architecture, which the install adds, and that architecture's Mesa for their OpenGL; Wine's
+# own fonts, with which it draws the buttons of its title bars; nsis, whose makensis makes the
+# installers; dpkg-dev, whose dpkg-parsechangelog dates the downloads' files.
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine fonts-wine nsis dpkg-dev
+                  wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)
 
 # The SGP4 rows of the benchmarks are measured beside satellite.js, run by node.
 bench_js_packages=(nodejs npm)
@@ -65,13 +75,23 @@ install_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  # a package of another architecture (wine32:i386) needs that architecture added first
+  local architectures=() a
+  for p in "${missing[@]}"; do
+    a=${p##*:}
+    [ "$a" != "$p" ] && [ "$a" != "$(dpkg --print-architecture)" ] &&
+      ! dpkg --print-foreign-architectures | grep -qx "$a" && architectures+=("$a")
+  done
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    for a in "${architectures[@]}"; do dpkg --add-architecture "$a"; done
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   else
     echo "Some packages are missing. Install them with:" >&2
+    for a in "${architectures[@]}"; do echo "  sudo dpkg --add-architecture $a" >&2; done
+    [ ${#architectures[@]} -gt 0 ] && echo "  sudo apt-get update" >&2
     echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
@@ -83,14 +103,15 @@ install_missing() {
 }
 
 # build_in FOLDER [CMAKE OPTION...] [-- TARGET...]: configures and builds (only the targets,
-# when given) quietly; shows the log if it fails
+# when given) quietly, the sources in $build_source or else this folder's; shows the log if it
+# fails
 build_in() {
   local folder=$1; shift
   local options=() targets=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
   [ $# -gt 0 ] && { shift; targets=(--target "$@"); }
   mkdir -p "$folder"
-  if ! { cmake -S "$top" -B "$folder" "${options[@]}" && cmake --build "$folder" -j "$jobs" "${targets[@]}"; } \
+  if ! { cmake -S "${build_source:-$top}" -B "$folder" "${options[@]}" && cmake --build "$folder" -j "$jobs" "${targets[@]}"; } \
       >"$folder/build.log" 2>&1; then
     tail -n 40 "$folder/build.log" >&2
     echo "The build failed; the whole log is $folder/build.log" >&2
@@ -125,6 +146,39 @@ prepare_satellite_js() {
   echo "$folder/sgp4_satellite_js.mjs"
 }
 
+# build_package SOURCE FOLDER: the Debian package of the sources in SOURCE, built in FOLDER
+# with Debian's own build flags and without the folders' paths in the programs; prints the
+# package's path
+build_package() {
+  local source=$1 folder=$2 cxxflags
+  # (dpkg-buildflags maps the folder it runs in out of the paths, as our own option does)
+  cxxflags=$(cd "$source" && echo "$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)")
+  CXXFLAGS="$cxxflags" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    build_source="$source" build_in "$folder" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF -DVARNOLT_REPRODUCIBLE=ON >&2
+  rm -f "$folder"/varnolt_*.deb
+  if ! (cd "$folder" && cpack -G DEB) >"$folder/cpack.log" 2>&1; then
+    tail -n 20 "$folder/cpack.log" >&2
+    echo "cpack failed; the whole log is $folder/cpack.log" >&2
+    exit 1
+  fi
+  ls "$folder"/varnolt_*.deb
+}
+
+# compare_packages DEB OTHER FOLDER: says which files of two packages differ (both unpacked
+# into FOLDER, where they stay to be looked at)
+compare_packages() {
+  local side
+  rm -rf "$3"
+  for side in 1 2; do
+    mkdir -p "$3/$side"
+    dpkg-deb -R "${!side}" "$3/$side"
+  done
+  echo "The package built again from another folder differs from $1:" >&2
+  diff -rq "$3/1" "$3/2" >&2 || true
+  echo "(both unpacked in $3)" >&2
+}
+
 build_all() {
   build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }
@@ -133,15 +187,18 @@ build_all() {
 # prefix's server first (its programs end with it), while their X server is still there.
 xvfb_pid=""
 desktop=""
-wine_prefix=""
+wine_prefixes=()
+scratch=""
 finish() {
   # (wineserver -k fails when the server has already gone, which is no failure here)
-  if [ -n "$wine_prefix" ]; then
-    WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
-    WINEPREFIX="$wine_prefix" timeout 30 wineserver -w || true
-  fi
+  local prefix
+  for prefix in "${wine_prefixes[@]}"; do
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$prefix" timeout 30 wineserver -w || true
+  done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$desktop" ] && rm -rf "$desktop"
+  [ -n "$scratch" ] && rm -rf "$scratch"
   return 0
 }
 trap finish EXIT
@@ -244,15 +301,16 @@ case "${1:-}" in
     ensure_display
     private_desktop
     start_stress
-    # The pool and the catalogue's motion alone, then the shell with the real window and loop
-    # placing, drawing and choosing among a catalogue while the workers run. Mesa draws on the
+    # The pool, the catalogue's motion and the pass table alone, then the shell with the real
+    # window and loop placing, drawing and choosing among a catalogue while the workers run, and
+    # fetching an Update on a thread of its own. Mesa draws on the
     # program's own thread: its rasteriser threads sync in ways the sanitizer cannot see, and
     # it is not built for it.
     # The desktop chooser's GTK and GLib, not built for the sanitizer either, have their own
     # threads; tests/tsan.supp leaves what it reports inside them out.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp" LP_NUM_THREADS=0
     ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" \
-      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|ShellTest)\.'
+      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest|PassesWindowTest|WebUpdate)\.'
     ;;
   bench)
     install_missing
@@ -288,7 +346,7 @@ case "${1:-}" in
       --log-file="$log" "$build/shell/varnolt" || status=$?
     grep -E 'ERROR SUMMARY|definitely lost|suppressed:' "$log" || true
     case $status in
-      1) echo "memcheck: clean (the viewer ended normally; the whole report is $log)" ;;
+      0) echo "memcheck: clean (the viewer ended normally; the whole report is $log)" ;;
       99) echo "memcheck: errors found; see $log" >&2; exit 1 ;;
       *) echo "memcheck: the session did not run through (status $status); see $log" >&2; exit 1 ;;
     esac
@@ -300,7 +358,7 @@ case "${1:-}" in
       -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
     mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/viewer_args" "$corpus/tle_file" \
-      "$corpus/omm" "$corpus/sgp4_batch"
+      "$corpus/omm" "$corpus/settings" "$corpus/sgp4_batch"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
     cp "$top"/tests/fixtures/*.tle "$top"/tests/fixtures/sgp4/SGP4-VER.TLE "$corpus/tle_file/"
     cp "$top"/tests/fixtures/omm/* "$corpus/omm/"
@@ -311,9 +369,11 @@ case "${1:-}" in
       >"$corpus/ephemeris_args/passes"
     printf -- '--real-time\x00--start\x002027-03-20T10:40:00Z\x00--observer=45.5,-73.57\x00scene.tle' \
       >"$corpus/viewer_args/options"
+    printf '# mine\n[observer]\nname = Home #2\nlatitude_deg = 52.37  # north\nlongitude_deg = 4.9\n[view]\nmode = sky\n[window]\nwidth = 800\n[mine]\nk = v\n' \
+      >"$corpus/settings/settings.ini"
     # the batch's corpus starts from the bytes of the verification set, read as numbers
     cp "$top/tests/fixtures/sgp4/SGP4-VER.TLE" "$corpus/sgp4_batch/verification-set"
-    for target in orbit_file text ephemeris_args viewer_args tle_file omm sgp4_batch; do
+    for target in orbit_file text ephemeris_args viewer_args tle_file omm settings sgp4_batch; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
         "$corpus/$target" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
@@ -327,17 +387,24 @@ case "${1:-}" in
     folder="$top/build-package"
     # Debian's own build flags, every hardening option among them
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-      LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-      build_in "$folder" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
-    rm -f "$folder"/varnolt_*.deb
-    if ! (cd "$folder" && cpack -G DEB) >"$folder/cpack.log" 2>&1; then
-      tail -n 20 "$folder/cpack.log" >&2
-      echo "cpack failed; the whole log is $folder/cpack.log" >&2
+    # Every file of the package is dated by the changelog's last entry, not by the build.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/packaging/changelog" -STimestamp)
+    export SOURCE_DATE_EPOCH
+    deb=$(build_package "$top" "$folder")
+    echo "Package: $deb"
+    # Built again from a copy of the sources in another folder, in a build folder of another
+    # name, it must be the same to the byte.
+    scratch=$(mktemp -d)
+    mkdir "$scratch/varnolt"
+    tar -C "$top" --anchored --exclude='./build*' --exclude=./.git --exclude=./out -cf - . |
+      tar -C "$scratch/varnolt" -xf -
+    again=$(build_package "$scratch/varnolt" "$scratch/another-build")
+    if ! cmp -s "$deb" "$again"; then
+      compare_packages "$deb" "$again" "$folder/reproducible"
       exit 1
     fi
-    deb=$(ls "$folder"/varnolt_*.deb)
-    echo "Package: $deb"
+    rm -rf "$scratch"
+    echo "reproducible: built again from another folder, the same package to the byte"
     # lintian fails on errors only; the warnings and notes that remain are shown
     if ! lintian --display-info --pedantic "$deb" >"$folder/lintian.log" 2>&1; then
       cat "$folder/lintian.log" >&2
@@ -346,6 +413,27 @@ case "${1:-}" in
     fi
     echo "lintian: no errors$(grep -qE '^[WIP]: ' "$folder/lintian.log" && echo '; what remains:')"
     grep -E '^[WIP]: ' "$folder/lintian.log" | sed 's/^/  /' || true
+    # The metainfo and the manual pages, as the package installs them.
+    contents="$folder/contents"
+    rm -rf "$contents"
+    dpkg-deb -x "$deb" "$contents"
+    if ! appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml >"$folder/appstream.log" 2>&1 ||
+       ! appstreamcli validate-tree --no-net "$contents" >>"$folder/appstream.log" 2>&1; then
+      cat "$folder/appstream.log" >&2
+      echo "the AppStream metainfo does not validate" >&2
+      exit 1
+    fi
+    echo "appstream: the metainfo validates, with the desktop entry and the icon beside it"
+    : >"$folder/mandoc.log"
+    for page in "$contents"/usr/share/man/man1/*.1.gz; do
+      zcat "$page" | mandoc -Tlint 2>&1 | sed "s|^mandoc: <stdin>|$(basename "$page")|" >>"$folder/mandoc.log"
+    done
+    if [ -s "$folder/mandoc.log" ]; then
+      cat "$folder/mandoc.log" >&2
+      echo "mandoc -Tlint finds fault with the manual pages" >&2
+      exit 1
+    fi
+    echo "mandoc: the manual pages lint clean"
     if [ "$(id -u)" -ne 0 ]; then
       echo "Installing it on a new Debian 12 root needs root: sudo $0 package"
       exit 0
@@ -363,36 +451,55 @@ case "${1:-}" in
     # or Gecko installers, and Wine's own title bars on this server without a window manager,
     # which make a closing window go at once instead of after two seconds.
     export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    rm -rf "$WINEPREFIX" "$windows_build/wine-screens"
+    windows_i686="$top/build-windows-i686"
+    # The downloads are checked in a prefix of their own, whose Z: drive the check takes away.
+    export VARNOLT_DOWNLOAD_PREFIX="$windows_build/wine-download-prefix"
+    rm -rf "$WINEPREFIX" "$VARNOLT_DOWNLOAD_PREFIX" "$windows_build/wine-screens" "$windows_i686/wine-screens"
     mkdir -p "$windows_build"
-    wine_prefix=$WINEPREFIX
-    { wineboot -i && wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
-      >"$windows_build/wine-prefix.log" 2>&1 &
-    prefix_pid=$!
-    # The three builds run side by side, while the prefix is made. The Linux one gives the
-    # viewer whose frame the Windows one's is compared with, and the check itself.
+    wine_prefixes=("$WINEPREFIX" "$VARNOLT_DOWNLOAD_PREFIX")
+    prefix_pids=()
+    for prefix in "${wine_prefixes[@]}"; do
+      { WINEPREFIX="$prefix" wineboot -i &&
+        WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f; } \
+        >"$prefix.log" 2>&1 &
+      prefix_pids+=($!)
+    done
+    # The downloads' files are dated by the changelog's last entry, as the Debian package's are.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/packaging/changelog" -STimestamp)
+    export SOURCE_DATE_EPOCH
+    # The three builds run side by side, while the prefix is made; the Windows ones make their
+    # downloads. The Linux one gives the viewer whose frame the Windows ones' are compared
+    # with, and the check itself.
     build_in "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -- all windows_download &
     builds=($!)
-    build_in "$top/build-windows-i686" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+    build_in "$windows_i686" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -- all windows_download &
     builds+=($!)
     build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- varnolt varnolt-ephemeris check_under_wine &
     builds+=($!)
     built=true
     for job in "${builds[@]}"; do wait "$job" || built=false; done
     "$built" || exit 1
-    if ! wait "$prefix_pid"; then
-      cat "$windows_build/wine-prefix.log" >&2
-      echo "The Wine prefix could not be made" >&2
-      exit 1
-    fi
-    echo "Checking varnolt.exe under Wine $(wine --version 2>/dev/null)..."
-    VARNOLT_WINDOWS_BUILD="$windows_build" "$build/tests/check_under_wine" --gtest_brief=1
-    echo "The Windows programs (static, they need no DLLs of MinGW's):"
-    echo "  64-bit: $windows_build/shell/varnolt.exe, $windows_build/tools/varnolt-ephemeris.exe (checked under Wine)"
-    echo "  32-bit: $top/build-windows-i686/shell/varnolt.exe, $top/build-windows-i686/tools/varnolt-ephemeris.exe (built only)"
-    echo "Screens of the check: $windows_build/wine-screens/"
+    for i in "${!prefix_pids[@]}"; do
+      if ! wait "${prefix_pids[$i]}"; then
+        cat "${wine_prefixes[$i]}.log" >&2
+        echo "The Wine prefix ${wine_prefixes[$i]} could not be made" >&2
+        exit 1
+      fi
+    done
+    # The same steps for both word sizes, one after the other on the one X server.
+    for checked in "$windows_build" "$windows_i686"; do
+      echo "Checking the $(basename "$checked") programs under Wine $(wine --version 2>/dev/null)..."
+      VARNOLT_WINDOWS_BUILD="$checked" "$build/tests/check_under_wine" --gtest_brief=1
+    done
+    echo "The Windows downloads (the programs static, they need no DLLs of MinGW's):"
+    for checked in "$windows_build" "$windows_i686"; do
+      for made in "$checked"/varnolt-*-windows-*.zip "$checked"/varnolt-*-windows-*-setup.exe; do
+        echo "  $made"
+      done
+    done
+    echo "Screens of the checks: $windows_build/wine-screens/, $windows_i686/wine-screens/"
     ;;
   fresh-machine)
     if [ "$(id -u)" -ne 0 ]; then

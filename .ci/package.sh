@@ -70,7 +70,7 @@ step viewer 300 "${as_user[@]}" '
   status=$?
   kill "$xvfb"
   exit "$status"'
-expect viewer 1  # the viewer's exit status after its window was closed
+expect viewer 0  # the viewer's exit status after its window was closed
 grep -qF "so reading $scene" "$out/viewer.log" || fail "the viewer did not say it read $scene; see $out/viewer.log"
 shot="$root/home/$user/installed-viewer.png"
 [ -f "$shot" ] && [ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||

@@ -221,6 +221,9 @@ MinimalPicture picture_of_scene(ClientSize size)
         b.position[0] = static_cast<float>(body.position.x);
         b.position[1] = static_cast<float>(body.position.y);
         b.position[2] = static_cast<float>(body.position.z);
+        b.centre[0] = body.position.x;
+        b.centre[1] = body.position.y;
+        b.centre[2] = body.position.z;
         b.name = body.name;
         for (int j = 0; j < trail_length; ++j) {
             const Vector3& sample = body.trail[(body.trail_head + j) % trail_length];
@@ -377,10 +380,11 @@ std::size_t points_in(const MinimalCatalogue& c)
 
 void select_render_window(const RenderWindow& w, int bodies, bool textured = false)
 {
-    // the scene's own clock, with no satellite selected and no observer
+    // the scene's own clock, with no satellite selected and no observer, in the globe
     sim_time = scene_time;
     set_selected_satellite_source(nullptr);
     set_viewer_observer(nullptr);
+    view_mode = ViewMode::Globe;
     wglMakeCurrent(w.dc, w.context);
     client_rect = w.client;
     font_list_base = w.font_base;
@@ -402,6 +406,16 @@ void note_shown_names(std::size_t s)
                 last_frame_showed_name(i) ? 1 : 0;
     }
     for (int i = 0; i < max_bodies; ++i) label_colour(body_table[i].colour, p.bodies[static_cast<std::size_t>(i)].name_colour);
+}
+
+// The names render_frame's last frame of every body showed, for the minimal frame at size s to
+// draw the same: a catalogue's satellites are drawn smaller, and their names placed anew.
+void take_shown_names(std::size_t s)
+{
+    MinimalPicture& p = minimal_frames[s].picture;
+    for (int i = 0; i < max_bodies; ++i)
+        p.bodies[static_cast<std::size_t>(i)].name_shown_with[static_cast<std::size_t>(max_bodies)] =
+            last_frame_showed_name(i) ? 1 : 0;
 }
 
 // ---- A selected satellite and an observer ----
@@ -580,6 +594,7 @@ int check_frames(bool save)
                 const auto rendered = read_back_buffer(size);
                 SwapBuffers(render_windows[s].dc);
                 speed = running_speed;
+                take_shown_names(s);
                 const CatalogueDrawing drawn = last_catalogue_drawing();
                 choose_catalogue_index(-1);
                 const MinimalCatalogue same = minimal_catalogue(drawn);
@@ -625,6 +640,7 @@ int check_frames(bool save)
                 const auto ticked = read_back_buffer(size);
                 SwapBuffers(render_windows[s].dc);
                 speed = running_speed;
+                take_shown_names(s);
                 const CatalogueDrawing ticked_drawn = last_catalogue_drawing();
                 const MinimalCatalogue ticked_all = every_point();
                 select_minimal_frame(minimal_frames[s]);
@@ -650,6 +666,7 @@ int check_frames(bool save)
         }
     }
     use_catalogue(0);
+    for (std::size_t s = 0; s < std::size(client_sizes); ++s) note_shown_names(s);
     std::printf("frames: %d passed, %d failed\n", passed, failed);
     return failed;
 }
@@ -797,6 +814,21 @@ void measure(int rounds, double block_seconds)
                             SwapBuffers(earth_minimal.dc);
                         }, {}});
 
+    // The map and the sky with 10,000 satellites of the catalogue, the pictures and an observer
+    // (the sky needs one), beside the globe of the same.
+    constexpr int views_catalogue = 10000;
+    const std::size_t views_first = variants.size();
+    for (const ViewMode mode : {ViewMode::Globe, ViewMode::Map, ViewMode::Sky})
+        variants.push_back({mode == ViewMode::Globe ? "the globe" : mode == ViewMode::Map ? "the map" : "the sky",
+                            [&earth_window, mode] {
+                                select_render_window(earth_window, max_bodies, true);
+                                set_viewer_observer(&montreal);
+                                view_mode = mode;
+                                use_catalogue(views_catalogue);
+                                to_front(earth_window.window);
+                            },
+                            [] { catalogue_frame(); }, {}});
+
     // An observer's frame, at the same size with every body and the pictures, and the same
     // frame without it.
     const std::size_t observed_first = variants.size();
@@ -841,6 +873,12 @@ void measure(int rounds, double block_seconds)
     std::printf("RESULT render_frame textured Earth, %s, to the minimal frame | %.1f fps | minimal frame, textured Earth %.1f fps | %.3f | none, for the record\n",
                 earth_label.c_str(), median(textured.rates), median(minimal_textured.rates),
                 paired_ratio(textured, minimal_textured));
+    const Variant* view = &variants[views_first];
+    for (int k : {1, 2})
+        std::printf("RESULT render_frame, %s with %d catalogue satellites, the pictures and an observer, %s | %.1f fps | "
+                    "the globe %.1f fps | %.3f | at least 0.9\n",
+                    view[k].name.c_str(), views_catalogue, earth_label.c_str(), median(view[k].rates),
+                    median(view[0].rates), paired_ratio(view[k], view[0]));
     const Variant* o = &variants[observed_first];
     std::printf("RESULT render_frame with an observer's marker and facts, %s | %.1f fps | no observer %.1f fps | %.3f | none, for the record\n",
                 earth_label.c_str(), median(o[1].rates), median(o[0].rates), paired_ratio(o[1], o[0]));

@@ -5,7 +5,9 @@
 // at a time and in the batch form, beside satellite.js on the same sets. The
 // last lines give the ratios and the allocations made inside the timed loops. The passes of a
 // catalogue over one observer, and the one search for the next pass that the viewer makes for
-// its selected satellite, beside the same facts from what the viewer keeps.
+// its selected satellite, beside the same facts from what the viewer keeps. The Passes window's
+// "all" over a catalogue of 10,000 for three days, searched on the pool and listed, beside the
+// same search on one thread.
 //
 // usage: bench_orbit [--satellite_js=HARNESS] [benchmark options]
 // HARNESS is bench/sgp4_satellite_js.mjs copied beside a node_modules folder that holds
@@ -41,6 +43,9 @@
 #include "orbit/simd_level.h"
 #include "render/observer_facts.h"
 #include "satellite_js.h"
+#include "shell/shell.h"
+#include "sim/catalogue_motion.h"
+#include "sim/pass_table.h"
 #include "sim/worker_pool.h"
 
 namespace {
@@ -547,6 +552,69 @@ void BM_Passes1000BaselineEveryMinute(benchmark::State& state)
 }
 BENCHMARK(BM_Passes1000BaselineEveryMinute)->Unit(benchmark::kMillisecond);
 
+// ---- The Passes window's "all" ----
+
+constexpr int pass_window_satellites = 10000;
+constexpr double pass_window_days = 3.0;
+
+// the mixed catalogue of the catalogue's tick, as a TLE file gives it, every satellite searched
+void load_pass_window_catalogue()
+{
+    const TleFileResult file = read_tle_file(tle_generator::file_of(pass_window_satellites, 18, 184.5));
+    if (file.count <= 0 || catalogue.size() != static_cast<std::size_t>(pass_window_satellites)) std::exit(1);
+    body_count = file.count;
+}
+
+PassTableRequest pass_window_request()
+{
+    PassTableRequest request;
+    request.observer = paris;
+    request.start = pass_day_start;
+    request.end = pass_day_start + pass_window_days * seconds_per_day;
+    request.all = true;
+    return request;
+}
+
+// The window's work from the button to the list's lines: the search on the catalogue's
+// workers, the rows in order, and their text.
+void BM_PassWindowAll10000ThreeDays(benchmark::State& state)
+{
+    load_pass_window_catalogue();
+    std::size_t rows = 0, lines = 0;
+    for (auto _ : state) {
+        start_pass_table(pass_window_request());
+        wait_for_pass_table();
+        rows = pass_table_rows().size();
+        lines = pass_list_lines().size();
+        benchmark::DoNotOptimize(lines);
+    }
+    drop_pass_table();
+    state.counters["passes"] = static_cast<double>(rows);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["workers"] = catalogue_workers().workers();
+}
+BENCHMARK(BM_PassWindowAll10000ThreeDays)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// the same search, the satellites one after another on this thread, without the text
+void BM_PassWindowAll10000ThreeDaysOneThread(benchmark::State& state)
+{
+    load_pass_window_catalogue();
+    const PassTableRequest request = pass_window_request();
+    std::vector<Sgp4Model> models(catalogue.size());
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<Pass> passes;
+        for (std::size_t i = 0; i < catalogue.size(); ++i) {
+            if (sgp4_init(catalogue[i].elements, models[i]) != Sgp4Result::Ok) continue;
+            find_passes(pass_body_of_sgp4(models[i]), request.observer, request.start, request.end, 0.0, passes);
+        }
+        found = passes.size();
+        benchmark::DoNotOptimize(passes.data());
+    }
+    state.counters["passes"] = static_cast<double>(found);
+}
+BENCHMARK(BM_PassWindowAll10000ThreeDaysOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // ---- The viewer's next pass ----
 
 // The selected satellites of the viewer's search: the space station over Montreal, a Molniya
@@ -700,6 +768,14 @@ public:
                         "under 1 ms per satellite-day\n",
                         default_worker_count(), passes_pool->second / 1e9, passes->second / 1e9,
                         passes_pool->second / passes->second);
+        const auto window_all = nanoseconds_.find("BM_PassWindowAll10000ThreeDays");
+        const auto window_one = nanoseconds_.find("BM_PassWindowAll10000ThreeDaysOneThread");
+        if (window_all != nanoseconds_.end() && window_one != nanoseconds_.end())
+            std::printf("RESULT the Passes window's all, 10,000 satellites over three days, searched on the pool of "
+                        "%d workers and listed, against the search on one thread | %.0f ms | %.0f ms | %.2f | "
+                        "within a second\n",
+                        default_worker_count(), window_all->second / 1e6, window_one->second / 1e6,
+                        window_all->second / window_one->second);
         const auto kept = nanoseconds_.find("BM_ViewerFactsKeptLow");
         const char* const searches[] = {"BM_ViewerPassSearchLow", "BM_ViewerPassSearchDeep",
                                         "BM_ViewerPassSearchGeostationary", "BM_ViewerPassSearchDeepFarFromEpoch"};
@@ -957,7 +1033,7 @@ int main(int argc, char** argv)
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(
-        &reporter, "^BM_(PropagateKepler|IntegrateGravity|CatalogueTick(OneThread|Pool)$|Passes1000|Viewer)");
+        &reporter, "^BM_(PropagateKepler|IntegrateGravity|CatalogueTick(OneThread|Pool)$|Passes1000|PassWindow|Viewer)");
     reporter.print_ratios();
     run_far_from_epoch_rounds(reporter);
     std::printf("the pass search placed each satellite %.0f times a day\n", placements_per_satellite_day());

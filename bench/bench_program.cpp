@@ -27,6 +27,7 @@
 
 #include "tests/kit/testkit.h"
 #include "tests/support/child_process.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tle_generator.h"
 
@@ -93,6 +94,7 @@ Figures run(const std::string& program, const std::string& scene, double seconds
 {
     Figures figures;
     TempDir dir;
+    use_private_settings(dir.path());
     const std::string file = dir.write("scene.txt", scene);
     const std::string err = (dir.path() / "err.txt").string();
     std::vector<std::string> arguments = options;
@@ -106,7 +108,7 @@ Figures run(const std::string& program, const std::string& scene, double seconds
     std::this_thread::sleep_for(std::chrono::duration<double>(drag ? seconds / 2 : seconds));
     if (drag) drag_for(window, seconds / 2);
     testkit::request_close(window);
-    if (varnolt.wait_for_exit(60) != 1) return figures;
+    if (varnolt.wait_for_exit(60) != 0) return figures;
 
     std::ifstream said(err);
     std::string line;
@@ -178,6 +180,7 @@ double cpu_seconds(pid_t pid)
 double cpu_load(const std::string& program, const std::string& scene, bool real_time, double seconds)
 {
     TempDir dir;
+    use_private_settings(dir.path());
     const std::string file = dir.write("scene.tle", scene);
     std::vector<std::string> arguments{file};
     if (real_time) arguments.insert(arguments.begin(), "--real-time");
@@ -192,7 +195,7 @@ double cpu_load(const std::string& program, const std::string& scene, bool real_
     const double cpu_after = cpu_seconds(varnolt.pid());
     const std::int64_t wall_after = monotonic_ns();
     testkit::request_close(window);
-    if (varnolt.wait_for_exit(60) != 1 || cpu_before < 0 || cpu_after < 0) return -1;
+    if (varnolt.wait_for_exit(60) != 0 || cpu_before < 0 || cpu_after < 0) return -1;
     return (cpu_after - cpu_before) / ((wall_after - wall_before) * 1e-9);
 }
 

@@ -4,6 +4,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
 #include "bench/minimal_context.h"
 
 namespace {
@@ -247,6 +252,58 @@ void draw_catalogue_legend(const MinimalFrame& frame, const MinimalCatalogue& c)
     glEnable(GL_LIGHTING);
 }
 
+// The radius each of the first count bodies is drawn with, km: its own, or with element sets
+// (a catalogue) three pixels for every satellite whose centre is in view, reckoned from the
+// matrices in force as the frame reckons it, to the last bit.
+void drawn_radii(const MinimalPicture& p, int count, bool element_sets, double* radius)
+{
+    GLdouble m[16], projection[16];
+    GLint viewport[4];
+    if (element_sets) {
+        glGetDoublev(GL_MODELVIEW_MATRIX, m);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    for (int i = 0; i < count; ++i) {
+        const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
+        radius[i] = body.radius;
+        if (i == 0 || !element_sets) continue;
+        const double* at = body.centre;
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r) eye[r] = m[r] * at[0] + m[4 + r] * at[1] + m[8 + r] * at[2] + m[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        if (!(clip[3] > 0.0)) continue;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) inside = inside && std::fabs(clip[k] / clip[3]) <= 1.0;
+        if (!inside) continue;
+        const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        const double per_km = std::fabs(1.0 * scale) * (0.5 * viewport[3] * projection[5]) / clip[3];
+        if (per_km > 0.0 && std::isfinite(per_km)) radius[i] = 3.0 / per_km;
+    }
+}
+
+// How far the Earth's name starts from its centre, pixels along each axis: on its rim, up and
+// to the right, reckoned from the matrices as the frame reckons it, to the last bit (for an
+// Earth drawn as a globe; a cube's name starts at its corner).
+double earth_name_move(const MinimalBody& earth)
+{
+    GLdouble m[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double p[3] = {earth.position[0], earth.position[1], earth.position[2]};
+    double eye[4];
+    for (int r = 0; r < 4; ++r) eye[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    const double w = projection[3] * eye[0] + projection[7] * eye[1] + projection[11] * eye[2] + projection[15] * eye[3];
+    if (!(w > 0.0)) return 0.0;
+    const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const double rim = std::fabs(earth.radius * scale) * (0.5 * viewport[3] * projection[5]) / w * std::numbers::sqrt2 / 2.0;
+    return std::isfinite(rim) ? rim : 0.0;
+}
+
 }  // namespace
 
 bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture)
@@ -293,10 +350,21 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     glRotatef(p.turn_degrees, p.turn_axis[0], p.turn_axis[1], p.turn_axis[2]);
     glScalef(p.scale, p.scale, p.scale);
     if (catalogue) draw_catalogue_points(*catalogue);
+    // with a catalogue, the satellites are drawn a few pixels across, as an element-set file's
+    double radius[64];
+    const int sized = std::min<int>(bodies, static_cast<int>(std::size(radius)));
+    drawn_radii(p, sized, catalogue != nullptr, radius);
     for (int i = 0; i < bodies; ++i) {
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
+        const double r = i < sized ? radius[i] : body.radius;
+        const bool resized = i > 0 && body.radius > 0 && r != body.radius;
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
+        if (resized) {
+            const auto k = static_cast<GLfloat>(r / body.radius);
+            glScalef(k, k, k);
+            glEnable(GL_NORMALIZE);
+        }
         if (i == 0) {
             // the ground's depths pushed back, as the frame does for the lines on it
             glEnable(GL_POLYGON_OFFSET_FILL);
@@ -310,6 +378,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
         } else {
             glCallList(static_cast<GLuint>(i + 1));
         }
+        if (resized) glDisable(GL_NORMALIZE);
         glPopMatrix();
         glNormal3fv(frame.label_normal);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, yellow);
@@ -321,6 +390,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    const auto earth_move = static_cast<GLfloat>(bodies > 0 ? earth_name_move(p.bodies[0]) : 0.0);
     for (int i = 0; i < bodies; ++i) {
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
         const auto n = static_cast<std::size_t>(bodies);
@@ -328,7 +398,13 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
         glColor3fv(body.name_colour);
-        glRasterPos3i(body.radius, body.radius, body.radius);
+        if (i == 0 && !body.cube) {
+            glRasterPos3i(0, 0, 0);
+            glBitmap(0, 0, 0.0f, 0.0f, earth_move, earth_move, nullptr);
+        } else {
+            const auto r = static_cast<GLfloat>(i < sized ? radius[i] : body.radius);
+            glRasterPos3f(r, r, r);
+        }
         draw_label(frame.font_base, body.name);
         glPopMatrix();
     }

@@ -12,9 +12,10 @@
 
 struct MinimalBody {
     bool cube = false;              // a cube of corners +-128, else a sphere
-    int radius = 0;                 // whole kilometres: the sphere's, and the name's corner
+    int radius = 0;                 // whole kilometres: the sphere's, and the name's corner (body 0's, its rim)
     float colour[4] = {1, 1, 1, 1};
     float position[3] = {0, 0, 0};  // scene kilometres
+    double centre[3] = {0, 0, 0};   // the same to the last bit, for the size a satellite is drawn
     std::string name;               // printable bytes
     // whether the name is drawn when the first n bodies are (it is where it can be read),
     // indexed by n; a name not listed is drawn

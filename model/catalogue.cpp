@@ -150,6 +150,9 @@ void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name)
 std::int32_t read_catalogue_number_text(std::string_view text)
 {
     text = trimmed(text);
+    // Leading zeros do not count, however many there are ("0000025544" is 25544); the last
+    // digit stays, so that "000" is still the number 0.
+    while (text.size() > 1 && text.front() == '0' && text[1] >= '0' && text[1] <= '9') text.remove_prefix(1);
     if (text.empty() || text.size() > 9) return -1;
     std::int32_t number = 0;
     std::size_t first_digit = 0;

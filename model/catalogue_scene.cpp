@@ -11,6 +11,9 @@
 namespace {
 
 constexpr double shipped_view_distance = 60000.0;  // km: the shipped scene's header
+// The largest view distance a fit gives, km: well inside the frame's far plane (6,000,000 km),
+// which an orbit reaching past some 2.5 million km would otherwise push the camera beyond.
+constexpr double farthest_fitted_view = 5.0e6;
 constexpr std::int32_t shipped_time_step = 1;     // s
 constexpr double scale_per_km = 6.25e-6;          // the orbit file's scale for a view distance
 constexpr double satellite_radius = 450.0;        // km: a few pixels at the shipped scale
@@ -65,6 +68,8 @@ void fill_earth(Body& body)
     body.colour = Vector3{0.2, 0.4, 1.0};
 }
 
+OrbitCheck orbit_check = nullptr;
+
 double apogee_km(const TleRecord& record)
 {
     const double n = record.mean_motion * 2.0 * pi / 86400.0;  // rad / s
@@ -72,19 +77,21 @@ double apogee_km(const TleRecord& record)
     return std::cbrt(earth_mu / (n * n)) * (1.0 + record.eccentricity);
 }
 
-
 // The apogee that the view is made to show: the largest of the described bodies', and the one
 // that 99 % of the catalogue's orbits stay within, so that a few far-out orbits among thousands
-// do not shrink all the others to a speck.
+// do not shrink all the others to a speck. Sets the model refuses are drawn nowhere and count
+// for nothing (a mean motion of 1e-8 would reach 20 million km).
 double apogee_to_show(const std::vector<CatalogueSatellite>& satellites)
 {
     double largest = 0.0;
     std::vector<double> apogees;
     apogees.reserve(satellites.size());
     for (std::size_t i = 0; i < satellites.size(); ++i) {
+        if (orbit_check && !orbit_check(satellites[i].elements)) continue;
         apogees.push_back(apogee_km(satellites[i].elements));
         if (i < static_cast<std::size_t>(catalogue_bodies)) largest = std::max(largest, apogees.back());
     }
+    if (apogees.empty()) return 0.0;
     // the largest but the outermost hundredth, and never the outermost one of all: beyond the
     // bodies it may be a set whose orbit reaches far past the Moon
     const auto at = apogees.begin() + static_cast<std::ptrdiff_t>(0.99 * static_cast<double>(apogees.size() - 1));
@@ -94,10 +101,16 @@ double apogee_to_show(const std::vector<CatalogueSatellite>& satellites)
 
 }  // namespace
 
+void set_catalogue_orbit_check(OrbitCheck check)
+{
+    orbit_check = check;
+}
+
 double view_distance_for_apogee(double apogee_km)
 {
     const double shipped_scale = shipped_view_distance * scale_per_km;
-    return std::max(shipped_view_distance, apogee_km * margin * shipped_scale / half_field_tangent);
+    return std::clamp(apogee_km * margin * shipped_scale / half_field_tangent, shipped_view_distance,
+                      farthest_fitted_view);
 }
 
 std::int32_t make_catalogue_scene(std::vector<CatalogueSatellite>&& satellites,

@@ -26,5 +26,12 @@ std::int32_t make_catalogue_scene(std::vector<CatalogueSatellite>&& satellites,
                                   const std::vector<CatalogueBodyLines>& lines);
 
 // the view distance, km, that shows an orbit of the given apogee (km from the Earth's centre)
-// with the shipped scene's scale, never less than the shipped scene's 60000 km
+// with the shipped scene's scale, never less than the shipped scene's 60000 km, and never more
+// than a view the frame can draw (5 million km): the fit of a file of sets always gives a view
 double view_distance_for_apogee(double apogee_km);
+
+// Whether the motion model places a set at all: the view of a file of element sets is fitted to
+// the orbits of those it does. The model lies above this layer, so the program hands the check
+// in; without one every set that reads counts.
+using OrbitCheck = bool (*)(const TleRecord& elements);
+void set_catalogue_orbit_check(OrbitCheck check);

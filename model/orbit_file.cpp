@@ -173,7 +173,10 @@ std::int32_t load_orbit_file(const char* path, int* open_error)
             // A run of spaces counts once; tokens past the last field all count as one.
             if (byte_before != ' ' && token < used_tokens) ++token;
             if (is_element_line(kind)) tokens.keep_in_line(' ');
-        } else if (b == '\n') {
+        } else if (b == '\n' || b == '\r') {
+            // A carriage return ends a line as a line feed does, for files with old Mac line
+            // ends; before a line feed it ends a line the feed then finds empty, which changes
+            // nothing, so Windows line ends read as before.
             if (kind != LineKind::None && kind != LineKind::Name) apply_line(kind, tokens, body);
             if (kind == LineKind::Physical) {
                 if (counted >= max_bodies) break;  // a 32nd body: stored in record 31, not counted

@@ -1,8 +1,8 @@
 // The orbit file reader.
 //
 // An orbit file is plain text, read byte by byte. Tokens are runs of printable bytes
-// (33 - 126) separated by spaces; a line feed ends a line; every other byte (tab, carriage
-// return, control bytes, bytes above 126) is ignored. The first character of a line's first
+// (33 - 126) separated by spaces; a line feed or a carriage return ends a line; every other
+// byte (tab, control bytes, bytes above 126) is ignored. The first character of a line's first
 // token gives its kind:
 //   "0"  header:         0 view-distance-km time-step-s
 //   "1"  element line 1: 1 catalogue designator epoch(YYDDD.dddddddd) ...

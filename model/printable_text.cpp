@@ -61,3 +61,16 @@ std::string printable_text(std::string_view text)
     }
     return out;
 }
+
+std::string quoted_argument(std::string_view text)
+{
+    constexpr std::size_t longest_quoted = 60;  // bytes; a path can be far longer than a line
+    std::string out = "'" + printable_text(text.substr(0, longest_quoted));
+    if (text.size() > longest_quoted) out += "...";
+    return out + "'";
+}
+
+std::string usage_error_text(std::string_view program, std::string_view why)
+{
+    return std::string(why) + " (try " + std::string(program) + " --help)";
+}

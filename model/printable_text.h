@@ -12,3 +12,11 @@
 // short sequence, a surrogate, a code beyond U+10FFFF). Printable ASCII and well-formed UTF-8
 // from U+00A0 on pass as they are.
 std::string printable_text(std::string_view text);
+
+// A command-line argument as a usage error quotes it: 'text', printable, its first 60 bytes
+// and "..." after them where it is longer.
+std::string quoted_argument(std::string_view text);
+
+// The one form both programs give a bad command line, after their name and ": ": why, and
+// where to look, "WHY (try PROGRAM --help)".
+std::string usage_error_text(std::string_view program, std::string_view why);

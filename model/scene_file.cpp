@@ -1,7 +1,11 @@
 #include "model/scene_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -143,6 +147,31 @@ std::vector<CatalogueBodyLines> body_lines(const std::vector<CatalogueSatellite>
     return lines;
 }
 
+// Streams the file at path to the reader its first block calls for, into sets; the problem
+// that stopped it, or 0.
+int read_into(const char* path, const LoadProgress& progress, OmmEncoding& encoding, OmmSets& omm, TleFileReader& tle)
+{
+    int problem = 0;
+    std::FILE* file = open_input_file(path, problem);
+    if (!file) return problem;
+    std::error_code unknown;
+    SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
+    std::vector<char> block(block_size);
+    const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
+    // The first block tells a message apart by its content; anything else is read by lines
+    // as a TLE file, or as an orbit file where a physical line shows that it is one.
+    encoding = omm_encoding_of(first);
+    if (encoding != OmmEncoding::None) {
+        bytes.sets_read = [&omm] { return static_cast<std::int64_t>(omm.satellites.size()); };
+        stream_omm(bytes, first, encoding, omm);
+    } else {
+        bytes.sets_read = [&tle] { return tle.sets_read(); };
+        stream_tle_lines(bytes, first, tle);
+    }
+    std::fclose(file);
+    return bytes.problem;
+}
+
 std::string name_of(const Body& body)
 {
     return std::string(body.name, strnlen(body.name, name_length));
@@ -164,9 +193,75 @@ std::string_view without_byte_order_mark(std::string_view bytes)
     return bytes;
 }
 
+std::string scene_file_display_name(const std::string& path)
+{
+    return path == standard_input_path ? "standard input" : path;
+}
+
+namespace {
+
+// The standard input copied whole into a new file of its own, which the readers then read as
+// any file (a pipe cannot be read twice, and the orbit file reader opens its file by name).
+// The file is made with a name no one else can have taken and is readable by its owner only;
+// it is removed when the copy goes.
+class StandardInputCopy {
+public:
+    StandardInputCopy()
+    {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        path_ = ((error ? std::filesystem::path(".") : folder) / "varnolt-standard-input-XXXXXX").string();
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) {
+            problem_ = errno;
+            path_.clear();
+            return;
+        }
+#ifdef _WIN32
+        _setmode(fd, _O_BINARY);
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        std::FILE* out = ::fdopen(fd, "wb");
+        if (!out) {
+            problem_ = errno;
+            ::close(fd);
+            return;
+        }
+        std::vector<char> block(block_size);
+        std::int64_t copied = 0;
+        errno = 0;
+        std::size_t got = 0;
+        while (problem_ == 0 && (got = std::fread(block.data(), 1, block.size(), stdin)) > 0) {
+            copied += static_cast<std::int64_t>(got);
+            // the rest is never read: a reader stops at the limit anyway
+            if (copied > scene_file_byte_limit) problem_ = input_file_too_large;
+            else if (std::fwrite(block.data(), 1, got, out) != got) problem_ = errno != 0 ? errno : EIO;
+        }
+        if (problem_ == 0 && std::ferror(stdin)) problem_ = errno != 0 ? errno : EIO;
+        if (std::fclose(out) != 0 && problem_ == 0) problem_ = errno != 0 ? errno : EIO;
+    }
+    ~StandardInputCopy()
+    {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    StandardInputCopy(const StandardInputCopy&) = delete;
+    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+
+    int problem() const { return problem_; }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+    int problem_ = 0;
+};
+
+}  // namespace
+
 struct SceneFileRead::Sets {
     OmmSets omm;
     TleFileReader tle;
+    // the standard input's copy, which the orbit file reader opens by name at the install
+    std::unique_ptr<StandardInputCopy> input;
 };
 
 SceneFileRead::SceneFileRead() = default;
@@ -185,30 +280,18 @@ SceneFileRead read_scene_file(const char* path, const LoadProgress& progress)
 {
     SceneFileRead read;
     read.path = path;
-    std::FILE* file = open_input_file(path, read.report.problem);
-    if (!file) {
-        read.read = true;
-        return read;
-    }
-    std::error_code unknown;
-    SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
-    std::vector<char> block(block_size);
-    const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
-    // The first block tells a message apart by its content; anything else is read by lines
-    // as a TLE file, or as an orbit file where a physical line shows that it is one.
-    read.encoding = omm_encoding_of(first);
     read.sets = std::make_unique<SceneFileRead::Sets>();
-    OmmSets& sets = read.sets->omm;
-    TleFileReader& tle = read.sets->tle;
-    if (read.encoding != OmmEncoding::None) {
-        bytes.sets_read = [&sets] { return static_cast<std::int64_t>(sets.satellites.size()); };
-        stream_omm(bytes, first, read.encoding, sets);
-    } else {
-        bytes.sets_read = [&tle] { return tle.sets_read(); };
-        stream_tle_lines(bytes, first, tle);
+    if (std::strcmp(path, standard_input_path) == 0) {
+        read.sets->input = std::make_unique<StandardInputCopy>();
+        read.report.problem = read.sets->input->problem();
+        if (read.report.problem != 0) {
+            read.read = true;
+            return read;
+        }
+        read.path = read.sets->input->path();
     }
-    std::fclose(file);
-    read.report.problem = bytes.problem;
+    TleFileReader& tle = read.sets->tle;
+    read.report.problem = read_into(read.path.c_str(), progress, read.encoding, read.sets->omm, tle);
     read.read = read.report.problem != 0 || read.encoding != OmmEncoding::None || tle.is_tle_file();
     if (read.encoding == OmmEncoding::None && tle.is_tle_file()) tle.end_of_lines();
     return read;
@@ -259,4 +342,22 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
 {
     SceneFileRead read = read_scene_file(path, progress);
     return install_scene_file(read);
+}
+
+bool scene_file_reads(const char* path, std::string& why)
+{
+    OmmEncoding encoding = OmmEncoding::None;
+    OmmSets sets;
+    TleFileReader tle;
+    if (const int problem = read_into(path, {}, encoding, sets, tle); problem != 0) {
+        why = input_file_problem(problem);
+        return false;
+    }
+    const bool message = encoding != OmmEncoding::None;
+    if (!message && tle.physical_line_seen()) return true;
+    // sets that failed, beside none that read, are worth a word of their own
+    const bool failed_sets = message ? sets.problems > 0 : tle.is_tle_file();
+    if ((message ? static_cast<std::int64_t>(sets.satellites.size()) : tle.count_sets()) > 0) return true;
+    why = failed_sets ? "none of its element sets reads" : "no element sets in it";
+    return false;
 }

@@ -42,20 +42,27 @@ struct SceneFileReport {
 // far. Called after every block read; it decides itself whether to tell anyone.
 using LoadProgress = std::function<void(std::int64_t bytes_read, std::int64_t bytes_total, std::int64_t sets_read)>;
 
+// The name that stands for the standard input, as in most tools, and how the user is told of
+// it: "standard input"; any other path is its own name.
+constexpr const char* standard_input_path = "-";
+std::string scene_file_display_name(const std::string& path);
+
 // Reads the file at path as a plain TLE file when it has element lines but no physical line,
 // and as an orbit file otherwise, into body_table, the header values and (for a TLE file) the
 // catalogue. A TLE file is read as it streams in, so that what the reading holds is the sets
 // it keeps and the line it is on. A UTF-8 byte-order mark before the text is no part of it. What
 // it writes to the table on a problem or with no body read is for the caller to keep or put
 // back; the catalogue changes only with a load that gives a body (an orbit file empties it). A
-// file that is not text is refused before either reader writes anything.
+// file that is not text is refused before either reader writes anything. The path "-" reads
+// the standard input (a pipe too) to its end, up to the byte limit, before either reader starts.
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress = {});
 
 // The same in two steps, so that a file can be read on a thread of its own while the program's
 // thread does other work: read_scene_file reads and parses an element set file (a plain TLE file
 // or a message) into what it returns, and touches nothing of the scene; install_scene_file, on
 // the program's thread, makes what was read the scene, as load_scene_file would (it reads an
-// orbit file itself, as its reader always has).
+// orbit file itself, as its reader always has). The standard input's copy is kept with what was
+// read until it goes.
 struct SceneFileRead {
     SceneFileRead();
     SceneFileRead(SceneFileRead&&) noexcept;
@@ -72,6 +79,12 @@ struct SceneFileRead {
 };
 SceneFileRead read_scene_file(const char* path, const LoadProgress& progress = {});
 SceneFileReport install_scene_file(SceneFileRead& read);
+
+// Whether load_scene_file would take the file at path: text within the limits that holds
+// element sets that read, or the physical lines of an orbit file. It writes nothing of the
+// scene, so that it may judge a downloaded file on the thread that fetched it; why the file
+// does not read otherwise, in a few words.
+bool scene_file_reads(const char* path, std::string& why);
 
 // false for what no text file holds: more NUL bytes than a stray one in 4 KiB, or more than
 // one byte in 64 that is a control byte other than the white space of text (tab, line feed,

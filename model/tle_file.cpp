@@ -158,6 +158,12 @@ TleFileResult TleFileReader::finish()
     return result;
 }
 
+std::int64_t TleFileReader::count_sets()
+{
+    end_of_lines();
+    return static_cast<std::int64_t>(satellites_.size());
+}
+
 TleFileResult read_tle_file(std::string_view text)
 {
     TleFileReader reader;

@@ -49,6 +49,10 @@ public:
     // places the lines still waiting for the lines after them, as at the end of the file
     // (finish does this too), so that sets_read counts every set; writes nothing of the scene
     void end_of_lines();
+    // Places the lines still waiting, as finish does, and gives the sets that read, writing
+    // nothing of the scene: whether a file is worth keeping, asked on any thread. The reader is
+    // spent afterwards.
+    std::int64_t count_sets();
 
 private:
     void step();

@@ -2,6 +2,7 @@
 // digit at a fixed place, and dates and times of day are checked before they are counted.
 #include "model/utc_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/calendar.h"
@@ -42,57 +43,107 @@ int days_in_month(int year, int month)
 
 const char* parse_utc_time(std::string_view text, std::int64_t& microseconds)
 {
-    static const char* const form = "expected a UTC time like 2026-12-20T12:00:00Z";
+    static const char* const form =
+        "expected a UTC time like 2026-12-20T12:00:00Z, a time with its offset from UTC like "
+        "2026-12-20T13:00:00+01:00, or a date like 2026-12-20";
     //                 0123456789012345678 9
-    // the layout:     YYYY-MM-DDTHH:MM:SS[.ffffff]Z
+    // the layout:     YYYY-MM-DD[THH:MM:SS[.ffffff](Z|+HH:MM|-HH:MM)]
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() < 20 || !fixed_digits(text, 0, 4, year) || text[4] != '-' ||
-        !fixed_digits(text, 5, 2, month) || text[7] != '-' || !fixed_digits(text, 8, 2, day) ||
-        (text[10] != 'T' && text[10] != 't') || !fixed_digits(text, 11, 2, hour) ||
-        text[13] != ':' || !fixed_digits(text, 14, 2, minute) || text[16] != ':' ||
-        !fixed_digits(text, 17, 2, second) || (text.back() != 'Z' && text.back() != 'z'))
+    if (text.size() < 10 || !fixed_digits(text, 0, 4, year) || text[4] != '-' || !fixed_digits(text, 5, 2, month) ||
+        text[7] != '-' || !fixed_digits(text, 8, 2, day))
         return form;
     int fraction = 0;
-    if (text.size() > 20) {
-        const std::size_t digits = text.size() - 21;
-        if (text[19] != '.' || digits < 1) return form;
-        for (std::size_t i = 20; i < 20 + digits; ++i)
-            if (!is_digit(text[i])) return form;
-        // counted before they are read, so that a long fraction cannot overflow the sum
-        if (digits > static_cast<std::size_t>(max_fraction_digits))
-            return "at most 6 digits after the seconds' point (microseconds)";
-        fixed_digits(text, 20, digits, fraction);
-        for (std::size_t k = digits; k < static_cast<std::size_t>(max_fraction_digits); ++k) fraction *= 10;
+    int offset_minutes = 0;  // local time minus UTC
+    if (text.size() > 10) {
+        if (text.size() < 20 || (text[10] != 'T' && text[10] != 't') || !fixed_digits(text, 11, 2, hour) ||
+            text[13] != ':' || !fixed_digits(text, 14, 2, minute) || text[16] != ':' ||
+            !fixed_digits(text, 17, 2, second))
+            return form;
+        // the zone: Z, or the offset's six characters at the end
+        std::size_t zone = text.size() - 1;
+        if (text.back() != 'Z' && text.back() != 'z') {
+            int offset_hours = 0, offset_rest = 0;
+            zone = text.size() - 6;
+            if (text.size() < 25 || (text[zone] != '+' && text[zone] != '-') ||
+                !fixed_digits(text, zone + 1, 2, offset_hours) || text[zone + 3] != ':' ||
+                !fixed_digits(text, zone + 4, 2, offset_rest))
+                return form;
+            if (offset_hours > 23 || offset_rest > 59) return "no such offset from UTC";
+            offset_minutes = (text[zone] == '-' ? -1 : 1) * (offset_hours * 60 + offset_rest);
+        }
+        if (zone > 19) {
+            if (text[19] != '.' || zone < 21) return form;
+            const std::size_t digits = zone - 20;
+            for (std::size_t i = 20; i < zone; ++i)
+                if (!is_digit(text[i])) return form;
+            // counted before they are read, so that a long fraction cannot overflow the sum
+            if (digits > static_cast<std::size_t>(max_fraction_digits))
+                return "at most 6 digits after the seconds' point (microseconds)";
+            fixed_digits(text, 20, digits, fraction);
+            for (std::size_t k = digits; k < static_cast<std::size_t>(max_fraction_digits); ++k) fraction *= 10;
+        } else if (zone != 19) {
+            return form;
+        }
     }
     if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
         return "no such date";
     // no leap seconds: the clock counts 86400 seconds to every day
     if (hour > 23 || minute > 59 || second > 59) return "no such time of day";
 
-    const std::int64_t seconds =
-        days_from_civil(year, month, day) * seconds_per_day + hour * 3600 + minute * 60 + second;
+    const std::int64_t seconds = days_from_civil(year, month, day) * seconds_per_day + hour * 3600 +
+                                 minute * 60 + second - std::int64_t{offset_minutes} * 60;
     microseconds = seconds * microseconds_per_second + fraction;
     return nullptr;
 }
 
-std::string format_utc_time(std::int64_t microseconds)
+namespace {
+
+// the calendar text of the whole seconds, and the fraction from 0 to 999999 microseconds
+std::string whole_seconds_text(std::int64_t microseconds, std::int64_t& fraction)
 {
     // floor division: a time before 1970 with a fraction lies in the second before its count
     std::int64_t seconds = microseconds / microseconds_per_second;
-    std::int64_t fraction = microseconds % microseconds_per_second;
+    fraction = microseconds % microseconds_per_second;
     if (fraction < 0) {
         fraction += microseconds_per_second;
         --seconds;
     }
     const CalendarRecord c = utc_calendar(seconds);
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.tm_year + 1900,
-                               c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
-    std::string out(text, static_cast<std::size_t>(length));
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", c.tm_year + 1900,
+                                     c.tm_mon + 1, c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec);
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string format_utc_time(std::int64_t microseconds)
+{
+    std::int64_t fraction = 0;
+    std::string out = whole_seconds_text(microseconds, fraction);
     if (fraction != 0) {
-        length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
+        char text[16];
+        int length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
         while (text[length - 1] == '0') --length;
         out.append(text, static_cast<std::size_t>(length));
     }
     return out + "Z";
+}
+
+std::string format_utc_time(std::int64_t microseconds, int fraction_digits)
+{
+    std::int64_t fraction = 0;
+    std::string out = whole_seconds_text(microseconds, fraction);
+    if (fraction_digits > 0) {
+        char text[16];
+        const int length = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction));
+        out.append(text, static_cast<std::size_t>(std::min(length, 1 + std::min(fraction_digits, max_fraction_digits))));
+    }
+    return out + "Z";
+}
+
+int fraction_digits_needed(std::int64_t microseconds)
+{
+    if (microseconds % microseconds_per_second == 0) return 0;
+    return microseconds % 1000 == 0 ? 3 : 6;
 }

@@ -120,13 +120,15 @@ bool sky_of(const PassBody& body, const Observer& observer, double min_elevation
     return true;
 }
 
-// The time where the elevation crosses the threshold between lo and hi (one above, one below),
-// by regula falsi in the Illinois form; a halving where two steps did not halve the bracket
-// (as where the body loses its place) keeps it from stalling.
-Sample crossing(const Sky& sky, Sample lo, Sample hi)
+// The point between lo and hi where value crosses zero, value(lo) and value(hi) lying on its
+// two sides; at(t) gives the point of time t. Regula falsi in the Illinois form; a halving
+// where two steps did not halve the bracket (as where the body loses its place) keeps it from
+// stalling. Of the bracket's last two ends, the one whose value is nearer zero is returned.
+template <class Point, class Value, class At>
+Point root_between(Point lo, Point hi, Value value, At at)
 {
-    double g_lo = lo.sine - sky.threshold;
-    double g_hi = hi.sine - sky.threshold;
+    double g_lo = value(lo);
+    double g_hi = value(hi);
     int retained = 0;  // the end the last step kept: -1 lo, +1 hi
     double previous = INFINITY, older = INFINITY;  // the bracket's widths one and two steps ago
     for (int i = 0; i < most_refinements && hi.t - lo.t > time_tolerance; ++i) {
@@ -138,8 +140,8 @@ Sample crossing(const Sky& sky, Sample lo, Sample hi)
         }
         older = previous;
         previous = width;
-        const Sample s = sample_at(sky, t);
-        const double g = s.sine - sky.threshold;
+        const Point s = at(t);
+        const double g = value(s);
         if ((g >= 0.0) == (g_lo >= 0.0)) {
             lo = s;
             g_lo = g;
@@ -153,6 +155,13 @@ Sample crossing(const Sky& sky, Sample lo, Sample hi)
         }
     }
     return std::fabs(g_lo) < std::fabs(g_hi) ? lo : hi;
+}
+
+// The time where the elevation crosses the threshold between lo and hi (one above, one below).
+Sample crossing(const Sky& sky, const Sample& lo, const Sample& hi)
+{
+    return root_between(lo, hi, [&sky](const Sample& s) { return s.sine - sky.threshold; },
+                        [&sky](double t) { return sample_at(sky, t); });
 }
 
 // The highest point between a and c, given b between them at least as high as both: Brent's
@@ -213,6 +222,123 @@ Sample highest(const Sky& sky, const Sample& a, const Sample& b, const Sample& c
         }
     }
     return x;
+}
+
+// The body's light and the observer's sky at one time.
+struct Light {
+    double t = 0.0;
+    Sample sample;
+    double lit = 0.0;   // km outside the Earth's umbra: negative inside it, or with no place
+    double dark = 0.0;  // how far the sine of the Sun's elevation lies below the dark sky's
+};
+
+Light light_of(const Sky& sky, const Sample& s)
+{
+    Light light;
+    light.t = s.t;
+    light.sample = s;
+    const double days = s.t / seconds_per_day;
+    light.lit = s.sine > out_of_sight ? umbra_margin(s.position, days) : -1.0;
+    const Vector3 sun = vec3_scale(sun_direction(days), sun_distance(days));
+    light.dark = std::sin(dark_sky_sun_elevation) - elevation_sine(*sky.observer, sun, greenwich_sidereal(days));
+    return light;
+}
+
+Light light_at(const Sky& sky, double t)
+{
+    return light_of(sky, sample_at(sky, t));
+}
+
+bool visible_now(const Light& light)
+{
+    return light.lit > 0.0 && light.dark > 0.0;
+}
+
+// The first part of the pass from p.rise to p.set in which the body can be seen, and what the
+// pass has of light and dark. The light is sampled as the sky is near a pass, but at least
+// every two minutes: the Sun's height changes by half a degree in that time, and a body
+// crosses into or out of the shadow once in many minutes.
+void find_visible_part(const Sky& sky, Pass& p)
+{
+    constexpr double coarsest_light_step = 120.0;  // seconds
+    const double step = std::min(sky.step, coarsest_light_step);
+    const auto lit = [](const Light& l) { return l.lit; };
+    const auto dark = [](const Light& l) { return l.dark; };
+    const auto at = [&sky](double t) { return light_at(sky, t); };
+
+    // The visible part's highest point so far and the points either side of it, for the
+    // maximum finding where that point lies inside the part.
+    bool open = false;
+    bool first_kept = true;
+    bool after_due = false;
+    Light before{}, best{}, after{}, previous{};
+    const auto keep = [&](const Light& l) {
+        if (after_due) {
+            after = l;
+            after_due = false;
+        }
+        if (first_kept || l.sample.sine > best.sample.sine) {
+            before = first_kept ? l : previous;
+            best = l;
+            after_due = true;
+        }
+        first_kept = false;
+        previous = l;
+    };
+    const auto begin = [&](const Light& l) {
+        p.visible = open = true;
+        p.visible_from = l.t;
+        keep(l);
+    };
+    const auto close = [&](const Light& end) {
+        open = false;
+        p.visible_until = end.t;
+        if (p.culmination >= p.visible_from && p.culmination <= p.visible_until) {
+            p.visible_max_elevation = p.max_elevation;
+            return;
+        }
+        Sample top = best.sample;
+        if (!after_due && before.t < best.t && before.sample.sine < best.sample.sine &&
+            best.sample.sine >= after.sample.sine)
+            top = highest(sky, before.sample, best.sample, after.sample);
+        p.visible_max_elevation = std::asin(std::clamp(top.sine, -1.0, 1.0));
+    };
+
+    Light a = light_at(sky, p.rise);
+    p.any_sunlit = a.lit > 0.0;
+    p.any_dark = a.dark > 0.0;
+    if (visible_now(a)) begin(a);
+    while (a.t < p.set) {
+        const Light b = light_at(sky, std::min(a.t + step, p.set));
+        p.any_sunlit = p.any_sunlit || b.lit > 0.0;
+        p.any_dark = p.any_dark || b.dark > 0.0;
+        // where the light or the sky changes between the two, in time order
+        struct Change {
+            Light at;
+            bool of_light;
+        } changes[2];
+        int count = 0;
+        if ((a.lit > 0.0) != (b.lit > 0.0)) changes[count++] = {root_between(a, b, lit, at), true};
+        if ((a.dark > 0.0) != (b.dark > 0.0)) changes[count++] = {root_between(a, b, dark, at), false};
+        if (count == 2 && changes[1].at.t < changes[0].at.t) std::swap(changes[0], changes[1]);
+        bool now_lit = a.lit > 0.0;
+        bool now_dark = a.dark > 0.0;
+        for (int k = 0; k < count; ++k) {
+            // after its change, the one that changed is as b has it
+            if (changes[k].of_light) now_lit = b.lit > 0.0;
+            else now_dark = b.dark > 0.0;
+            if (now_lit && now_dark && !p.visible) {
+                begin(changes[k].at);
+            } else if (!(now_lit && now_dark) && open) {
+                keep(changes[k].at);
+                close(changes[k].at);
+                return;
+            }
+        }
+        if (open) keep(b);
+        a = b;
+    }
+    if (open) close(a);
 }
 
 double azimuth_at(const Sky& sky, const Sample& s)
@@ -277,11 +403,11 @@ struct Search {
         if (sets_in) p.set_azimuth = azimuth_at(sky, set);
         p.culmination = best.t;
         p.max_elevation = std::asin(std::clamp(best.sine, -1.0, 1.0));
-        const double days = best.t / seconds_per_day;
-        p.sunlit = in_sunlight(best.position, days);
-        const Vector3 sun = vec3_scale(sun_direction(days), sun_distance(days));
-        p.observer_dark =
-            elevation_sine(*sky.observer, sun, greenwich_sidereal(days)) < std::sin(dark_sky_sun_elevation);
+        p.culmination_azimuth = azimuth_at(sky, best);
+        const Light top = light_of(sky, best);
+        p.sunlit = top.lit > 0.0;
+        p.observer_dark = top.dark > 0.0;
+        find_visible_part(sky, p);
         out.push_back(p);
         if (++found >= most) over = true;
     }

@@ -7,7 +7,9 @@
 // sky to rise soon, it skips as far as the orbit's fastest motion allows; near it, it samples
 // the sky a dozen times per crossing, and every rise, set and highest point found between
 // samples is refined by root and maximum finding. Rise, set and culmination come out to a few
-// milliseconds and the highest elevation to well under 0.001 degree.
+// milliseconds and the highest elevation to well under 0.001 degree. Within each pass the
+// body's light and the sky's darkness are sampled as finely, and where either changes the
+// time is refined by the same root finding: the part that can be seen comes out as closely.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +52,21 @@ struct Pass {
     double rise_azimuth = 0.0;  // radians from north through east, at rise and set
     double set_azimuth = 0.0;
     double max_elevation = 0.0;  // radians, at culmination
-    bool sunlit = false;         // the body in sunlight at culmination (orbit/sun.h's shadow)
+    double culmination_azimuth = 0.0;  // radians from north through east, where it stands highest
+    bool sunlit = false;         // the body in sunlight at culmination (outside orbit/sun.h's umbra)
     bool observer_dark = false;  // the Sun below dark_sky_sun_elevation for the observer then
+
+    // The part of the pass the eye can see: the body above the least elevation, in sunlight,
+    // and the Sun below dark_sky_sun_elevation for the observer, all at once; cut to the
+    // search's time as rise and set are. A pass long enough to leave the shadow and go back
+    // into it (of a high orbit) can have more than one such part: this is the first.
+    bool visible = false;
+    double visible_from = 0.0;   // seconds since 1970
+    double visible_until = 0.0;
+    double visible_max_elevation = 0.0;  // radians: the highest the body stands in that part
+    // what the pass has of each, for why no part of it can be seen
+    bool any_sunlit = false;  // the body is in sunlight for some part of the pass
+    bool any_dark = false;    // the sky is dark for some part of it
 };
 
 // Appends to out, in time order, the passes of body over observer from start to end (seconds

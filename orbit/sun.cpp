@@ -1,5 +1,6 @@
 #include "orbit/sun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/maths.h"
@@ -35,13 +36,25 @@ double sun_distance(double days_since_1970)
     return (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2.0 * g)) * astronomical_unit;
 }
 
-bool in_sunlight(const Vector3& position, double days_since_1970)
+double umbra_margin(const Vector3& position, double days_since_1970)
 {
     const Vector3 sun = sun_direction(days_since_1970);
     const double toward_sun = position.x * sun.x + position.y * sun.y + position.z * sun.z;  // km
-    if (toward_sun >= 0.0) return true;
     const Vector3 across{position.x - toward_sun * sun.x, position.y - toward_sun * sun.y,
                          position.z - toward_sun * sun.z};
-    return across.x * across.x + across.y * across.y + across.z * across.z >
-           wgs84_equatorial_radius * wgs84_equatorial_radius;
+    const double aside = std::sqrt(across.x * across.x + across.y * across.y + across.z * across.z);
+    // The cone's half angle; its radius is R / cos(half angle) in the plane through the
+    // Earth's centre square to the Sun, and shrinks by tan(half angle) per km behind it.
+    const double sine = (sun_radius - wgs84_equatorial_radius) / sun_distance(days_since_1970);
+    const double cosine = std::sqrt(1.0 - sine * sine);
+    const double radius = (wgs84_equatorial_radius - (-toward_sun) * sine) / cosine;
+    const double outside = (aside - radius) * cosine;  // the distance to the cone's surface
+    // On the Sun's side nothing is shadowed; the largest of the two keeps the margin continuous
+    // where a body crosses the plane above the ground.
+    return toward_sun >= 0.0 ? std::max(outside, toward_sun) : outside;
+}
+
+bool in_sunlight(const Vector3& position, double days_since_1970)
+{
+    return umbra_margin(position, days_since_1970) > 0.0;
 }

@@ -15,9 +15,15 @@ Vector3 sun_direction(double days_since_1970);
 // the Sun's distance from the Earth's centre, km, at days since 1970
 double sun_distance(double days_since_1970);
 
-// Whether a body at position (km, model frame) is in sunlight at days since 1970: outside the
-// Earth's shadow, taken as a cylinder of the Earth's equatorial radius behind the Earth, away
-// from the Sun. The true shadow narrows to a point 1.4 million km out and has a half-lit
-// fringe; at the heights of low orbits the cylinder puts its edge up to some 30 km wrong,
-// a few seconds of a pass.
+constexpr double sun_radius = 695700.0;  // km, the IAU's nominal solar radius
+
+// How far a body at position (km, model frame) stands outside the Earth's umbra at days since
+// 1970, km: its distance from the surface of the cone that touches both the Sun and the Earth
+// (of its equatorial radius) behind the Earth, negative inside it. The cone narrows to a point
+// some 1.4 million km out; beyond that, and anywhere on the Sun's side of the Earth, a body is
+// in sunlight. The half-lit fringe about the cone (the penumbra) counts as sunlight, and the
+// atmosphere's widening of the shadow (some 2 %) is left out: near the edge the truth can
+// differ by a few seconds of a pass.
+double umbra_margin(const Vector3& position, double days_since_1970);
+// whether the body is in sunlight: outside the umbra
 bool in_sunlight(const Vector3& position, double days_since_1970);

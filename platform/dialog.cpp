@@ -1,5 +1,5 @@
 // Modal dialogs built from templates held as data: a top-level FLTK window with real
-// buttons, text fields and labels at the template's places, converted from dialog units
+// buttons, text fields, labels and list boxes at the template's places, converted from dialog units
 // with the base units of the template's font.
 #include "platform/internal.h"
 
@@ -56,7 +56,7 @@ const DialogTemplate* find_template(HINSTANCE instance, const char* name)
     return found;
 }
 
-enum class ControlClass { button, edit, label, unknown };
+enum class ControlClass { button, edit, label, list_box, unknown };
 
 ControlClass control_class(const char* name)
 {
@@ -64,7 +64,19 @@ ControlClass control_class(const char* name)
     if (strcasecmp(name, "button") == 0) return ControlClass::button;
     if (strcasecmp(name, "edit") == 0) return ControlClass::edit;
     if (strcasecmp(name, "static") == 0) return ControlClass::label;
+    if (strcasecmp(name, "listbox") == 0) return ControlClass::list_box;
     return ControlClass::unknown;
+}
+
+// the class as PlatformWindow::control_class names it
+const char* class_text(ControlClass kind)
+{
+    switch (kind) {
+    case ControlClass::button: return "button";
+    case ControlClass::edit: return "edit";
+    case ControlClass::list_box: return "listbox";
+    default: return "static";
+    }
 }
 
 struct DialogFont {
@@ -109,28 +121,22 @@ void set_control_text(PlatformWindow* control, const char* text)
         return;
     }
     control->text = text;
+    // a list box's own text is never shown
+    if (control->control_class == "listbox") return;
     set_label(control->widget, text, control->usual_font);
     control->widget->redraw();
 }
 
 // The widgets' callbacks get their control's or dialog's handle, which finds nothing once
 // the dialog is gone.
-void notify_command(void* data, WORD code)
-{
-    const PlatformWindow* control = window_object(static_cast<HWND>(data));
-    if (!control || control->parent->dialog_ended) return;
-    enqueue_message(control->parent->handle, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->control_id), code),
-                    reinterpret_cast<LPARAM>(control->handle));
-}
-
 void button_pressed(Fl_Widget*, void* data)
 {
-    notify_command(data, bn_clicked);
+    notify_parent(static_cast<HWND>(data), bn_clicked);
 }
 
 void edit_changed(Fl_Widget*, void* data)
 {
-    notify_command(data, EN_CHANGE);
+    notify_parent(static_cast<HWND>(data), EN_CHANGE);
 }
 
 void dialog_window_callback(Fl_Widget*, void* data)
@@ -214,6 +220,8 @@ Fl_Widget* make_widget(ControlClass kind, const DialogControl& control, const Di
         set_label(box, text, font.face);
         return box;
     }
+    case ControlClass::list_box:
+        return make_list_box(item, control.style, x, y, width, height, font.face, font.pixels, font.base_x);
     case ControlClass::unknown:
         break;
     }
@@ -253,9 +261,7 @@ PlatformWindow* build_dialog(const DialogTemplate& dialog_template, HWND owner_h
         item->kind = WindowKind::control;
         item->parent = dialog;
         item->control_id = control.id;
-        item->control_class = control_class(control.class_name) == ControlClass::button ? "button"
-                              : control_class(control.class_name) == ControlClass::edit   ? "edit"
-                                                                                          : "static";
+        item->control_class = class_text(control_class(control.class_name));
         item->tab_stop = (control.style & WS_TABSTOP) != 0;
         item->dc.window = item;
         item->usual_font = font.face;
@@ -271,6 +277,14 @@ PlatformWindow* build_dialog(const DialogTemplate& dialog_template, HWND owner_h
 }  // namespace
 
 // ---- shared within the layer ----
+
+void notify_parent(HWND handle, WORD code)
+{
+    const PlatformWindow* control = window_object(handle);
+    if (!control || !control->parent || control->parent->dialog_ended) return;
+    enqueue_message(control->parent->handle, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control->control_id), code),
+                    reinterpret_cast<LPARAM>(control->handle));
+}
 
 INT_PTR dialog_message(PlatformWindow* dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -365,6 +379,12 @@ HWND GetDlgItem(HWND dialog, int id)
 {
     const PlatformWindow* control = dialog_item(dialog, id);
     return control ? control->handle : nullptr;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const PlatformWindow* control = dialog_item(dialog, id);
+    return control ? SendMessageA(control->handle, message, wParam, lParam) : 0;
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text)

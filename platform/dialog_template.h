@@ -7,7 +7,8 @@
 
 // A dialog template as data: sizes and positions in dialog units of the template's font
 // (x units are a quarter of the font's average character width, y units an eighth of its
-// height). Class names are "button", "edit" and "static"; id -1 marks a control nobody reads.
+// height). Class names are "button", "edit", "static" and "listbox"; id -1 marks a control
+// nobody reads.
 // Written with designated initialisers, each control reads as
 // {.class_name = "edit", .id = 210, .style = edit_style, .x = 176, .y = 2, .width = 50, .height = 10};
 // a control's text is empty unless given.

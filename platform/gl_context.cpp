@@ -113,16 +113,6 @@ PIXELFORMATDESCRIPTOR describe(XVisualInfo& visual)
     return d;
 }
 
-bool gl_available()
-{
-    static int answer = -1;
-    if (answer < 0) {
-        int error_base = 0;
-        int event_base = 0;
-        answer = glXQueryExtension(fl_display, &error_base, &event_base) ? 1 : 0;
-    }
-    return answer == 1;
-}
 
 // the display's GL visuals of the main plane, listed once
 std::vector<PixelFormat>& formats()
@@ -200,6 +190,17 @@ void release_current()
 }
 
 }  // namespace
+
+bool gl_available()
+{
+    static int answer = -1;
+    if (answer < 0 && open_display()) {
+        int error_base = 0;
+        int event_base = 0;
+        answer = glXQueryExtension(fl_display, &error_base, &event_base) ? 1 : 0;
+    }
+    return answer == 1;
+}
 
 // ---- shared within the layer ----
 

@@ -17,6 +17,7 @@
 
 class ClientView;
 class Fl_Menu_Bar;
+class Fl_RGB_Image;
 class Fl_Native_File_Chooser;
 
 enum class WindowKind { frame, dialog, control };
@@ -45,7 +46,7 @@ struct PlatformWindow {
     Fl_Menu_Bar* menu_bar = nullptr;    // frames
     HMENU menu = nullptr;
     Fl_Widget* widget = nullptr;        // controls
-    std::string control_class;          // controls: "button", "edit" or "static"
+    std::string control_class;          // controls: "button", "edit", "static" or "listbox"
     std::string text;                   // buttons and labels: their text as given (edit boxes hold their own)
     int control_id = 0;
     bool tab_stop = false;              // controls: WS_TABSTOP
@@ -87,6 +88,20 @@ extern MessageObserver message_observer;
 Display* connect_display();
 // opens FLTK's connection to the X server once; false (and no exit) when there is none
 bool open_display();
+
+// ---- module.cpp ----
+// the picture of a registered icon; null for the stock icon and for none
+const Fl_RGB_Image* icon_image(HICON icon);
+// the program's own name: its file's, without the folder ("varnolt")
+std::string program_name();
+
+// ---- reporting.cpp ----
+// keeps why a window could not be made, for window_failure_reason
+void note_window_failure(const std::string& why);
+
+// ---- gl_context.cpp ----
+// whether the display offers OpenGL at all (GLX); false without a display
+bool gl_available();
 
 // ---- handles.cpp ----
 // every live window, in the order they were made
@@ -130,9 +145,10 @@ std::string menu_label(const char* text, Fl_Labeltype& type);
 // ---- messages.cpp ----
 // posts a message as PostMessageA does
 void enqueue_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// queues mouse input, which is taken after posted messages; a move replaces a move for the
-// same window still last among the input. root_x, root_y: the pointer on the screen.
-void enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y);
+// queues mouse and key input, which is taken after posted messages; a move replaces a move for
+// the same window still last among the input. root_x, root_y: the pointer on the screen.
+// Returns the message's time.
+DWORD enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y);
 void discard_messages(HWND window);
 // dispatches messages and waits for events until done() holds; false when a WM_QUIT ended
 // it instead (the quit message stays queued for the loop that owns it)
@@ -150,10 +166,23 @@ int run_chooser(Fl_Native_File_Chooser& chooser);
 void flush_desktop_toolkit();
 
 // ---- view.cpp ----
-// sees the display's pointer events before FLTK does: those over a client area become the
-// frame's mouse messages at once, in the order they came (FLTK would hand on only the last
-// move of a batch, after the button events of that batch). Always lets FLTK go on (0).
+// sees the display's pointer and key events before FLTK does: those over a client area become
+// the frame's mouse messages at once, in the order they came (FLTK would hand on only the last
+// move of a batch, after the button events of that batch), and keys typed at a frame its key
+// messages. Always lets FLTK go on (0).
 int client_pointer_event(void* event, void* data);
+// a frame that is being destroyed, or is disabled under a modal window, takes no input
+bool frame_takes_input(const PlatformWindow& frame);
+
+// ---- key_messages.cpp ----
+// a key pressed in a frame's window (its strip or its client area): WM_KEYDOWN for the frame
+void frame_key_event(const XKeyEvent& event);
+// a key released there: the press that follows it at once, which FLTK would take for a repeat
+// and handle unseen, is one too
+void frame_key_release(const XKeyEvent& event);
+// the character the key of a WM_KEYDOWN from frame_key_event typed; false for none (a key
+// that types nothing, or a message not made from a key press)
+bool typed_character(const MSG& key_down, char& character);
 
 // ---- menu.cpp ----
 // takes a destroyed frame's menu off it, and destroys the menu when no other frame shows it
@@ -161,6 +190,24 @@ void detach_menus(PlatformWindow* window);
 
 // ---- dialog.cpp ----
 INT_PTR dialog_message(PlatformWindow* dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// posts WM_COMMAND with the control's id and the notification code to its dialog, unless the
+// control or the dialog is gone or ending
+void notify_parent(HWND control, WORD code);
+
+// ---- timers.cpp ----
+// takes a WM_TIMER of a timer that has fired since its last one was taken, for the window
+// filter (null: any) and, with remove, marks it taken
+bool take_timer_message(MSG& out, HWND filter, bool remove);
+// whether a timer's WM_TIMER waits to be taken
+bool timer_due();
+
+// ---- list_box.cpp ----
+// a list box control of that style at that place (pixels in its dialog), its lines in the
+// dialog's font; base_x: the pixels of four dialog units across, for its tab stops
+Fl_Widget* make_list_box(PlatformWindow* item, DWORD style, int x, int y, int width, int height, Fl_Font face,
+                         int pixels, int base_x);
+// what a list box answers to a message sent to it (the LB_ messages; 0 for the others)
+LRESULT list_box_message(PlatformWindow* control, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- gl_context.cpp ----
 XVisualInfo* format_visual(int format);

@@ -2,8 +2,9 @@
 // and the modal loop the dialogs and message boxes share.
 //
 // What a message call takes comes in the platform's order: posted messages first, then the
-// quit flag, then mouse input, and last a WM_PAINT made up for a frame that is still invalid.
-// Neither WM_QUIT nor WM_PAINT is ever a queue entry of its own (unless a program posts one).
+// quit flag, then mouse input, then a WM_PAINT made up for a frame that is still invalid, and
+// last a WM_TIMER of a timer that has fired. None of WM_QUIT, WM_PAINT and WM_TIMER is ever a
+// queue entry of its own (unless a program posts one).
 #include "platform/internal.h"
 
 #include <chrono>
@@ -15,7 +16,7 @@ bool foreign_modal_loop = false;
 namespace {
 
 std::deque<MSG> posted;  // PostMessageA, and what widgets post: commands, close requests
-std::deque<MSG> input;   // mouse messages of the client areas
+std::deque<MSG> input;   // mouse messages of the client areas, key messages of the frames
 bool quit_posted = false;
 int quit_code = 0;
 
@@ -86,12 +87,18 @@ bool take_message(MSG* out, HWND window, UINT filter_min, UINT filter_max, bool 
         *out = make_message(frame->handle, WM_PAINT, 0, 0, latest_pointer());
         return true;
     }
+    // last of all, as there
+    if (range_matches(WM_TIMER, filter_min, filter_max) && take_timer_message(*out, window, remove)) {
+        out->time = tick_count();
+        out->pt = latest_pointer();
+        return true;
+    }
     return false;
 }
 
 bool anything_to_take()
 {
-    return !posted.empty() || quit_posted || !input.empty() || frame_to_paint(nullptr);
+    return !posted.empty() || quit_posted || !input.empty() || frame_to_paint(nullptr) || timer_due();
 }
 
 // handles the events waiting for the display (waiting for one first when asked), draws
@@ -122,7 +129,7 @@ void enqueue_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     posted.push_back(make_message(window, message, wParam, lParam, latest_pointer()));
 }
 
-void enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y)
+DWORD enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y)
 {
     const MSG made = make_message(window, message, wParam, lParam, POINT{root_x, root_y});
     // Moves are not stacked up while the program is busy: it hears of the latest position,
@@ -131,10 +138,11 @@ void enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int 
         MSG& last = input.back();
         if (last.hwnd == window && last.message == WM_MOUSEMOVE && last.wParam == wParam) {
             last = made;
-            return;
+            return made.time;
         }
     }
     input.push_back(made);
+    return made.time;
 }
 
 void discard_messages(HWND window)
@@ -220,7 +228,7 @@ LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WindowKind::dialog:
         return dialog_message(window, message, wParam, lParam);
     case WindowKind::control:
-        return 0;
+        return window->control_class == "listbox" ? list_box_message(window, message, wParam, lParam) : 0;
     }
     return 0;
 }
@@ -276,10 +284,14 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     }
 }
 
-BOOL TranslateMessage(const MSG*)
+BOOL TranslateMessage(const MSG* message)
 {
-    // the layer makes no key messages, so there is never a character to add
-    return FALSE;
+    char character = 0;
+    if (!message || message->message != WM_KEYDOWN || !typed_character(*message, character)) return FALSE;
+    // the character is the next message the window's thread takes, as the platform has it
+    posted.push_front(make_message(message->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(character)),
+                                   message->lParam, message->pt));
+    return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* message)

@@ -1,10 +1,14 @@
-// The module and its resources: the program's own module, its file name, and the stock icon
-// and cursor (the module itself has no resources of these kinds).
+// The module and its resources: the program's own module, its file name, the icons the program
+// registers, and the stock icon and cursor.
 #include "platform/internal.h"
+
+#include <FL/Fl_RGB_Image.H>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <list>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -13,7 +17,8 @@ struct PlatformInstance {
 };
 
 struct PlatformIcon {
-    int unused;
+    std::string name;
+    std::unique_ptr<Fl_RGB_Image> image;  // over the registered pixels; none for the stock icon
 };
 
 struct PlatformCursor {
@@ -30,6 +35,13 @@ bool is_stock_resource(HINSTANCE instance, const char* name)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(name);
     return !instance && value >= first_stock_resource && value <= last_stock_resource;
+}
+
+// a list, so that a handle keeps pointing at its icon as more are registered
+std::list<PlatformIcon>& registered_icons()
+{
+    static std::list<PlatformIcon> icons;
+    return icons;
 }
 
 }  // namespace
@@ -56,10 +68,37 @@ DWORD GetModuleFileNameA(HMODULE module, char* file_name, DWORD size)
     return static_cast<DWORD>(path.size());
 }
 
+void register_icon_resource(HINSTANCE, const char* name, const IconPixels* pixels)
+{
+    if (!name || !pixels || !pixels->rgba || pixels->width <= 0 || pixels->height <= 0) return;
+    for (PlatformIcon& icon : registered_icons())
+        if (icon.name == name) return;
+    registered_icons().push_back(
+        PlatformIcon{name, std::make_unique<Fl_RGB_Image>(pixels->rgba, pixels->width, pixels->height, 4)});
+}
+
 HICON LoadIconA(HINSTANCE instance, const char* name)
 {
     static PlatformIcon stock_icon{};
-    return is_stock_resource(instance, name) ? &stock_icon : nullptr;
+    if (is_stock_resource(instance, name)) return &stock_icon;
+    // the module's own icons, by name (an integer name is never one of them)
+    if (!name || reinterpret_cast<std::uintptr_t>(name) < 0x10000 || instance != GetModuleHandleA(nullptr)) return nullptr;
+    for (PlatformIcon& icon : registered_icons())
+        if (icon.name == name) return &icon;
+    return nullptr;
+}
+
+std::string program_name()
+{
+    char path[4096] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return "";
+    return std::filesystem::path(path).filename().string();
+}
+
+const Fl_RGB_Image* icon_image(HICON icon)
+{
+    return icon ? icon->image.get() : nullptr;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name)

@@ -35,7 +35,11 @@ ATOM RegisterClassA(const WNDCLASSA* window_class);
 BOOL UnregisterClassA(const char* class_name, HINSTANCE instance);
 
 // Creates a top-level window: a frame holding a menu strip (empty until SetMenu) and the
-// client area, a GL view. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
+// client area, a GL view. Over the client area the pointer's buttons make WM_LBUTTONDOWN,
+// WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP and WM_MOUSEMOVE (lParam: the client point), its
+// wheel WM_MOUSEWHEEL (lParam: the screen point); keys typed while the frame has the keyboard
+// make WM_KEYDOWN (wParam: the virtual key; lParam: repeat count 1 and the scan code), except
+// the modifier keys on their own. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
 // hInstance is the instance given) and WM_SIZE for the first size before this returns;
 // returning -1 from WM_CREATE fails the creation. CW_USEDEFAULT picks a size that suits the
 // screen. The window stays hidden until ShowWindow. Null on failure.
@@ -58,6 +62,13 @@ BOOL DestroyWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // the client area (the GL view below the menu strip): left and top 0, right and bottom its size
 BOOL GetClientRect(HWND window, RECT* rect);
+// The window's place on the screen, what CreateWindowExA's place and size make of it: a frame
+// with its menu strip, a dialog, or a control.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// whether the frame or dialog is minimised
+BOOL IsIconic(HWND window);
+// the desktop's place and size (the SM_ values above); 0 for any other, and without a display
+int GetSystemMetrics(int index);
 // Invalidates the whole client area (the layer keeps no smaller region). While a frame is
 // invalid and shown, the message calls generate WM_PAINT for it when nothing else waits;
 // BeginPaint validates it, and so does DefWindowProcA's handling of WM_PAINT.
@@ -77,11 +88,14 @@ void PostQuitMessage(int exit_code);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the events waiting for the display without waiting for more (they become queued
 // messages), then takes at most one message, in this order: posted messages, WM_QUIT (which
-// passes every filter), mouse input, then WM_PAINT for an invalid frame (taking it does not
-// validate the frame). TRUE when one was taken. window null and both filters 0 take any message.
+// passes every filter), mouse and key input, then WM_PAINT for an invalid frame (taking it does
+// not validate the frame). TRUE when one was taken. window null and both filters 0 take any
+// message.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max, UINT remove);
 // waits until a message is there and takes it; FALSE for WM_QUIT
 BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max);
+// For a WM_KEYDOWN of a key that types a character (ASCII only here), posts WM_CHAR with it
+// (wParam the character, lParam the key's), to be taken before anything else; TRUE then.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 // Waits without spinning until a message can be taken or an event comes from the display (a
@@ -93,6 +107,14 @@ LRESULT DispatchMessageA(const MSG* message);
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
                                 DWORD wake_mask);
 
+// Makes the window hear WM_TIMER (wParam: id) about every elapse milliseconds (10 at least)
+// while the program takes messages, replacing a timer of that window and id; at most one waits
+// at a time, after every other message. Returns id, or 0 without a window or with timer_proc,
+// which the layer does not take. The timer goes with its window.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void* timer_proc);
+// FALSE when the window has no timer of that id
+BOOL KillTimer(HWND window, UINT_PTR id);
+
 // Test seam: while an observer is set, it sees every message a window or dialog procedure is
 // given (sent or dispatched), just before the procedure does.
 using MessageObserver = void (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -100,14 +122,26 @@ void set_message_observer(MessageObserver observer);
 
 // ---- Menus ----------------------------------------------------------------------------------
 
+// a menu bar, its items shown side by side in a frame's strip
 HMENU CreateMenu();
-// adds a command item; choosing it posts WM_COMMAND with wParam = id (high word 0)
+// a drop-down menu, shown under its item in a bar (AppendMenuA with MF_POPUP)
+HMENU CreatePopupMenu();
+// Adds an item at the end. MF_STRING: a command item; choosing it posts WM_COMMAND with
+// wParam = id (high word 0) to the frame showing the bar. MF_POPUP: id is a popup menu's handle,
+// shown when the item is chosen; a menu that holds this one cannot be put in it. A popup goes
+// with the menu that holds it. FALSE for other flags, or a dead menu.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
-// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND) or its 0-based
-// place (MF_BYPOSITION): MF_CHECKED or MF_UNCHECKED, whichever it was before, or -1 (as a
-// DWORD) when there is no such item. An item shows a box for its mark from its first call on.
-// Choosing an item does not change its mark; the program does.
+// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND, in the menu and
+// the popups it holds) or its 0-based place in the menu (MF_BYPOSITION): MF_CHECKED or
+// MF_UNCHECKED, whichever it was before, or -1 (as a DWORD) when there is no such item. An item
+// shows a box for its mark from its first call on. Choosing an item does not change its mark;
+// the program does.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+// Makes the items first to last a group of radio items and marks `check` among them alone,
+// with a bullet: by command, the items whose ids lie from first to last in the menu (or popup)
+// that holds `first`; by position, the places first to last of the menu. Nonzero when `check`
+// is one of them and is marked now; 0 (and nothing changed) when it is not.
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 BOOL SetMenu(HWND window, HMENU menu);
 // the menu SetMenu gave the window; null for none, or for no window
 HMENU GetMenu(HWND window);
@@ -117,14 +151,18 @@ HMENU GetMenu(HWND window);
 // Builds a top-level dialog window from the named template, sends it WM_INITDIALOG (lParam:
 // init_param) and runs a modal loop that waits for events and dispatches to every window
 // until EndDialog. Buttons send WM_COMMAND with their id; Esc and the close box send
-// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word. Returns
+// WM_COMMAND IDCANCEL; edit boxes may send notifications with a nonzero high word, and list
+// boxes of the LBS_NOTIFY style LBN_SELCHANGE and LBN_DBLCLK (lParam: the control). Returns
 // the EndDialog result, -1 when no template has that name (or one of its controls is not a
-// button, edit or static), and 0 when a WM_QUIT ended the loop; the quit message stays
+// button, edit, static or listbox), and 0 when a WM_QUIT ended the loop; the quit message stays
 // queued for the program's own loop.
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* template_name, HWND owner,
                         DLGPROC dialog_proc, LPARAM init_param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
+// SendMessageA to the dialog's control of that id; 0 when there is none. A list box answers
+// the LB_ messages; the other controls answer 0.
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
 // copies at most size - 1 characters and a terminating zero; returns the count copied. A UTF-8
 // character that does not fit whole is left out rather than cut.
@@ -189,3 +227,5 @@ BOOL UpdateColors(HDC dc);
 #endif  // _WIN32
 
 #include "platform/dialog_template.h"
+#include "platform/icon_resource.h"
+#include "platform/reporting.h"

@@ -201,11 +201,13 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;  // wParam: the timer's id
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
@@ -216,13 +218,46 @@ constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 
-// Virtual keys
+// WM_MOUSEWHEEL: the turn in the high word of wParam, signed, WHEEL_DELTA a notch (positive
+// away from the user), the key-state flags in its low word
+constexpr int WHEEL_DELTA = 120;
+constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM wParam) { return static_cast<SHORT>(HIWORD(wParam)); }
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM wParam) { return LOWORD(wParam); }
+
+// Virtual keys. Letters and digits are their own upper-case ASCII codes ('A', '0').
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;
+constexpr int VK_NEXT = 0x22;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_F1 = 0x70;  // to VK_F12 = 0x7B
+constexpr int VK_OEM_1 = 0xBA;       // ;:
+constexpr int VK_OEM_PLUS = 0xBB;    // =+
+constexpr int VK_OEM_COMMA = 0xBC;   // ,<
+constexpr int VK_OEM_MINUS = 0xBD;   // -_
+constexpr int VK_OEM_PERIOD = 0xBE;  // .>
+constexpr int VK_OEM_2 = 0xBF;       // /?
+constexpr int VK_OEM_3 = 0xC0;       // `~
+constexpr int VK_OEM_4 = 0xDB;       // [{
+constexpr int VK_OEM_5 = 0xDC;       // the backslash and the bar
+constexpr int VK_OEM_6 = 0xDD;       // ]}
+constexpr int VK_OEM_7 = 0xDE;       // '"
 
 // PeekMessageA
 constexpr UINT PM_NOREMOVE = 0x0000;
@@ -263,6 +298,12 @@ constexpr DWORD SS_LEFT = 0x0000;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
+// GetSystemMetrics: the desktop of every screen together, pixels
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+
 // ShowWindow
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
@@ -271,6 +312,31 @@ constexpr int SW_SHOWDEFAULT = 10;
 
 // Notification codes in the high word of WM_COMMAND's wParam
 constexpr WORD EN_CHANGE = 0x0300;  // an edit box's text changed
+constexpr WORD LBN_SELCHANGE = 1;   // the user selected another line of a list box
+constexpr WORD LBN_DBLCLK = 2;      // the user double-clicked a line of a list box
+
+// List boxes (the control class "listbox"): styles, messages and answers
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD LBS_NOTIFY = 0x0001;        // notify the dialog of the user's choices
+constexpr DWORD LBS_SORT = 0x0002;          // keep the lines in alphabetical order
+constexpr DWORD LBS_USETABSTOPS = 0x0080;   // a tab moves the text on to the next tab stop
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr UINT LB_ADDSTRING = 0x0180;       // lParam: the text; the new line's index
+constexpr UINT LB_INSERTSTRING = 0x0181;    // wParam: the index it takes (-1: the end)
+constexpr UINT LB_DELETESTRING = 0x0182;    // wParam: the index; the lines left
+constexpr UINT LB_RESETCONTENT = 0x0184;    // removes every line
+constexpr UINT LB_SETCURSEL = 0x0186;       // wParam: the index to select (-1: none)
+constexpr UINT LB_GETCURSEL = 0x0188;       // the selected line's index, or LB_ERR
+constexpr UINT LB_GETTEXT = 0x0189;         // wParam: the index; lParam: room for the text and a zero
+constexpr UINT LB_GETTEXTLEN = 0x018A;      // wParam: the index; its text's length
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;     // the first line shown
+constexpr UINT LB_SETTABSTOPS = 0x0192;     // wParam: the count; lParam: the stops, dialog units
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMDATA = 0x0199;     // wParam: the index; the value the program gave it
+constexpr UINT LB_SETITEMDATA = 0x019A;     // wParam: the index; lParam: a value of the program's
+constexpr LRESULT LB_ERR = -1;
 
 // Dialog results and command identifiers
 constexpr int IDOK = 1;
@@ -278,12 +344,16 @@ constexpr int IDCANCEL = 2;
 
 // MessageBoxA
 constexpr UINT MB_OK = 0x0000;
+// the icon a box shows: the layer shows none, and takes the values only as the platform has them
+constexpr UINT MB_ICONERROR = 0x0010;
+constexpr UINT MB_ICONINFORMATION = 0x0040;
 
-// AppendMenuA and CheckMenuItem
+// AppendMenuA, CheckMenuItem and CheckMenuRadioItem
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_BYPOSITION = 0x0400;
 
 // System colours and resources

@@ -216,7 +216,19 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
 {
     const WindowClass* window_class = find_class(class_name);
     // only top-level windows: the program makes no child windows of its own
-    if (!window_class || (style & WS_CHILD) || !open_display()) return nullptr;
+    if (!window_class || (style & WS_CHILD)) return nullptr;
+    // The client area is a GL view: without a display, or with one that has no OpenGL, there
+    // is no window to make, and the user is to hear why.
+    const char* display_name = XDisplayName(nullptr);
+    if (!open_display()) {
+        note_window_failure(display_name && *display_name ? std::string("cannot open the display ") + display_name
+                                                          : "cannot open a display: DISPLAY is not set");
+        return nullptr;
+    }
+    if (!gl_available()) {
+        note_window_failure(std::string("the display ") + DisplayString(fl_display) + " has no OpenGL (GLX)");
+        return nullptr;
+    }
 
     const int screen_width = Fl::w();
     const int screen_height = Fl::h();
@@ -241,7 +253,11 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
     Fl_Group::current(nullptr);  // a top-level window, whatever group is being built
     auto* top = new Fl_Window(x, y, width, height);
     top->copy_label(title ? title : "");
-    top->xclass(window_class->name.c_str());
+    // Docks and task bars match a window to its desktop entry by its X class, which FLTK makes
+    // of this name ("varnolt", "Varnolt"): the program's own, whatever the class is called.
+    const std::string x_class = program_name();
+    top->xclass(x_class.empty() ? window_class->name.c_str() : x_class.c_str());
+    if (const Fl_RGB_Image* icon = icon_image(window_class->record.hIcon)) top->icon(icon);
     top->callback(frame_callback, handle);
     window->menu_bar = new Fl_Menu_Bar(0, 0, width, menu_strip_height);
     window->menu_bar->user_data(handle);

@@ -224,6 +224,26 @@ void draw_catalogue_points()
     draw_lists(points.choice);
 }
 
+void draw_catalogue_point_array(unsigned format, const void* array, int count, int chosen)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glPointSize(point_size);
+    glInterleavedArrays(format, 0, array);
+    glDrawArrays(GL_POINTS, 0, count);
+    if (chosen >= 0 && chosen < count) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(chosen_white[0], chosen_white[1], chosen_white[2], 1.0f);
+        glPointSize(chosen_point_size);
+        glDrawArrays(GL_POINTS, chosen, 1);
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
 bool last_catalogue_view(CatalogueView& out)
 {
     if (!last_frame.drawn) return false;

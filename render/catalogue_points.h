@@ -12,6 +12,11 @@
 // the points, under the scene's turn and scale (render_frame calls it before the bodies); keeps
 // the matrices it drew with for catalogue_point_at
 void draw_catalogue_points();
+// Draws count points from an interleaved array of the format given (GL_C4UB_V2F for the flat
+// views, or GL_C4UB_V3F: the colour first, whose alpha 0 leaves a point out), unlit and of the
+// globe's points' size; the point `chosen` (-1: none) again larger and white. The matrices in
+// force place them.
+void draw_catalogue_point_array(unsigned format, const void* array, int count, int chosen);
 // the legend, in client pixels (after the clock label)
 void draw_catalogue_overlay();
 

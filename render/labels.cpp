@@ -44,7 +44,8 @@ struct DrawnBody {
 DrawnBody drawn_bodies[body_table_size];
 int drawn_count = 0;
 
-// distance in pixels from a point to a box, 0 inside it
+}  // namespace
+
 double distance_to_box(double x, double y, const ScreenBox& b)
 {
     const double dx = std::max({static_cast<double>(b.left) - x, 0.0, x - static_cast<double>(b.right)});
@@ -52,11 +53,19 @@ double distance_to_box(double x, double y, const ScreenBox& b)
     return std::hypot(dx, dy);
 }
 
-}  // namespace
-
 bool boxes_overlap(const ScreenBox& a, const ScreenBox& b)
 {
     return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+int name_glyph_count(const char* name)
+{
+    int n = 0;
+    for (int i = 0; i < name_length && name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 32 && c <= 126) ++n;
+    }
+    return n;
 }
 
 ScreenBox text_box(double x, double y, int characters)
@@ -115,7 +124,11 @@ void place_labels(const LabelCandidate* candidates, int count, const ScreenBox* 
         const int i = order[k];
         const LabelCandidate& c = candidates[i];
         bool free = !c.hidden;
-        for (int r = 0; free && r < reserved_count; ++r) free = !boxes_overlap(c.box, reserved[r]);
+        // A name right beside the text reads as more of it ("6.5 degFUNCUBE-1"): a glyph's
+        // width of black must lie between them.
+        const ScreenBox spaced{c.box.left - glyph_width, c.box.bottom - glyph_width, c.box.right + glyph_width,
+                               c.box.top + glyph_width};
+        for (int r = 0; free && r < reserved_count; ++r) free = !boxes_overlap(spaced, reserved[r]);
         for (int t = 0; free && t < taken_count; ++t) free = !boxes_overlap(c.box, taken[t]);
         shown[i] = free;
         if (free) taken[taken_count++] = c.box;

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Above the drawn surface as a share of its radius: clear of the mesh's facets (up to 0.2 %
-// inside the true surface), and a little above the ground track (0.3 %), which the marker
-// covers where the track runs through the observer's place.
+// Above the ellipsoid of the mesh's vertices, as a share of its radius: clear of the mesh's
+// facets (up to 0.43 % inside it), and a little above the ground track (0.3 %), which the
+// marker covers where the track runs through the observer's place.
 constexpr double lift = 1.004;
 constexpr int marker_segments = 24;
 const float disc_white[3] = {1.0f, 1.0f, 1.0f};

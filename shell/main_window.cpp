@@ -64,8 +64,12 @@ void build_menu(HWND window)
     AppendMenuA(menu, MF_STRING, command_open_file, "File");
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
     AppendMenuA(menu, MF_STRING, command_find, "Find");
+    add_view_menu(menu);
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuA(menu, MF_STRING, command_update, "Update");
+    AppendMenuA(menu, MF_STRING, command_passes, "Passes...");
+    AppendMenuA(menu, MF_STRING, command_settings, "Settings...");
     SetMenu(window, menu);
 }
 
@@ -76,6 +80,7 @@ void toggle_real_time(HWND window)
     const bool real_time = current_clock_mode() != ClockMode::RealTime;
     run_clock_from_now(real_time ? ClockMode::RealTime : ClockMode::PerTick);
     CheckMenuItem(GetMenu(window), command_real_time, real_time ? MF_CHECKED : MF_UNCHECKED);
+    remembered_settings().real_time = real_time;
 }
 
 void open_orbit_file(HWND window)
@@ -101,7 +106,7 @@ void open_orbit_file(HWND window)
         tell_why_no_file_was_chosen(window, request);
         return;
     }
-    load_chosen_orbit_file(window, path);
+    if (load_chosen_orbit_file(window, path)) remembered_settings().last_file = path;
 }
 
 // The separators of a path's folders: on Windows a backslash is one too, on Linux it may be
@@ -112,13 +117,20 @@ constexpr char folder_separators[] = "/\\";
 constexpr char folder_separators[] = "/";
 #endif
 
-// the file's own name: what follows the path's last folder separator
-const char* file_name_of(const char* path)
+// the file's own name: what follows the path's last folder separator ("standard input" for -)
+std::string file_name_of(const char* path)
 {
     const char* name = path;
     for (const char* p = std::strpbrk(path, folder_separators); p; p = std::strpbrk(p + 1, folder_separators))
         name = p + 1;
-    return name;
+    return scene_file_display_name(name);
+}
+
+// the Passes window, one at a time: the pass table is one search
+void open_pass_list(HWND window)
+{
+    if (!pass_list_open())
+        DialogBoxParamA(instance_handle, "PASSES", nullptr, pass_list_proc, reinterpret_cast<LPARAM>(window));
 }
 
 void copy_client_rect(HWND window)
@@ -130,11 +142,11 @@ void copy_client_rect(HWND window)
 
 }  // namespace
 
-SceneFileRead read_scene_file_with_progress(const char* path)
+SceneFileRead read_scene_file_with_progress(const char* path, const char* name)
 {
     ProgressLine progress;
     progress.program = "varnolt";
-    progress.file = printable_text(file_name_of(path));
+    progress.file = printable_text(file_name_of(name ? name : path));
     SceneFileRead read = read_scene_file(path, [&progress](std::int64_t bytes, std::int64_t total, std::int64_t sets) {
         note_progress(progress, bytes, total, sets);
     });
@@ -142,9 +154,9 @@ SceneFileRead read_scene_file_with_progress(const char* path)
     return read;
 }
 
-SceneFileReport load_scene_file_with_progress(const char* path)
+SceneFileReport load_scene_file_with_progress(const char* path, const char* name)
 {
-    SceneFileRead read = read_scene_file_with_progress(path);
+    SceneFileRead read = read_scene_file_with_progress(path, name);
     return install_scene_file(read);
 }
 
@@ -223,9 +235,11 @@ void repaint_scene()
 
 void on_left_button_up(WPARAM, LPARAM position)
 {
+    put_notes_away();
     if (!left_release_is_click(position)) return;
     const int x = LOWORD(static_cast<std::uintptr_t>(position));
     const int y = HIWORD(static_cast<std::uintptr_t>(position));
+    if (on_flat_view_click(main_window, x, y)) return;
     const int picked = body_at_client_point(x, y);
     if (picked > 0) {
         select_body(picked);
@@ -235,36 +249,55 @@ void on_left_button_up(WPARAM, LPARAM position)
     choose_catalogue_point_at(main_window, x, y);
 }
 
-void load_chosen_orbit_file(HWND window, const char* path)
+SceneReplacement replace_scene_from_file(const char* path, const char* name)
 {
     // A file that cannot be read, or that gives no body, must not change the scene: a reader
     // may have written part of the table (a name, or records before a failed read), so all it
     // may write is kept first and put back, and the user is told why.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
-    const SceneFileReport report = load_scene_file_with_progress(path);
+    // what the window said of the file before is no longer about the scene
+    put_notes_away();
+    SceneReplacement done;
+    const SceneFileReport report = load_scene_file_with_progress(path, name);
+    done.satellites = report.satellites;
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
-                                 input_file_problem(report.problem);
-        MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
-        return;
+        done.told = "Cannot read the orbit file " + printable_text(name) + ": " + input_file_problem(report.problem);
+        return done;
     }
     // A box of a dozen lines still fits the screen; the rest is counted.
     constexpr std::size_t most_notes = 12;
     if (report.count == 0) {
         restore_scene_file_targets(kept);
-        MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
-        return;
+        done.told = scene_file_notes(name, report, most_notes);
+        return done;
     }
     SceneFileReport told = report;
     if (const std::string note = replace_unusable_view_distance(); !note.empty()) told.notes.push_back(note);
     body_count = report.count;
     reset_scene();
     select_body_of_new_scene();
+    // element sets open on the Earth and the low orbits, where most of them are
+    if (report.tle) fit_view_to_low_orbits();
     for (std::string& note : clock_time_notes()) told.notes.push_back(std::move(note));
-    if (!told.notes.empty())
-        MessageBoxA(window, scene_file_notes(path, told, most_notes).c_str(), orbit_file_error_caption, MB_OK);
+    done.replaced = true;
+    if (!told.notes.empty()) done.told = scene_file_notes(name, told, most_notes);
+    return done;
+}
+
+bool load_chosen_orbit_file(HWND window, const char* path)
+{
+    const SceneReplacement done = replace_scene_from_file(path, path);
+    // a file of the user's own now stands where the web's did
+    if (done.replaced) forget_scene_address();
+    if (!done.told.empty()) MessageBoxA(window, done.told.c_str(), orbit_file_error_caption, MB_OK);
+    return done.replaced;
+}
+
+void show_view(ViewMode mode)
+{
+    if (main_window) choose_view(main_window, mode);
 }
 
 void on_resize(HWND window)
@@ -277,6 +310,7 @@ void on_resize(HWND window)
 
 void on_gl_setup(HWND window)
 {
+    release_held_notes();
     // The lights are placed under the start's camera: the window may have been made, and sized,
     // before the scene that places the camera was read.
     copy_client_rect(window);
@@ -285,6 +319,9 @@ void on_gl_setup(HWND window)
     load_earth_images();
     reset_scene();
     rotation_axis = Vector3{0.0, 0.0, 0.0};
+    // element sets read at start open on the Earth and the low orbits, as after File; the
+    // client area's size is known from here on
+    if (!catalogue.empty()) fit_view_to_low_orbits();
 }
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -308,6 +345,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         return 1;
     }
     case WM_CLOSE:
+        save_settings_at_exit(window);
         destroy_gl_context(window);
         DestroyWindow(window);
         return 1;
@@ -336,7 +374,37 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             toggle_real_time(window);
             return 0;
         }
+        if (wParam == command_passes) {
+            open_pass_list(window);
+            return 0;
+        }
+        if (wParam == command_settings) {
+            DialogBoxParamA(instance_handle, "SETTINGS", nullptr, settings_dialog_proc, 0);
+            return 0;
+        }
+        if (wParam == command_update) {
+            start_scene_update(window);
+            return 0;
+        }
+        if (wParam == command_view_globe || wParam == command_view_map || wParam == command_view_sky) {
+            choose_view(window, wParam == command_view_map ? ViewMode::Map
+                                : wParam == command_view_sky ? ViewMode::Sky
+                                                             : ViewMode::Globe);
+            return 0;
+        }
         return 1;
+    case WM_KEYDOWN:
+        return on_view_key(window, wParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
+    case WM_CHAR:
+        // P, as the menu's Passes...
+        if (wParam == 'p' || wParam == 'P') {
+            open_pass_list(window);
+            return 0;
+        }
+        return on_view_character(window, wParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        on_mouse_wheel(window, wParam);
+        return 0;
     case WM_MOUSEMOVE:
         if (wParam & (MK_LBUTTON | MK_RBUTTON)) note_drag();
         on_mouse_move(window, wParam, lParam);

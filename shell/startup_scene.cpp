@@ -1,7 +1,7 @@
 // The scene the viewer opens when no file is named: default.txt in the current folder, as
 // always; without one there, the scene installed with the program, found from where the
-// program itself is, so that it is found wherever the program was installed. The program in
-// its build tree takes the source tree's instead, so that the scene edited is the one seen.
+// program itself is, so that it is found wherever the program was installed (and the program
+// in its build tree finds the build tree's link to the source tree's scene the same way).
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -17,15 +17,19 @@ constexpr const char* default_orbit_file = "default.txt";
 
 }  // namespace
 
-std::string installed_scene_path()
+std::string program_folder()
 {
     char program[4096] = {};
     const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
     if (length == 0 || length >= sizeof program) return "";
-    const fs::path folder = fs::path(program).parent_path();
-    std::error_code error;
-    if (fs::equivalent(folder, VARNOLT_BUILD_PROGRAM_DIR, error)) return VARNOLT_SOURCE_SCENE;
-    return (folder / VARNOLT_SCENE_FROM_PROGRAM).lexically_normal().string();
+    return fs::path(program).parent_path().string();
+}
+
+std::string installed_scene_path()
+{
+    const std::string folder = program_folder();
+    if (folder.empty()) return "";
+    return (fs::path(folder) / VARNOLT_SCENE_FROM_PROGRAM).lexically_normal().string();
 }
 
 std::string choose_startup_scene(const char* named)
@@ -37,7 +41,6 @@ std::string choose_startup_scene(const char* named)
     if (fs::exists(fs::symlink_status(default_orbit_file, error))) return default_orbit_file;
     const std::string own = installed_scene_path();
     if (own.empty() || !fs::exists(own, error)) return default_orbit_file;
-    std::fprintf(stderr, "varnolt: no %s in the current folder, so reading %s\n", default_orbit_file,
-                 printable_text(own).c_str());
+    tell_note(std::string("no ") + default_orbit_file + " in the current folder, so reading " + printable_text(own));
     return own;
 }

@@ -278,7 +278,7 @@ void start_catalogue_motion(double seconds)
         std::vector<CataloguePoint>().swap(catalogue_points);
         return;
     }
-    if (!pool) pool = std::make_unique<WorkerPool>(default_worker_count());
+    catalogue_workers();
 
     // The same catalogue again (the reset after the window's set-up follows the one at the
     // start): its models stand, and only its places are made anew.
@@ -325,6 +325,7 @@ CatalogueFix selected_catalogue_fix(double seconds)
     fix.seconds = seconds;
     if (fix.index < 0) return fix;
     const Sgp4Model& model = own_model(fix.index);
+    fix.model = &model;
     fix.epoch_seconds = model.epoch_days_since_1970 * seconds_per_day;
     if (model.ready && model.no_kozai > 0.0) fix.period_seconds = two_pi / model.no_kozai * 60.0;
     fix.result = sgp4_propagate(model, sgp4_minutes_at(model, seconds), fix.teme_km, fix.teme_km_s);
@@ -345,6 +346,12 @@ bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& s
     return true;
 }
 
+bool sgp4_places_elements(const TleRecord& elements)
+{
+    Sgp4Model model;
+    return sgp4_init(elements, model) == Sgp4Result::Ok;
+}
+
 std::uint64_t catalogue_choice_revision()
 {
     return selection.revision;
@@ -353,6 +360,12 @@ std::uint64_t catalogue_choice_revision()
 WorkerPool* catalogue_pool()
 {
     return pool.get();
+}
+
+WorkerPool& catalogue_workers()
+{
+    if (!pool) pool = std::make_unique<WorkerPool>(default_worker_count());
+    return *pool;
 }
 
 void stop_catalogue_motion()

@@ -52,6 +52,9 @@ struct CatalogueFix {
     Vector3 teme_km_s;
     double epoch_seconds = 0.0;   // of its element set, seconds since 1970
     double period_seconds = 0.0;  // of one revolution; 0 when the model has none
+    // the program's thread's model of it, for what else it tells of the orbit; it stands
+    // until another satellite is chosen or placed (null when none is chosen)
+    const Sgp4Model* model = nullptr;
 };
 // where the chosen satellite is at seconds since 1970, from a model of the program's thread's
 // own (the workers' copies are theirs)
@@ -62,10 +65,17 @@ bool place_catalogue_satellite_at(std::int64_t index, double seconds, Vector3& s
 // changes whenever the chosen satellite or the catalogue does
 std::uint64_t catalogue_choice_revision();
 
+// whether the model places the set at all (at its epoch), for the view's fit to a TLE file's
+// orbits (model/tle_file.h)
+bool sgp4_places_elements(const TleRecord& elements);
+
 // the workers' pool, started on the first catalogue and kept for the life of the program; null
 // until then
 class WorkerPool;
 WorkerPool* catalogue_pool();
+// the same pool, started now when no catalogue has started it yet: for other work the program
+// hands the workers (a pass table), which waits for the catalogue's places in hand first
+WorkerPool& catalogue_workers();
 
 // waits for the workers and frees the models and buffers (for tests)
 void stop_catalogue_motion();

@@ -24,8 +24,7 @@ bool describe_selected_satellite(SelectedSatellite& out)
                   has_decayed(fix.result) ? "decayed" : sgp4_result_text(fix.result));
     out.position = fix.scene_km;
     out.velocity = fix.scene_km_s;
-    out.epoch_seconds = fix.epoch_seconds;
-    out.period_seconds = fix.period_seconds;
+    describe_sgp4_orbit(*fix.model, out);
     const std::uint8_t* rgb = orbit_class_colours[static_cast<int>(satellite.orbit_class)];
     out.colour = Vector3{rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
     out.body_index = -1;

@@ -94,6 +94,14 @@ bool place_body_at(std::int64_t key, double seconds, Vector3& scene_km)
     return true;
 }
 
+void describe_sgp4_orbit(const Sgp4Model& model, SelectedSatellite& out)
+{
+    if (!model.ready) return;
+    out.epoch_seconds = model.epoch_days_since_1970 * seconds_per_day;
+    if (model.no_kozai > 0.0) out.period_seconds = 2.0 * pi / model.no_kozai * 60.0;
+    out.eccentricity = model.ecco;
+}
+
 bool describe_selected_body(SelectedSatellite& out)
 {
     const int index = selected_body;
@@ -122,9 +130,7 @@ bool describe_selected_body(SelectedSatellite& out)
     if (body.motion == Sgp4) {
         const Sgp4Model* model = sgp4_model_of(index);
         if (model) {
-            out.epoch_seconds = model->epoch_days_since_1970 * seconds_per_day;
-            if (model->no_kozai > 0.0) out.period_seconds = 2.0 * pi / model->no_kozai * 60.0;
-            out.eccentricity = model->ecco;
+            describe_sgp4_orbit(*model, out);
             Vector3 position, velocity;
             if (sgp4_propagate(*model, sgp4_minutes_at(*model, out.seconds), position, velocity) == Sgp4Result::Ok)
                 out.velocity = turned_by_obliquity(velocity);

@@ -13,6 +13,11 @@
 // for a selection outside the bodies in use. The frame's source of the selected satellite.
 bool describe_selected_body(SelectedSatellite& out);
 
+// The orbit's facts that an SGP4 model gives, the same for a body and for a satellite of the
+// catalogue: the epoch of its element set, its period and its eccentricity (the search for its
+// passes needs both). A model the theory refused tells none of them.
+void describe_sgp4_orbit(const Sgp4Model& model, SelectedSatellite& out);
+
 // Where body `key` of the table stands at seconds since 1970 (scene frame, km), placed as the
 // tick places it; false where its model gives no place, and for a body moved by gravity.
 bool place_body_at(std::int64_t key, double seconds, Vector3& scene_km);

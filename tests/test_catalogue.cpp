@@ -18,6 +18,7 @@
 
 #include "model/catalogue.h"
 #include "model/scene.h"
+#include "model/catalogue_scene.h"
 #include "model/tle_file.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
@@ -327,6 +328,43 @@ TEST_F(CatalogueMotionTest, AnEmptyCatalogueStopsTheMotion)
     EXPECT_TRUE(catalogue_points.empty());
 }
 
+// ---- The view of a TLE file ----
+
+TEST(CatalogueView, SetsTheModelRefusesTakeNoPartInTheViewsFit)
+{
+    restore_start_state();
+    const std::string iss = "ISS\n1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993\n"
+                            "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106\n";
+    // the station's set with another mean motion (revolutions a day, columns 53 - 63)
+    const auto going_round = [](const char* name, const char* mean_motion) {
+        const std::string line2 = "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 " + std::string(mean_motion) + "121106";
+        return std::string(name) + "\n" +
+               tle_generator::with_checksum("1 25544U 98067A   18184.80969102  .00000000  00000-0  00000-0 0  999") +
+               "\n" + tle_generator::with_checksum(line2.substr(0, 68)) + "\n";
+    };
+    struct Case {
+        std::string file;
+        double least, most;  // the view distance, km
+    };
+    const Case cases[] = {
+        // a mean motion of 1e-8 would reach 20 million km: the model refuses it
+        {iss + going_round("SLOW", " 0.00000001"), 60000.0, 60000.0},
+        // a set it places reaches 910,000 km: the view takes it in
+        {iss + going_round("FAR", " 0.01000000"), 2.0e6, 2.2e6},
+    };
+    set_catalogue_orbit_check(sgp4_places_elements);
+    for (const Case& c : cases) {
+        ASSERT_EQ(read_tle_file(c.file).count, 3);
+        EXPECT_GE(view_distance, c.least);
+        EXPECT_LE(view_distance, c.most);
+    }
+    set_catalogue_orbit_check(nullptr);
+    // Whatever a set reaches, the fit is a view the frame can draw.
+    ASSERT_EQ(read_tle_file(cases[0].file).count, 3);
+    EXPECT_EQ(view_distance, 5.0e6);
+    restore_start_state();
+}
+
 // ---- Classes and Find ----
 
 TEST(Catalogue, OrbitClassesGoByPeriodAndEccentricity)
@@ -363,12 +401,17 @@ TEST(Catalogue, FindTakesANumberThenTheBeginningOfANameThenAnyPartOfIt)
     for (const Case& c : {Case{"25544", 0}, Case{" 25544 ", 0}, Case{"10001", 1}, Case{"010001", 1},
                           Case{"A0000", 20}, Case{"A0002", 60}, Case{"100000", 20}, Case{"iss", 0}, Case{"ZARYA", 0},
                           Case{"gen-g", 16}, Case{"GEN-E-00039", 40}, Case{"-E-", 19}, Case{"00057", 58},
-                          Case{"NOSUCH", -1}, Case{"", -1}, Case{"   ", -1}, Case{"99999", -1}, Case{"I0001", -1}}) {
+                          Case{"NOSUCH", -1}, Case{"", -1}, Case{"   ", -1}, Case{"99999", -1}, Case{"I0001", -1},
+                          // zeros padded past nine characters count for no more than a few
+                          Case{"0000025544", 0}, Case{" 000000000000000010001", 1}, Case{"0000000000", -1}}) {
         EXPECT_EQ(find_catalogue_satellite(c.text), c.expected) << '"' << c.text << '"';
     }
     EXPECT_EQ(read_catalogue_number_text("Z9999"), 339999);
     EXPECT_EQ(read_catalogue_number_text("A00001"), -1);
     EXPECT_EQ(read_catalogue_number_text("12ab"), -1);
+    EXPECT_EQ(read_catalogue_number_text("000000000000"), 0);
+    EXPECT_EQ(read_catalogue_number_text("0A0001"), -1);      // a zero before the Alpha-5 letter
+    EXPECT_EQ(read_catalogue_number_text("1000000000"), -1);  // ten digits that are no padding
     restore_start_state();
 }
 

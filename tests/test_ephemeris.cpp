@@ -357,22 +357,26 @@ TEST_F(EphemerisTest, EverySatelliteOfATenThousandSetFileIsPrinted)
     EXPECT_LT(vec3_distance(triple(fields_of(lines.back()), 6), position), 1e-5);
 }
 
-TEST_F(EphemerisTest, FractionalTimesArePlacedAndShownWithTheirFractionOnly)
+TEST_F(EphemerisTest, FractionalTimesArePlacedAndTheColumnKeepsOnePrecision)
 {
+    // Whole seconds where no time of the run has a fraction; else milliseconds for every row,
+    // or microseconds where a time needs them, so that the column keeps one width.
     const std::string file = dir.write("scene.txt", scene);
     struct {
         std::vector<std::string> args;
         std::vector<std::string> times;
         double first_seconds;  // the first time, seconds since 1970
     } cases[] = {
-        {{"--at", "2026-12-20T12:00:00.25Z"}, {"2026-12-20T12:00:00.25Z"}, 1797768000.25},
+        {{"--at", "2026-12-20T12:00:00.25Z"}, {"2026-12-20T12:00:00.250Z"}, 1797768000.25},
         {{"--from", "2026-12-31T23:59:59.5Z", "--step", "0.25", "--count", "3"},
-         {"2026-12-31T23:59:59.5Z", "2026-12-31T23:59:59.75Z", "2027-01-01T00:00:00Z"},
+         {"2026-12-31T23:59:59.500Z", "2026-12-31T23:59:59.750Z", "2027-01-01T00:00:00.000Z"},
          1798761599.5},
         {{"--from", "2026-12-20T12:00:00Z", "--step", "-1.5", "--count", "2"},
-         {"2026-12-20T12:00:00Z", "2026-12-20T11:59:58.5Z"}, 1797768000.0},
+         {"2026-12-20T12:00:00.000Z", "2026-12-20T11:59:58.500Z"}, 1797768000.0},
         {{"--from", "1969-12-31T23:59:59.999999Z", "--step", "0.000001", "--count", "2"},
-         {"1969-12-31T23:59:59.999999Z", "1970-01-01T00:00:00Z"}, -0.000001},
+         {"1969-12-31T23:59:59.999999Z", "1970-01-01T00:00:00.000000Z"}, -0.000001},
+        {{"--from", "2026-12-20T12:00:00Z", "--step", "60", "--count", "2"},
+         {"2026-12-20T12:00:00Z", "2026-12-20T12:01:00Z"}, 1797768000.0},
     };
     ASSERT_EQ(load_orbit_file(file.c_str()), 3);
     for (const auto& c : cases) {
@@ -408,8 +412,8 @@ TEST_F(EphemerisTest, SinceEpochTakesEveryBodyAtItsOwnEpoch)
     EXPECT_EQ(lines[3], ",3,FUTURE" + no_coordinates);
 
     // LOW's epoch 26354.5 is 2026-12-20 12:00; FAR's 99127.52951171 is 1999-05-07 at
-    // 0.52951171 days, 12:42:29.811744.
-    const char* const own_times[] = {"2026-12-20T13:30:00Z", "1999-05-07T14:12:29.811744Z"};
+    // 0.52951171 days, 12:42:29.811744. The column takes the microseconds FAR's time needs.
+    const char* const own_times[] = {"2026-12-20T13:30:00.000000Z", "1999-05-07T14:12:29.811744Z"};
     for (int i = 1; i <= 2; ++i) {
         const std::vector<std::string> f = fields_of(lines[i]);
         ASSERT_EQ(f.size(), columns) << lines[i];
@@ -498,7 +502,7 @@ TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)
         {{file, "other.txt", "--at", at}, "more than one orbit file"},
         {{file, "--at"}, "--at needs a value"},
         {{file, "--at", "2026-12-20 12:00:00"}, "expected a UTC time like 2026-12-20T12:00:00Z"},
-        {{file, "--at", "2026-12-20T12:00:00+01:00"}, "expected a UTC time"},
+        {{file, "--at", "2026-12-20T12:00:00+1:00"}, "expected a UTC time"},
         {{file, "--at", "2025-02-29T00:00:00Z"}, "no such date"},
         {{file, "--at", "2026-12-20T24:00:00Z"}, "no such time of day"},
         {{file, "--at", at, "--at", at}, "--at given more than once"},

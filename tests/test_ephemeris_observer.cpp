@@ -135,13 +135,62 @@ TEST_F(EphemerisObserverTest, GeodeticAndLookColumnsAgreeWithAnIndependentComput
     std::printf("largest differences: %.2g degrees, %.2g km, %.2g km/s\n", worst_angle, worst_km, worst_rate);
 }
 
+// With a frequency the same rows gain the Doppler shift before the catalogue number: the
+// frequency times the range rate the independent computation gives, over the speed of light,
+// and no other column changes.
+TEST_F(EphemerisObserverTest, WithAFrequencyTheLookRowsEndWithTheShiftOfTheRangeRate)
+{
+    const std::vector<std::vector<std::string>> rows = reference_rows("look_angles.csv");
+    constexpr double sent_hz = 437.8e6;
+    constexpr double light_km_s = 299792.458;
+    for (const std::vector<std::string>& want : rows) {
+        SCOPED_TRACE(want[0] + " at " + want[4]);
+        const std::string file = dir.write("set.tle", tle_of({want[0]}));
+        const std::string observer = want[1] + "," + want[2] + "," + want[3];
+        const Outcome plain = run({file, "--at", want[4], "--observer", observer});
+        const Outcome heard = run({file, "--at", want[4], "--observer", observer, "--frequency", "437.8"});
+        ASSERT_EQ(heard.status, 0) << heard.err;
+        const std::vector<std::string> lines = lines_of(heard.out);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string plain_head = lines_of(plain.out)[0], plain_row = lines_of(plain.out)[1];
+        const std::string::size_type last = plain_head.rfind(',');
+        EXPECT_EQ(lines[0], plain_head.substr(0, last) + ",doppler_hz" + plain_head.substr(last));
+        std::vector<std::string> got = fields_of(lines[1]);
+        ASSERT_EQ(got.size(), 24u) << lines[1];
+        std::vector<std::string> without_shift = got;
+        without_shift.erase(without_shift.begin() + 22);
+        EXPECT_EQ(without_shift, fields_of(plain_row)) << lines[1];
+        // 1e-7 km/s of the reference's range rate is 0.15 mHz here
+        EXPECT_NEAR(number(got[22]), -sent_hz * number(want[11]) / light_km_s, 0.01) << lines[1];
+    }
+}
+
 struct TablePass {
     std::string key;
     double rise, culmination, set;  // seconds since 1970; NaN where the table leaves it empty
     double rise_azimuth, max_elevation, set_azimuth;  // degrees
     std::string sunlit, dark;  // ours: "true" or "false"
     double sun_elevation = NAN, shadow_margin = NAN;  // the reference's: degrees, km
+    double visible_from = NAN, visible_until = NAN, visible_max_elevation = NAN;  // NaN: not visible
+    std::string visible_from_by, visible_until_by;  // the reference's: "pass", "shadow" or "twilight"
 };
+
+// the visible part's three columns, from column `first` on
+void read_visible_part(TablePass& p, const std::vector<std::string>& f, std::size_t first)
+{
+    p.visible_from = seconds_of(f[first]);
+    p.visible_until = seconds_of(f[first + 1]);
+    p.visible_max_elevation = number(f[first + 2]);
+}
+
+// How closely an end of the visible part must agree, seconds, by what ends it there. A rise or
+// set is found to a millisecond. Our Sun's 0.01 degree moves the shadow's edge by a second or
+// so of a low orbit, and the end of twilight by several: where the Sun sinks slowly (a London
+// summer night, some 0.09 degree a minute at -6 degrees) 0.01 degree is 7 seconds.
+double visible_end_tolerance(const std::string& by)
+{
+    return by == "twilight" ? 10.0 : 1.0;
+}
 
 TablePass table_pass(const std::string& key, const std::vector<std::string>& f, std::size_t first)
 {
@@ -163,20 +212,22 @@ double event_difference(double ours, double theirs)
     return std::fabs(ours - theirs);  // NaN, which fails every bound, where only one is empty
 }
 
-// A day or two of passes over four places, with least elevations of 0, 5 and 10 degrees: low
+// A day or two of passes over six places, with least elevations of 0, 5 and 10 degrees: low
 // orbits, two Molniya orbits, a geostationary satellite always in view and one never, passes
 // cut by the start and by the end. Rise and set within a second, the culmination of a low
 // orbit within a few seconds (a slow body's highest point is too flat for its time to mean
 // much) and its elevation within 0.01 degree; sunlit and observer_dark where the Sun and the
-// shadow's edge are not too close to call.
+// shadow's edge are not too close to call; the visible part of each pass, which begins and
+// ends at a rise or set, at the shadow's edge or at the end of twilight.
 TEST_F(EphemerisObserverTest, PassTableAgreesWithAnIndependentComputation)
 {
     const std::vector<std::vector<std::string>> cases = reference_rows("pass_cases.csv");
     const std::vector<std::vector<std::string>> rows = reference_rows("passes.csv");
-    ASSERT_EQ(cases.size(), 4u);
+    ASSERT_EQ(cases.size(), 6u);
     const std::map<std::string, std::string> sets = forty_sets();
     double worst_rise_set = 0.0, worst_culmination = 0.0, worst_elevation = 0.0, worst_azimuth = 0.0;
-    int compared_light = 0;
+    double worst_visible = 0.0, worst_visible_elevation = 0.0, worst_any_culmination = 0.0;
+    int compared_light = 0, visible_parts = 0;
     for (const std::vector<std::string>& c : cases) {
         ASSERT_EQ(c.size(), 8u);
         SCOPED_TRACE(c[0]);
@@ -191,6 +242,11 @@ TEST_F(EphemerisObserverTest, PassTableAgreesWithAnIndependentComputation)
             TablePass p = table_pass(row[1], row, 2);
             p.sun_elevation = number(row[8]);
             p.shadow_margin = number(row[9]);
+            p.visible_from = seconds_of(row[10]);
+            p.visible_from_by = row[11];
+            p.visible_until = seconds_of(row[12]);
+            p.visible_until_by = row[13];
+            p.visible_max_elevation = number(row[14]);
             want.push_back(p);
         }
 
@@ -202,18 +258,20 @@ TEST_F(EphemerisObserverTest, PassTableAgreesWithAnIndependentComputation)
         const std::vector<std::string> lines = lines_of(r.out);
         ASSERT_GE(lines.size(), 1u);
         EXPECT_EQ(lines[0], "index,name,rise_time,rise_azimuth_deg,culmination_time,max_elevation_deg,"
-                            "set_time,set_azimuth_deg,sunlit,observer_dark");
+                            "set_time,set_azimuth_deg,sunlit,observer_dark,visible_from,visible_until,"
+                            "visible_max_elevation_deg");
         std::vector<TablePass> got;
         double previous_start = -INFINITY;
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> f = fields_of(lines[i]);
-            ASSERT_EQ(f.size(), 10u) << lines[i];
+            ASSERT_EQ(f.size(), 13u) << lines[i];
             const std::size_t index = std::stoul(f[0]);
             ASSERT_TRUE(index >= 1 && index <= keys.size()) << lines[i];
             EXPECT_EQ(f[1], "SET " + keys[index - 1]);
             TablePass p = table_pass(keys[index - 1], f, 2);
             p.sunlit = f[8];
             p.dark = f[9];
+            read_visible_part(p, f, 10);
             // in time order: by rise, or by the table's start for a pass under way then
             const double start = std::isnan(p.rise) ? seconds_of(c[4]) : p.rise;
             EXPECT_GE(start, previous_start) << lines[i];
@@ -256,6 +314,8 @@ TEST_F(EphemerisObserverTest, PassTableAgreesWithAnIndependentComputation)
                 EXPECT_LE(std::fabs(g.culmination - w.culmination), 3.0);
                 worst_culmination = std::max(worst_culmination, std::fabs(g.culmination - w.culmination));
             }
+            if (!std::isnan(w.rise) && !std::isnan(w.set))
+                worst_any_culmination = std::max(worst_any_culmination, std::fabs(g.culmination - w.culmination));
             // Our Sun is good to about 0.01 degree, some 1.5 km at a low orbit's distance.
             if (std::fabs(w.shadow_margin) > 5.0) {
                 EXPECT_EQ(g.sunlit, w.shadow_margin > 0 ? "true" : "false");
@@ -264,14 +324,29 @@ TEST_F(EphemerisObserverTest, PassTableAgreesWithAnIndependentComputation)
             if (std::fabs(w.sun_elevation + 6.0) > 0.05) {
                 EXPECT_EQ(g.dark, w.sun_elevation < -6.0 ? "true" : "false");
             }
+            // the visible part, whose highest elevation follows its ends
+            const double from = event_difference(g.visible_from, w.visible_from);
+            const double until = event_difference(g.visible_until, w.visible_until);
+            EXPECT_LE(from, visible_end_tolerance(w.visible_from_by)) << "visible from, by " << w.visible_from_by;
+            EXPECT_LE(until, visible_end_tolerance(w.visible_until_by)) << "visible until, by " << w.visible_until_by;
+            if (!std::isnan(w.visible_from)) {
+                ++visible_parts;
+                EXPECT_NEAR(g.visible_max_elevation, w.visible_max_elevation, 0.01 + 0.5 * std::max(from, until));
+                worst_visible = std::max({worst_visible, from, until});
+                worst_visible_elevation = std::max(worst_visible_elevation,
+                                                   std::fabs(g.visible_max_elevation - w.visible_max_elevation));
+            }
         }
         for (std::size_t i = 0; i < got.size(); ++i)
             EXPECT_TRUE(paired[i]) << "a pass the reference does not have: " << got[i].key << " at "
                                    << got[i].culmination;
     }
     EXPECT_GE(compared_light, 40);
-    std::printf("largest differences: rise and set %.3g s, culmination %.3g s, elevation %.2g degrees, "
-                "azimuth %.2g degrees\n", worst_rise_set, worst_culmination, worst_elevation, worst_azimuth);
+    EXPECT_GE(visible_parts, 13);
+    std::printf("largest differences: rise and set %.3g s, culmination %.3g s (of any orbit %.3g s), elevation "
+                "%.2g degrees, azimuth %.2g degrees; visible part's ends %.3g s, its elevation %.2g degrees\n",
+                worst_rise_set, worst_culmination, worst_any_culmination, worst_elevation, worst_azimuth,
+                worst_visible, worst_visible_elevation);
 }
 
 // With an observer, a body with no place has empty look cells as it has empty coordinates; a
@@ -317,9 +392,10 @@ TEST_F(EphemerisObserverTest, PassTableOfAnOrbitFileHoldsTogether)
     ASSERT_GE(lines.size(), 4u);
     const double start = seconds_of(from), end = start + 43200.0;
     bool polar = false;
+    int visible = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = fields_of(lines[i]);
-        ASSERT_EQ(f.size(), 10u) << lines[i];
+        ASSERT_EQ(f.size(), 13u) << lines[i];
         polar = polar || f[1] == "LOW-POLAR";
         const double rise = f[2].empty() ? start : seconds_of(f[2]);
         const double culmination = seconds_of(f[4]);
@@ -332,7 +408,19 @@ TEST_F(EphemerisObserverTest, PassTableOfAnOrbitFileHoldsTogether)
         EXPECT_TRUE(f[9] == "true" || f[9] == "false") << lines[i];
         // times to the millisecond
         EXPECT_EQ(f[4].size(), std::string("2026-12-20T12:00:00.000Z").size()) << lines[i];
+        // the visible part lies within the pass, no higher than it, or there is none
+        EXPECT_TRUE(f[10].empty() == f[11].empty() && f[11].empty() == f[12].empty()) << lines[i];
+        if (f[10].empty()) {
+            EXPECT_TRUE(f[8] == "false" || f[9] == "false") << "seen at culmination, so visible: " << lines[i];
+            continue;
+        }
+        ++visible;
+        EXPECT_TRUE(rise <= seconds_of(f[10]) && seconds_of(f[10]) <= seconds_of(f[11]) && seconds_of(f[11]) <= set)
+            << lines[i];
+        EXPECT_GE(number(f[12]), 5.0 - 1e-3) << lines[i];
+        EXPECT_LE(number(f[12]), number(f[5])) << lines[i];
     }
+    EXPECT_GE(visible, 1) << "a polar orbit over Finland in a December night";
     EXPECT_TRUE(polar) << "a 97.6 degree orbit 640 km up passes over 60 degrees north twice in half a day";
 }
 
@@ -365,11 +453,17 @@ TEST_F(EphemerisObserverTest, BadObserverAndPassOptionsGiveOneErrorLineAndStatus
          "from 0 up to, but not including, 90"},
         {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--min-elevation", "-1"},
          "from 0 up to"},
-        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04", "--days", "1"}, "expected a UTC time"},
+        {{file, "--passes", "--observer", "1,2", "--from", "2018-07-04T12:00", "--days", "1"}, "expected a UTC time"},
         {{file, "--passes=yes", "--observer", "1,2", "--from", at, "--days", "1"}, "--passes takes no value"},
         {{file, "--passes", "--passes"}, "--passes given more than once"},
         {{file, "--at", at, "--days", "1"}, "--days belongs to --passes"},
         {{file, "--at", at, "--min-elevation", "10"}, "--min-elevation belongs to --passes"},
+        {{file, "--at", at, "--frequency", "437.8"}, "--frequency needs --observer"},
+        {{file, "--at", at, "--observer", "1,2", "--frequency", "0"}, "above 0, at most 300000"},
+        {{file, "--at", at, "--observer", "1,2", "--frequency=300000.5"}, "above 0, at most 300000"},
+        {{file, "--at", at, "--observer", "1,2", "--frequency", "145.8MHz"}, "a frequency in MHz"},
+        {{file, "--passes", "--observer", "1,2", "--from", at, "--days", "1", "--frequency", "145.8"},
+         "not to --passes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -382,8 +476,10 @@ TEST_F(EphemerisObserverTest, HelpExplainsTheObserverThePassTableAndTheirLimits)
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* words : {"--observer LAT,LON[,HEIGHT_M]", "--passes --observer", "--min-elevation DEG",
+                              "--frequency MHZ", "doppler_hz",
                               "latitude_deg", "range_rate_km_s", "rise_azimuth_deg", "observer_dark",
-                              "one the eye can see", "no refraction", "cylinder", "UT1"})
+                              "one the eye can see", "visible_from", "visible_max_elevation_deg", "civil twilight",
+                              "umbra", "no refraction", "UT1"})
         EXPECT_NE(r.out.find(words), std::string::npos) << words;
 }
 

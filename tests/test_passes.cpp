@@ -1,7 +1,8 @@
 // Look angles, the Earth's shadow and the pass search, on their own: the geometry of the look
-// from places built to be straight up, due north and due east; the shadow's cylinder; and the
+// from places built to be straight up, due north and due east; the shadow's cone; and the
 // search's own consistency (a search cut in two finds what one search finds; the next pass from
-// any time; events that are what they say). Their agreement with an independent computation on
+// any time; events that are what they say; the visible part as a scan second by second finds
+// it). Their agreement with an independent computation on
 // real sets is tested through the ephemeris tool (test_ephemeris_observer.cpp).
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "orbit/look_angles.h"
 #include "orbit/passes.h"
 #include "orbit/sgp4.h"
+#include "orbit/sgp4_place.h"
 #include "orbit/sidereal.h"
 #include "orbit/sun.h"
 #include "orbit/vector.h"
@@ -82,27 +84,39 @@ TEST(LookAngles, LookFromAPlaceIsItsOwnHorizonAndZenith)
     EXPECT_NEAR(under.height, 400.2, 1e-9);
 }
 
-TEST(Sun, TheShadowIsACylinderBehindTheEarth)
+TEST(Sun, TheShadowIsTheUmbrasConeBehindTheEarth)
 {
     const double days = 20000.5;
     const Vector3 sun = sun_direction(days);
     // a direction across the Sun's
     Vector3 across{sun.y, -sun.x, 0.0};
     vec3_normalize(across);
+    // The cone's radius shrinks by some 4.6 km per 1000 km behind the Earth, to nothing about 1.4
+    // million km out; each case stands ten km or more from its edge.
     struct {
         double along, aside;  // km toward the Sun, and across
         bool lit;
     } cases[] = {
-        {7000.0, 0.0, true},     // on the day side
-        {-7000.0, 0.0, false},   // straight behind the Earth
-        {-7000.0, 6300.0, false},
-        {-7000.0, 6400.0, true}, // beside the cylinder of 6378 km
-        {-400000.0, 0.0, false}, // the cylinder does not narrow: the Moon's distance is dark too
+        {7000.0, 0.0, true},       // on the day side
         {10.0, 0.0, true},
+        {-7000.0, 0.0, false},     // straight behind the Earth
+        {-7000.0, 6330.0, false},
+        {-7000.0, 6360.0, true},   // inside the Earth's radius, but where the cone has narrowed
+        {-42164.0, 6150.0, false}, // the geostationary belt: the cone's radius there is some 6180 km
+        {-42164.0, 6210.0, true},
+        {-400000.0, 4000.0, false},  // the Moon's distance, where it is some 4500 km
+        {-400000.0, 5000.0, true},
+        {-2000000.0, 0.0, true},   // beyond the cone's point
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(in_sunlight(plus(vec3_scale(sun, c.along), vec3_scale(across, c.aside)), days), c.lit)
-            << c.along << " " << c.aside;
+    for (const auto& c : cases) {
+        const Vector3 p = plus(vec3_scale(sun, c.along), vec3_scale(across, c.aside));
+        EXPECT_EQ(in_sunlight(p, days), c.lit) << c.along << " " << c.aside;
+        EXPECT_EQ(umbra_margin(p, days) > 0.0, c.lit) << c.along << " " << c.aside;
+    }
+    // the margin is the distance to the cone's surface: it grows as a body moves out across it
+    const double inner = umbra_margin(plus(vec3_scale(sun, -7000.0), vec3_scale(across, 6300.0)), days);
+    const double outer = umbra_margin(plus(vec3_scale(sun, -7000.0), vec3_scale(across, 6400.0)), days);
+    EXPECT_NEAR(outer - inner, 100.0, 0.01);
 }
 
 // the space station in July 2018, as published
@@ -173,8 +187,90 @@ TEST(Passes, ASearchCutInTwoFindsWhatOneSearchFinds)
     EXPECT_FALSE(next_pass(body, o, whole[cut_pass].set + 1.0, 60.0, 0.0, next));
 }
 
+// The visible part of each pass, against a scan of every second of it with the same light and
+// sky: over a station's passes at dusk and dawn, in summer and winter, the part begins and ends
+// where the scan's first run of visible seconds does, and climbs as high; a pass with none has
+// none in the scan either, and what it lacks (light, a dark sky) is what the scan lacks.
+TEST(Passes, TheVisiblePartIsWhereEverySecondOfThePassCanBeSeen)
+{
+    const Sgp4Model model = station();
+    const PassBody body = pass_body_of_sgp4(model);
+    struct Seen {
+        bool visible, lit, dark;
+    };
+    int visible_passes = 0, partly = 0, lit_only = 0, dark_only = 0, both_apart = 0;
+    for (const GeodeticPoint place : {GeodeticPoint{45.5 * degree, -73.57 * degree, 0.03},
+                                      GeodeticPoint{-37.81 * degree, 144.96 * degree, 0.03},
+                                      GeodeticPoint{51.48 * degree, 0.0, 0.05},
+                                      GeodeticPoint{35.7 * degree, 139.7 * degree, 0.0}}) {
+        const Observer o = observer_at(place);
+        const auto seen_at = [&](double t, double& elevation) {
+            Vector3 p, v;
+            EXPECT_EQ(sgp4_propagate(model, sgp4_minutes_at(model, t), p, v), Sgp4Result::Ok);
+            const double days = t / seconds_per_day;
+            const double gmst = greenwich_sidereal(days);
+            elevation = std::asin(elevation_sine(o, p, gmst));
+            const Vector3 sun = vec3_scale(sun_direction(days), sun_distance(days));
+            const bool dark = elevation_sine(o, sun, gmst) < std::sin(dark_sky_sun_elevation);
+            const bool lit = umbra_margin(p, days) > 0.0;
+            return Seen{lit && dark, lit, dark};
+        };
+        std::vector<Pass> passes;
+        find_passes(body, o, july_4_2018, july_4_2018 + 2 * seconds_per_day, 0.0, passes);
+        ASSERT_GE(passes.size(), 8u);
+        for (const Pass& p : passes) {
+            SCOPED_TRACE("pass rising at " + std::to_string(p.rise));
+            double first = NAN, last = NAN, highest = -1.0, elevation = 0.0;
+            bool any_lit = false, any_dark = false, run_over = false;
+            for (double t = std::ceil(p.rise); t <= p.set; t += 1.0) {
+                const Seen s = seen_at(t, elevation);
+                any_lit = any_lit || s.lit;
+                any_dark = any_dark || s.dark;
+                if (s.visible && !run_over) {
+                    if (std::isnan(first)) first = t;
+                    last = t;
+                    highest = std::max(highest, elevation);
+                } else if (!std::isnan(first)) {
+                    run_over = true;
+                }
+            }
+            EXPECT_EQ(p.any_sunlit, any_lit);
+            EXPECT_EQ(p.any_dark, any_dark);
+            ASSERT_EQ(p.visible, !std::isnan(first));
+            if (!p.visible) {
+                lit_only += any_lit && !any_dark;
+                dark_only += any_dark && !any_lit;
+                both_apart += any_lit && any_dark;
+                continue;
+            }
+            ++visible_passes;
+            partly += p.visible_from > p.rise + 1.0 || p.visible_until < p.set - 1.0;
+            // the scan's seconds lie within the part, which reaches less than a second beyond them
+            EXPECT_LE(p.visible_from, first);
+            EXPECT_GT(p.visible_from, first - 1.0);
+            EXPECT_GE(p.visible_until, last);
+            EXPECT_LT(p.visible_until, last + 1.0);
+            EXPECT_GE(p.visible_max_elevation, highest - 1e-9);
+            EXPECT_NEAR(p.visible_max_elevation, highest, 0.5 * degree);  // a second of the fastest climb
+            EXPECT_LE(p.visible_max_elevation, p.max_elevation + 1e-12);
+            // at its ends it is seen, or the pass has only just risen or is about to set
+            if (p.visible_until - p.visible_from > 0.02) {
+                for (const double end : {p.visible_from + 0.01, p.visible_until - 0.01})
+                    EXPECT_TRUE(seen_at(end, elevation).visible) << end;
+            }
+        }
+    }
+    // what the cases hold: parts cut by the shadow or the twilight, and passes seen not at all
+    EXPECT_GE(visible_passes, 6);
+    EXPECT_GE(partly, 4);
+    EXPECT_GE(lit_only + dark_only, 10);
+    std::printf("visible %d (%d in part); not visible: lit only %d, dark only %d, both apart %d\n", visible_passes,
+                partly, lit_only, dark_only, both_apart);
+}
+
 // A Kepler body of the default scene: at each rise and set it stands at the least elevation,
-// and at culmination as high as the table says, higher than a few seconds either side.
+// and at culmination as high as the table says, higher than a few seconds either side, and in
+// the direction the table says.
 TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
 {
     restore_start_state();
@@ -187,6 +283,11 @@ TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
         Vector3 p;
         EXPECT_TRUE(kepler_element_frame_position(polar, placement_days(seconds), p));
         return std::asin(elevation_sine(o, p, greenwich_sidereal(seconds / seconds_per_day)));
+    };
+    auto azimuth = [&](double seconds) {
+        Vector3 p;
+        EXPECT_TRUE(kepler_element_frame_position(polar, placement_days(seconds), p));
+        return look_angles(o, p, Vector3{}, greenwich_sidereal(seconds / seconds_per_day)).azimuth;
     };
     std::vector<Pass> passes;
     const double start = 1797768000.0;  // 2026-12-20T12:00:00Z
@@ -202,6 +303,8 @@ TEST(Passes, KeplerBodiesRiseCulminateAndSetWhereTheySay)
         EXPECT_NEAR(elevation(p.culmination), p.max_elevation, 1e-12);
         EXPECT_LT(elevation(p.culmination - 3.0), p.max_elevation);
         EXPECT_LT(elevation(p.culmination + 3.0), p.max_elevation);
+        EXPECT_NEAR(p.culmination_azimuth, azimuth(p.culmination), 1e-12);
+        EXPECT_NEAR(p.rise_azimuth, azimuth(p.rise), 1e-12);
     }
     restore_start_state();
 }

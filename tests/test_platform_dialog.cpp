@@ -369,6 +369,55 @@ TEST_F(PlatformDialog, TheMainWindowStaysAliveAndItsMenuOpensASecondDialogOnTop)
     DestroyWindow(frame);
 }
 
+// Esc pressed over the main window while a dialog runs is the main window's, which takes no
+// key: the dialog stays open and the layer modal, the main window's menu still opens a dialog
+// on top of it, and once the dialog has been closed the menu opens the next one at its first
+// click, every time.
+TEST_F(PlatformDialog, EscOverTheMainWindowLeavesTheDialogAndEveryLaterDialogOpensAtOnce)
+{
+    HWND frame = make_main_window();
+    ASSERT_TRUE(frame);
+    testkit::UserThread user([](testkit::UserThread& me) {
+        const testkit::XWindow owner = me.window("Dialog Owner");
+        const testkit::XWindow outer = me.window("Platform Dialog");
+        if (!owner || !outer) return;
+        testkit::click_control(outer, outer_controls[0], dialog_width, dialog_height);  // the field has the keyboard
+        testkit::key_in(owner, "Escape");           // over the menu strip
+        testkit::move_pointer_in(owner, 200, 150);  // over the client area
+        testkit::tap_key("Escape");
+        // what comes after the keys is handled after them: once the menu's dialog is up, they were
+        testkit::click(owner, 20, 12);
+        const testkit::XWindow inner = me.window("Inner Dialog");
+        if (!inner) return;
+        if (!testkit::window_shown(outer)) me.fail("Esc over the main window closed the dialog");
+        testkit::key_in(inner, "Escape");
+        if (!me.gone("Inner Dialog")) return;
+        testkit::key_in(outer, "Escape");
+        me.gone("Platform Dialog");
+    }, {"Inner Dialog", "Platform Dialog"});
+    EXPECT_EQ(DialogBoxParamA(test_instance, "TESTDIALOG", nullptr, test_dialog_proc, 0), 77);
+    for (const std::string& failure : user.failures()) ADD_FAILURE() << failure;
+    EXPECT_EQ(seen_.inner_opened, 1);
+
+    // from the message loop now, as after a dialog the program's own loop runs: twice, a click
+    // on the menu opens the dialog, which Esc closes
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("after the dialog, click " + std::to_string(round));
+        testkit::UserThread again([](testkit::UserThread& me) {
+            const testkit::XWindow owner = me.window("Dialog Owner");
+            if (!owner) return;
+            testkit::click(owner, 20, 12);
+            if (const testkit::XWindow inner = me.window("Inner Dialog")) testkit::key_in(inner, "Escape");
+            me.gone("Inner Dialog");
+        }, {"Inner Dialog"});
+        EXPECT_TRUE(testkit::wait_until([&] { return seen_.inner_opened == 1 + round && seen_.inner_result == 77; },
+                                        [] { testkit::pump_messages(); }))
+            << "the menu's click opened no dialog";
+        for (const std::string& failure : again.failures()) ADD_FAILURE() << failure;
+    }
+    DestroyWindow(frame);
+}
+
 TEST_F(PlatformDialog, ClosingTheMainWindowEndsTheDialogAndLeavesTheQuitForTheLoop)
 {
     HWND frame = make_main_window();

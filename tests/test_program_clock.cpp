@@ -79,7 +79,7 @@ TEST_F(ProgramTest, TheRealTimeClockRunsWithTheWallClock)
     ASSERT_TRUE(clock_changes(shot("real-time-clock"), 30.0)) << "the clock does not run";
     const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
     const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
     const std::int64_t clock = clock_at_exit();
     EXPECT_GE(clock, before - 1) << read_text_file(err_path);
@@ -101,7 +101,7 @@ TEST_F(ProgramTest, RealTimeInTheMenuSwitchesTheClockBothWays)
     ASSERT_TRUE(clock_changes(shot()));
     std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
     std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_GE(clock_at_exit(), before - 1) << read_text_file(err_path);
     EXPECT_LE(clock_at_exit(), after + 1) << read_text_file(err_path);
@@ -118,7 +118,7 @@ TEST_F(ProgramTest, RealTimeInTheMenuSwitchesTheClockBothWays)
     ASSERT_TRUE(clock_changes(shot()));
     after = static_cast<std::int64_t>(std::time(nullptr));
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
     // a label change on this clock takes 18 frames of 16 seconds
     EXPECT_GE(clock_at_exit(), after + 200) << read_text_file(err_path);
 }

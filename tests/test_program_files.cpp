@@ -80,7 +80,7 @@ TEST_F(ProgramTest, APublishedTleFileOpensFromTheCommandLineAndThroughFile)
     EXPECT_EQ(said.find("skipped"), std::string::npos) << said;
     shot("tle-forty-start");
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     // Published sets are often named .txt, which the chooser lists first.
     start(still_scene);
@@ -120,7 +120,7 @@ TEST_F(ProgramTest, ALoadSaysWhichSatellitesHaveDecayedAndHowOldTheSetsAreAtTheC
                         "from the epoch are far off"),
               std::string::npos) << said;
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     // near their epochs, with the real-time clock, fewer are gone and fewer sets are old
     start("", {"--real-time", "--start", "2006-06-25T12:00:00Z", path});
@@ -134,7 +134,7 @@ TEST_F(ProgramTest, ALoadSaysWhichSatellitesHaveDecayedAndHowOldTheSetsAreAtTheC
     ChildProcess bad(VARNOLT_PROGRAM, {"--start", "2006-06-31T12:00:00Z"}, other.path().string(),
                      (other.path() / "out").string(), (other.path() / "err").string());
     EXPECT_EQ(bad.wait_for_exit(30), 2);
-    EXPECT_NE(read_text_file((other.path() / "err").string()).find("varnolt: --start: no such date"), std::string::npos);
+    EXPECT_NE(read_text_file((other.path() / "err").string()).find("varnolt: --start '2006-06-31T12:00:00Z': no such date"), std::string::npos);
 }
 
 }  // namespace

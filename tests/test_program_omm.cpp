@@ -111,7 +111,7 @@ TEST_F(ProgramTest, AMessageCatalogueOpensAndItsNineDigitNumbersAreFoundAndShown
         shot(std::string("omm-csv-found-") + number);
     }
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     // Through File too: the chooser takes the .csv, and the content tells what it is.
     start(still_scene);

@@ -122,7 +122,7 @@ TEST_F(ProgramTest, WithAnObserverTheEarthCarriesItsMarkerAndTheFactsSayWhereToL
     ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
     const Image without = shot("observer-without");
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:40:00Z", "--observer", "20.5,80,300"});
     ASSERT_TRUE(testkit::wait_until([&] { return facts_name_pixels(shot(), high) > 40; })) << "no facts of HIGH";
@@ -168,7 +168,7 @@ TEST_F(ProgramTest, WithoutThePicturesTheEarthIsThePlainSphereAndTheUserIsTold)
     start(still, {"--plain-earth", "--start", at});
     const Image plain = shot("earth-plain");
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
     EXPECT_EQ(read_text_file(err_path), "");
 
     setenv("VARNOLT_EARTH_IMAGES", dir.path().c_str(), 1);
@@ -181,7 +181,7 @@ TEST_F(ProgramTest, WithoutThePicturesTheEarthIsThePlainSphereAndTheUserIsTold)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(same_pixels(missing, plain)) << "the Earth without its pictures is not the plain sphere";
     testkit::request_close(window);
-    ASSERT_EQ(program->wait_for_exit(30), 1);
+    ASSERT_EQ(program->wait_for_exit(30), 0);
 
     // with them, the map and the night: the same moment looks otherwise
     start(still, {"--start", at});

@@ -24,7 +24,9 @@
 #include "render/ground_track.h"
 #include "render/labels.h"
 #include "render/observer_facts.h"
+#include "render/pass_text.h"
 #include "render/resources.h"
+#include "support/allocation_count.h"
 
 namespace {
 
@@ -386,6 +388,12 @@ TEST(LabelPlacement, TheSelectedNameFirstThenTheNearerOnesAndNoneOverTheReserved
          {{text_box(10, 10, 5), 1, false, true}, {text_box(20, 15, 5), 5, false, false}}, {false, true}},
         {"over the clock", {{text_box(100, 575, 5), 1, true, false}, {text_box(400, 575, 5), 1, false, false}},
          {false, true}},
+        // the clock's box ends at x 296 and begins at y 579: a name keeps 8 pixels from it
+        {"touching the clock's end", {{text_box(296, 580, 5), 1, false, false}}, {false}},
+        {"a pixel short of a glyph's width beside it", {{text_box(303, 580, 5), 1, false, false}}, {false}},
+        {"touching it from below", {{text_box(50, 568, 5), 1, false, false}}, {false}},
+        {"a glyph's width from the clock", {{text_box(304, 580, 5), 1, false, false}, {text_box(50, 560, 5), 1, false, false}},
+         {true, true}},
         {"a heap of ten: one", std::vector<LabelCandidate>(10, {text_box(300, 300, 6), 2, false, false}),
          {true, false, false, false, false, false, false, false, false, false}},
     };
@@ -585,6 +593,84 @@ TEST(ObserverFacts, LookAndNextPassWithASearchOnlyWhenTheClockLeavesWhatWasSearc
     EXPECT_EQ(circle_placements, 0);
 }
 
+// The passes kept between frames are a cache of one span's: over two months of frames ten
+// minutes apart, a frame that needs no search allocates nothing, and what the facts hold never
+// passes what one span's passes take.
+TEST(ObserverFacts, TheKeptPassesAreOneSpansAndAFrameBetweenSearchesAllocatesNothing)
+{
+    if (!allocation_count::counting) GTEST_SKIP() << "allocations are not counted in a sanitizer's build";
+    constexpr double degree = 3.141592653589793 / 180;
+    const Observer observer = observer_at({45 * degree, 10 * degree, 0.1});
+    const long long before = allocation_count::live.load();
+    FactsText first;
+    add_observer_facts(first, circle_at(circle_start), observer);
+    ASSERT_EQ(first.count, 3);
+    int quiet = 0, searches = 0;
+    long long most = allocation_count::live.load();
+    for (int k = 1; k <= 60 * 144; ++k) {
+        circle_placements = 0;
+        const long long held = allocation_count::live.load();
+        allocation_count::start_peak();
+        FactsText facts;
+        add_observer_facts(facts, circle_at(circle_start + 600.0 * k), observer);
+        if (circle_placements == 1) {
+            ++quiet;
+            ASSERT_EQ(allocation_count::peak.load(), held) << "a frame without a search allocated, frame " << k;
+        } else {
+            ++searches;
+        }
+        most = std::max(most, allocation_count::live.load());
+    }
+    EXPECT_GT(quiet, 8000);
+    EXPECT_GE(searches, 15);
+    // three and a half days of this orbit's passes: some three dozen
+    EXPECT_LE(most - before, static_cast<long long>(64 * sizeof(Pass))) << "the kept passes grew";
+}
+
+TEST(PassText, SaysWhenThePassCanBeSeenOrWhatItLacks)
+{
+    constexpr double degree = 3.141592653589793 / 180;
+    constexpr double evening = 1530730800.0;  // 2018-07-04T19:00:00Z
+    const auto pass = [](double rise, bool visible, double from, double until, double highest, bool lit, bool dark) {
+        Pass p;
+        p.rise = rise;
+        p.visible = visible;
+        p.visible_from = from;
+        p.visible_until = until;
+        p.visible_max_elevation = highest * degree;
+        p.any_sunlit = lit;
+        p.any_dark = dark;
+        return p;
+    };
+    struct {
+        Pass pass;
+        const char* said;
+    } cases[] = {
+        {pass(evening, true, evening + 130.4, evening + 389.6, 40.6, true, true), "visible 19:02:10 to 19:06:30, up to 41 deg"},
+        // a part that runs past midnight, or lies on the day after the rise, gives its days
+        {pass(evening, true, evening + 17940.0, evening + 18300.0, 12.2, true, true),
+         "visible Jul 04 23:59:00 to Jul 05 00:05:00, up to 12 deg"},
+        {pass(evening + 17900.0, true, evening + 18100.0, evening + 18200.0, 3.0, true, true),
+         "visible Jul 05 00:01:40 to Jul 05 00:03:20, up to 3 deg"},
+        {pass(evening, false, 0, 0, 0, false, true), "not visible, because it is in the Earth's shadow"},
+        {pass(evening, false, 0, 0, 0, true, false), "not visible, because the sky is not dark"},
+        {pass(evening, false, 0, 0, 0, false, false), "not visible, because it is in shadow and the sky not dark"},
+        {pass(evening, false, 0, 0, 0, true, true), "not visible, because it is in shadow while the sky is dark"},
+    };
+    for (const auto& c : cases) {
+        char said[pass_visibility_text_size];
+        const int length = pass_visibility_text(c.pass, said, sizeof said);
+        EXPECT_STREQ(said, c.said);
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.said)));
+        // it fits a line of the facts text
+        EXPECT_LT(length, facts_line_length);
+    }
+    // a buffer too small takes what fits, and says how long the whole is
+    char short_of_it[12];
+    EXPECT_EQ(pass_visibility_text(cases[0].pass, short_of_it, sizeof short_of_it), 42);
+    EXPECT_STREQ(short_of_it, "visible 19:");
+}
+
 // ---- The Earth's picture ----------------------------------------------------------------
 
 TEST(EarthImage, LevelsRunFrom1024x512DownToOnePixel)
@@ -631,11 +717,42 @@ TEST(EarthImage, EachVertexLiesAtItsGeodeticPointWithThatPointsPlaceOnThePicture
         EXPECT_NEAR(g.height, 0.0, 0.01) << v;
         const double t = mesh.texcoords[2 * v + 1];
         const double s = mesh.texcoords[2 * v];
-        if (std::fabs(g.latitude) > 1.5707) continue;  // a pole: every longitude at once
+        if (std::fabs(g.latitude) > 1.5707) {
+            // a pole, every longitude at once: the picture's top or bottom row, half a texel in
+            EXPECT_NEAR(std::fabs(t - 0.5), 0.5 - 0.5 / earth_texture_height, 1e-6) << v;
+            continue;
+        }
         EXPECT_NEAR(t, 0.5 - g.latitude / 3.141592653589793, 1e-6) << v;
         const double longitude = g.longitude / (2 * 3.141592653589793) + 0.5;  // 0 - 1 from -180
         EXPECT_TRUE(std::fabs(s - longitude) < 1e-6 || std::fabs(std::fabs(s - longitude) - 1) < 1e-6) << v;
     }
+    // Every triangle with an area spans one slice of the picture; in the caps it has one vertex
+    // at the pole, which takes the middle of that slice, in the north and the south alike.
+    // the poles lie some 6357 km from the equator's plane, the stacks beside them 6302 km
+    const auto is_pole = [&](unsigned short v) { return std::fabs(mesh.vertices[3 * v + 2]) > 6350.0; };
+    int caps[2] = {0, 0};
+    for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+        const unsigned short v[3] = {mesh.indices[k], mesh.indices[k + 1], mesh.indices[k + 2]};
+        const int poles = is_pole(v[0]) + is_pole(v[1]) + is_pole(v[2]);
+        if (poles >= 2) continue;  // no area
+        double lowest = 2.0, highest = -1.0, pole_s = -1.0;
+        for (const unsigned short i : v) {
+            const double s = mesh.texcoords[2 * i];
+            if (is_pole(i)) {
+                pole_s = s;
+                continue;
+            }
+            lowest = std::min(lowest, s);
+            highest = std::max(highest, s);
+        }
+        EXPECT_NEAR(highest - lowest, 1.0 / earth_mesh_slices, 1e-6) << "triangle " << k / 3;
+        if (poles == 1) {
+            EXPECT_NEAR(pole_s, 0.5 * (lowest + highest), 1e-6) << "triangle " << k / 3;
+            ++caps[mesh.vertices[3 * v[0] + 2] > 0.0 ? 0 : 1];
+        }
+    }
+    EXPECT_EQ(caps[0], earth_mesh_slices);
+    EXPECT_EQ(caps[1], earth_mesh_slices);
 }
 
 TEST(EarthImage, TheDaySideIsLitAndTheNightSideShowsTheNightPicture)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/catalogue.h"
+#include "model/maths.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "platform/platform.h"
@@ -202,18 +203,24 @@ TEST_F(WorkedExampleTest, BodiesNamesTrailsAndClock)
     const Spot chord = project({0, (newest.y + oldest.y) / 2, (newest.z + oldest.z) / 2}, height_);
     EXPECT_FALSE(yellow_near(chord));
 
-    // each name in a shade of its body's colour, starting at the corner (r, r, r)
+    // Each name in a shade of its body's colour, starting at the corner (r, r, r); the Earth's
+    // on its rim, up and to the right of its centre, in its name's own colour, which the lit
+    // globe under part of it is not.
+    const double rim = (centre.y - project({0, 0, 6378}, height_).y) * std::numbers::sqrt2 / 2.0;
     struct Label {
         const Body& body;
-        double r;
+        Spot at;
         const char* text;
     };
-    const Label labels[] = {{earth, 6378, "Earth"}, {sample, 100, "SAMPLE-1"}, {cube, 300, "CUBE-2"}};
+    const Label labels[] = {{earth, Spot{centre.x + rim, centre.y - rim}, "Earth"},
+                            {sample, project(plus(sample.position, {100, 100, 100}), height_), "SAMPLE-1"},
+                            {cube, project(plus(cube.position, {300, 300, 300}), height_), "CUBE-2"}};
     for (const Label& label : labels) {
-        const Spot at = project(plus(label.body.position, {label.r, label.r, label.r}), height_);
-        const int x = static_cast<int>(std::floor(at.x));
+        const int x = static_cast<int>(std::floor(label.at.x));
         // the raster position's row counted from the bottom
-        const int baseline = static_cast<int>(std::floor(height_ - at.y));
+        const int baseline = static_cast<int>(std::floor(height_ - label.at.y));
+        float name_rgb[3];
+        label_colour(label.body.colour, name_rgb);
         int lit = 0, shaded = 0;
         for (int c = 0; label.text[c] != '\0'; ++c) {
             const unsigned char* rows = glyph_table[label.text[c] - 32];
@@ -222,7 +229,11 @@ TEST_F(WorkedExampleTest, BodiesNamesTrailsAndClock)
                     if (!((rows[row] >> (7 - column)) & 1)) continue;
                     ++lit;
                     const Pixel p = frame.at(x + 10 * c + column, height_ - 1 - (baseline - 1 + row));
-                    if (is_shade_of(p, label.body.colour)) ++shaded;
+                    if (&label.body == &earth ? std::abs(p.r - std::lround(name_rgb[0] * 255)) <= 1 &&
+                                                    std::abs(p.g - std::lround(name_rgb[1] * 255)) <= 1 &&
+                                                    std::abs(p.b - std::lround(name_rgb[2] * 255)) <= 1
+                                              : is_shade_of(p, label.body.colour))
+                        ++shaded;
                 }
             }
         }
@@ -505,6 +516,49 @@ TEST_F(WorkedExampleTest, NamesOverEachOtherOrTheClockOrBehindTheEarthAreLeftOut
     EXPECT_FALSE(last_frame_showed_name(4));
     // and its facts stand under the clock, where no name may go
     EXPECT_TRUE(cell_shows_glyph(selected, 8, height_ - 36, 'S', not_black));
+}
+
+TEST_F(RenderWindowTest, AnElementSetFilesSatellitesStayAFewPixelsWideAtAnyZoomAndAnOrbitFilesKeepTheirSize)
+{
+    view_eye = {60000, 0, 0};
+    ASSERT_NO_FATAL_FAILURE(open(600, 400));
+    body_count = 2;
+    body_table[0].radius = 10.0;  // a speck at the centre, out of the way
+    body_table[1].radius = 500.0;
+    body_table[1].colour = {1, 0, 0};
+    body_table[1].position = {0, 0, 2500};
+    body_table[1].name[0] = '\0';
+    // the widest row of the satellite's red, pixels
+    auto width_of_red = [](const Frame& frame) {
+        int widest = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            int row = 0;
+            for (int x = 0; x < frame.width; ++x) row += is_shade_of(frame.at(x, y), {1, 0, 0});
+            widest = std::max(widest, row);
+        }
+        return widest;
+    };
+    struct Case {
+        bool element_sets;
+        double scale;
+        int least, most;
+    };
+    // the 500 km sphere of an orbit file grows with the zoom; a TLE file's stays 7 pixels across
+    const double pixels_per_km = 400 / (2 * 60000 * std::tan(radians(10.0)));
+    const int near = static_cast<int>(1000 * 3.0 * pixels_per_km);
+    for (const Case& c : {Case{false, 0.375, 3, 20}, Case{false, 3.0, near - 6, near + 6}, Case{true, 0.375, 5, 8},
+                          Case{true, 3.0, 5, 8}}) {
+        SCOPED_TRACE(c.element_sets ? "element sets" : "orbit file");
+        std::vector<CatalogueSatellite> satellites(c.element_sets ? 1 : 0);
+        replace_catalogue(std::move(satellites));
+        scene_scale = c.scale;
+        record_body_lists();
+        const int width = width_of_red(draw_and_read(std::string("satellite-size-") + (c.element_sets ? "tle-" : "orbit-") +
+                                                     std::to_string(static_cast<int>(c.scale * 1000))));
+        EXPECT_GE(width, c.least) << c.scale;
+        EXPECT_LE(width, c.most) << c.scale;
+    }
+    replace_catalogue({});
 }
 
 }  // namespace

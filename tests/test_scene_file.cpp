@@ -78,6 +78,53 @@ TEST_F(SceneFileTest, AByteOrderMarkIsNoPartOfTheText)
     EXPECT_EQ(name_of(tle_marked.bodies[1]), "ISS");
 }
 
+// the text with every line end, a line feed or a carriage return and line feed, written as `end`
+std::string with_line_ends(const std::string& text, const std::string& end)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != '\r') out += c == '\n' ? end : std::string(1, c);
+    return out;
+}
+
+TEST_F(SceneFileTest, EveryKindOfLineEndReadsAsALineFeed)
+{
+    // Old Mac files end their lines with a carriage return alone: they used to read as one line,
+    // and gave nothing. (The published sets are kept with Windows line ends.)
+    std::ifstream forty(VARNOLT_SOURCE_DIR "/tests/fixtures/forty.tle");
+    const std::string tle((std::istreambuf_iterator<char>(forty)), std::istreambuf_iterator<char>());
+    ASSERT_GT(tle.size(), 5000u);
+    std::ifstream shipped(VARNOLT_SOURCE_DIR "/scenes/default.txt");
+    const std::string scene((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    for (const std::string& text : {tle, scene, std::string(orbit_scene)}) {
+        const Loaded plain = load("plain.txt", with_line_ends(text, "\n"));
+        ASSERT_GT(plain.report.count, 1);
+        for (const std::string end : {"\r\n", "\r"}) {
+            SCOPED_TRACE(end == "\r" ? "carriage returns" : "carriage returns and line feeds");
+            const Loaded other = load("other.txt", with_line_ends(text, end));
+            EXPECT_EQ(other.report.problem, 0);
+            EXPECT_EQ(other.report.tle, plain.report.tle);
+            EXPECT_EQ(other.report.satellites, plain.report.satellites);
+            EXPECT_EQ(other.report.notes, plain.report.notes);
+            ASSERT_EQ(other.report.count, plain.report.count);
+            EXPECT_EQ(other.view_distance, plain.view_distance);
+            for (int i = 0; i < plain.report.count; ++i) {
+                const Body& a = other.bodies[i];
+                const Body& b = plain.bodies[i];
+                EXPECT_EQ(name_of(a), name_of(b)) << i;
+                EXPECT_STREQ(a.element_lines[0], b.element_lines[0]) << i;
+                EXPECT_STREQ(a.element_lines[1], b.element_lines[1]) << i;
+                EXPECT_EQ(a.n, b.n) << i;
+                EXPECT_EQ(a.epoch, b.epoch) << i;
+                EXPECT_EQ(a.motion, b.motion) << i;
+                EXPECT_EQ(a.radius, b.radius) << i;
+            }
+        }
+    }
+    // the last line's numbers count once it has its line end, of whatever kind
+    EXPECT_EQ(load("last.txt", "0 90000 3\r").view_distance, 90000.0);
+}
+
 TEST_F(SceneFileTest, AFileThatIsNotTextIsRefusedBeforeAnythingIsWritten)
 {
     // A program's first megabyte: this test's own.
@@ -186,6 +233,49 @@ TEST_F(SceneFileTest, ReadingTouchesNothingOfTheSceneAndItsInstallIsTheLoad)
             EXPECT_EQ(body_table[i].n, expected[i].n) << i;
         }
     }
+}
+
+// Whether a downloaded file is worth keeping is asked before it replaces a good copy, maybe on
+// another thread: the answer must be the loader's, and the scene untouched by the asking.
+TEST_F(SceneFileTest, WhetherAFileReadsIsToldWithoutWritingTheScene)
+{
+    const std::string one_set = std::string(iss_1) + "\n" + iss_2 + "\n";
+    const std::string omm_header =
+        "OBJECT_NAME,OBJECT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,EPHEMERIS_TYPE,CLASSIFICATION_TYPE,NORAD_CAT_ID,ELEMENT_SET_NO,REV_AT_EPOCH,BSTAR,"
+        "MEAN_MOTION_DOT,MEAN_MOTION_DDOT\n";
+    const std::string omm_csv = omm_header +
+                                "ISS (ZARYA),1998-067A,2018-07-03T19:25:57.304128,15.54005638,.0003435,51.6414,"
+                                "295.8524,262.6267,204.2868,0,U,25544,999,12110,.31745E-4,.00001614,0\n";
+    std::string broken = one_set;
+    broken[68] = broken[68] == '0' ? '1' : '0';  // its checksum
+    const struct {
+        std::string text;
+        bool reads;
+        const char* why;
+    } cases[] = {
+        {one_set, true, ""},
+        {"ISS (ZARYA)\n" + one_set + "HST\n" + hst_1 + "\n" + hst_2, true, ""},
+        {orbit_scene, true, ""},
+        {"No GP data found\n", false, "no element sets in it"},
+        {"<html><body>Service unavailable</body></html>", false, "no element sets in it"},
+        {broken, false, "none of its element sets reads"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + one_set, false, "not a text file"},
+        {omm_csv, true, ""},
+        {omm_header, false, "no element sets in it"},
+        {omm_header + "ISS (ZARYA),1998-067A,not a time,15.5,.0003,51.6,295.8,262.6,204.2,0,U,25544,999,12110,"
+                      ".31745E-4,.00001614,0\n",
+         false, "none of its element sets reads"},
+    };
+    const Body before = body_table[1];
+    for (const auto& c : cases) {
+        const std::string path = dir.write("downloaded", c.text);
+        std::string why;
+        EXPECT_EQ(scene_file_reads(path.c_str(), why), c.reads) << c.text.substr(0, 80);
+        EXPECT_EQ(why, c.why) << c.text.substr(0, 80);
+    }
+    EXPECT_EQ(std::memcmp(&body_table[1], &before, sizeof before), 0) << "asking wrote the table";
+    EXPECT_EQ(body_count, 0);
 }
 
 }  // namespace

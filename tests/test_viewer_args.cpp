@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ TEST(ViewerArgs, OptionsAndTheFileAreRead)
     EXPECT_FALSE(none.real_time || none.plain_earth || none.has_start || none.has_observer);
 
     const ViewerOptions all = parse({"--real-time", "scene.tle", "--plain-earth", "--start", "2027-03-20T10:40:00Z",
-                                     "--observer=45.5,-73.57,58"});
+                                     "--observer=45.5,-73.57,58", "--frequency", "437.8"});
     EXPECT_EQ(all.action, ViewerAction::Run);
     EXPECT_EQ(all.orbit_file, "scene.tle");
     EXPECT_TRUE(all.real_time);
@@ -38,10 +40,37 @@ TEST(ViewerArgs, OptionsAndTheFileAreRead)
     EXPECT_DOUBLE_EQ(all.observer.latitude_deg, 45.5);
     EXPECT_DOUBLE_EQ(all.observer.longitude_deg, -73.57);
     EXPECT_DOUBLE_EQ(all.observer.height_m, 58.0);
+    EXPECT_TRUE(all.has_frequency);
+    EXPECT_EQ(all.frequency_mhz, 437.8);
+    EXPECT_FALSE(none.has_frequency);
 
     // the start and the place given after "=" read as the next word's
     EXPECT_EQ(parse({"--start=2027-03-20T10:40:00.25Z"}).start, 1805539200LL * 1000000 + 250000);
     EXPECT_DOUBLE_EQ(parse({"--observer", "-33.87,151.21"}).observer.longitude_deg, 151.21);
+}
+
+TEST(ViewerArgs, TheViewAndTheLastWordOnTheClockAreRead)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool real_time, no_real_time, has_view;
+        ViewMode view;
+    };
+    // neither clock word: the file decides; of both, the last counts
+    for (const Case& c : {Case{{}, false, false, false, ViewMode::Globe},
+                          Case{{"--no-real-time"}, false, true, false, ViewMode::Globe},
+                          Case{{"--real-time", "--no-real-time"}, false, true, false, ViewMode::Globe},
+                          Case{{"--no-real-time", "--real-time"}, true, false, false, ViewMode::Globe},
+                          Case{{"--view", "map"}, false, false, true, ViewMode::Map},
+                          Case{{"--view=sky", "--view", "globe"}, false, false, true, ViewMode::Globe},
+                          Case{{"--view=sky"}, false, false, true, ViewMode::Sky}}) {
+        const ViewerOptions o = parse(c.words);
+        ASSERT_EQ(o.action, ViewerAction::Run) << o.error;
+        EXPECT_EQ(o.real_time, c.real_time) << c.words.size();
+        EXPECT_EQ(o.no_real_time, c.no_real_time) << c.words.size();
+        EXPECT_EQ(o.has_view, c.has_view) << c.words.size();
+        EXPECT_EQ(o.view, c.view) << c.words.size();
+    }
 }
 
 TEST(ViewerArgs, FileNamesThatLookLikeOptions)
@@ -77,21 +106,50 @@ TEST(ViewerArgs, BadWordsSayWhyInOnePrintableLine)
         std::vector<std::string> words;
         const char* error;  // how the line starts
     };
-    for (const Case& c : {Case{{"--frobnicate"}, "unknown option --frobnicate"},
-                          Case{{"--real-time=yes"}, "unknown option --real-time=yes"},
+    for (const Case& c : {Case{{"--frobnicate"}, "unknown option '--frobnicate'"},
+                          Case{{"--real-time=yes"}, "unknown option '--real-time=yes'"},
                           Case{{"--start"}, "--start needs a time"},
-                          Case{{"--start="}, "--start: "},
-                          Case{{"--start", "tomorrow"}, "--start: "},
+                          Case{{"--start="}, "--start '': "},
+                          Case{{"--start", "tomorrow"}, "--start 'tomorrow': expected a UTC time"},
                           Case{{"--observer"}, "--observer needs a place, LAT,LON[,HEIGHT_M]"},
-                          Case{{"--observer", "91,0"}, "--observer: the latitude must lie from -90 to 90"},
-                          Case{{"a.txt", "b.txt"}, "give at most one orbit file"},
+                          Case{{"--observer", "91,0"}, "--observer '91,0': the latitude must lie from -90 to 90"},
+                          Case{{"--frequency"}, "--frequency needs a frequency in MHz"},
+                          Case{{"--frequency", "0"}, "--frequency '0': expected a frequency in MHz above 0"},
+                          Case{{"--frequency=1e3"}, "--frequency '1e3': expected a frequency in MHz"},
+                          Case{{"a.txt", "b.txt"}, "more than one orbit file given: 'a.txt' and 'b.txt'"},
+                          Case{{"--view"}, "--view needs a view, globe, map or sky"},
+                          Case{{"--view", "Map"}, "--view 'Map': the view is globe, map or sky"},
+                          Case{{"--view="}, "--view '': the view is globe, map or sky"},
                           // a terminal would take the word for a new window title
-                          Case{{"--\x1b]0;owned\x07"}, "unknown option --?]0;owned?"}}) {
+                          Case{{"--\x1b]0;owned\x07"}, "unknown option '--?]0;owned?'"}}) {
         const ViewerOptions options = parse(c.words);
         EXPECT_EQ(options.action, ViewerAction::Error) << c.words[0];
         EXPECT_EQ(options.error.rfind(c.error, 0), 0u) << options.error;
         EXPECT_EQ(printable_text(options.error), options.error);
     }
+}
+
+// The summary a message box shows stands for the whole text: every option the usage text lists,
+// one line each, on no more lines than a small screen holds.
+TEST(ViewerArgs, TheSummaryNamesEveryOptionOnALineOfItsOwn)
+{
+    const std::string summary = viewer_usage_summary();
+    std::vector<std::string> lines;
+    std::istringstream in(summary);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_LE(lines.size(), 30u) << summary;
+    std::istringstream full(viewer_usage_text());
+    int options = 0;
+    for (std::string line; std::getline(full, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        ++options;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind("  " + name + " ", 0) == 0; }),
+                  1)
+            << name << " in\n" << summary;
+    }
+    EXPECT_GE(options, 5);
 }
 
 }  // namespace

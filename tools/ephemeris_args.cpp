@@ -13,15 +13,6 @@
 namespace {
 
 constexpr std::int64_t seconds_per_day = 86400;
-constexpr std::size_t longest_quoted = 60;  // bytes of an argument shown in an error
-
-// 'text' as it may appear inside an error line
-std::string quoted(std::string_view text)
-{
-    std::string out = "'" + printable_text(text.substr(0, longest_quoted));
-    if (text.size() > longest_quoted) out += "...";
-    return out + "'";
-}
 
 bool is_digit(char c)
 {
@@ -128,18 +119,18 @@ EphemerisRequest parse_pass_request(EphemerisRequest request, const Option& obse
     if (!observer.given || !from.given || !days.given)
         return fail("the pass table needs all of --observer, --from and --days");
     if (const char* why = parse_utc_time(from.value, request.start))
-        return fail("--from " + quoted(from.value) + ": " + why);
+        return fail("--from " + quoted_argument(from.value) + ": " + why);
     double span_days = 0.0;
     if (!decimal_within(days.value, max_pass_days, span_days) || !(span_days > 0.0))
-        return fail("--days " + quoted(days.value) + ": expected a number of days above 0, at most 366");
+        return fail("--days " + quoted_argument(days.value) + ": expected a number of days above 0, at most 366");
     request.pass_span = std::llround(span_days * seconds_per_day * 1e6);
-    if (request.pass_span < 1) return fail("--days " + quoted(days.value) + ": shorter than a microsecond");
+    if (request.pass_span < 1) return fail("--days " + quoted_argument(days.value) + ": shorter than a microsecond");
     if (!series_stays_within(request.start, request.pass_span, 2, earliest_ephemeris_time, latest_ephemeris_time))
         return fail("the pass table would end at a time outside the years 0000 to 9999");
     if (min_elevation.given &&
         (!decimal_within(min_elevation.value, 90.0, request.min_elevation_deg) ||
          !(request.min_elevation_deg >= 0.0 && request.min_elevation_deg < 90.0)))
-        return fail("--min-elevation " + quoted(min_elevation.value) +
+        return fail("--min-elevation " + quoted_argument(min_elevation.value) +
                     ": expected degrees from 0 up to, but not including, 90");
     request.passes = true;
     request.action = EphemerisAction::Run;
@@ -159,9 +150,11 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     Option at{"--at", {}}, from{"--from", {}}, step{"--step", {}}, count{"--count", {}},
         since{"--since-epoch", {}}, observer{"--observer", {}}, days{"--days", {}},
-        min_elevation{"--min-elevation", {}}, write{"--write", {}};
-    Option* const options[] = {&at, &from, &step, &count, &since, &observer, &days, &min_elevation, &write};
-    bool passes = false;  // the one option without a value
+        min_elevation{"--min-elevation", {}}, frequency{"--frequency", {}}, write{"--write", {}};
+    Option* const options[] = {&at,   &from,          &step,      &count, &since, &observer,
+                               &days, &min_elevation, &frequency, &write};
+    bool passes = false;  // the options without a value
+    bool refresh = false;
     bool have_path = false;
     bool options_ended = false;
 
@@ -171,15 +164,15 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
             options_ended = true;
             continue;
         }
-        if (!options_ended && (arg == "--help" || arg == "-h")) {
+        if (!options_ended && (arg == "--help" || arg == "-h" || arg == "--version")) {
             request = EphemerisRequest{};
-            request.action = EphemerisAction::Help;
+            request.action = arg == "--version" ? EphemerisAction::Version : EphemerisAction::Help;
             return request;
         }
         if (options_ended || arg.size() < 2 || arg[0] != '-') {
             if (have_path)
-                return fail("more than one orbit file given: " + quoted(request.path) + " and " +
-                            quoted(arg));
+                return fail("more than one orbit file given: " + quoted_argument(request.path) + " and " +
+                            quoted_argument(arg));
             request.path = std::string(arg);
             have_path = true;
             continue;
@@ -187,16 +180,17 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (name == "--passes") {
-            if (equals != std::string_view::npos) return fail("--passes takes no value");
-            if (passes) return fail("--passes given more than once");
-            passes = true;
+        if (name == "--passes" || name == "--refresh") {
+            bool& flag = name == "--passes" ? passes : refresh;
+            if (equals != std::string_view::npos) return fail(std::string(name) + " takes no value");
+            if (flag) return fail(std::string(name) + " given more than once");
+            flag = true;
             continue;
         }
         Option* option = nullptr;
         for (Option* candidate : options)
             if (name == candidate->name) option = candidate;
-        if (!option) return fail("unknown option " + quoted(name));
+        if (!option) return fail("unknown option " + quoted_argument(name));
         if (option->given) return fail(std::string(option->name) + " given more than once");
         option->given = true;
         if (equals != std::string_view::npos) {
@@ -209,20 +203,28 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (!have_path) return fail("no orbit file given");
     if (request.path.empty()) return fail("the orbit file name is empty");
+    request.refresh = refresh;
     if (write.given) {
         if (passes || at.given || from.given || step.given || count.given || since.given || observer.given ||
-            days.given || min_elevation.given)
+            days.given || min_elevation.given || frequency.given)
             return fail("--write prints the file's sets and takes no times, --observer or --passes");
         if (!set_format_named(write.value, request.write_format))
-            return fail("--write " + quoted(write.value) + ": expected tle, omm-csv, omm-xml, omm-json or omm-kvn");
+            return fail("--write " + quoted_argument(write.value) + ": expected tle, omm-csv, omm-xml, omm-json or omm-kvn");
         request.write = true;
         request.action = EphemerisAction::Run;
         return request;
     }
     if (observer.given) {
         if (const char* why = parse_observer_place(observer.value, request.observer))
-            return fail("--observer " + quoted(observer.value) + ": " + why);
+            return fail("--observer " + quoted_argument(observer.value) + ": " + why);
         request.has_observer = true;
+    }
+    if (frequency.given) {
+        if (passes) return fail("--frequency belongs to the rows of a look, not to --passes");
+        if (!observer.given) return fail("--frequency needs --observer: the shift is what the observer hears");
+        if (const char* why = parse_frequency_mhz(frequency.value, request.frequency_mhz))
+            return fail("--frequency " + quoted_argument(frequency.value) + ": " + why);
+        request.has_frequency = true;
     }
     if (passes) return parse_pass_request(request, observer, from, days, min_elevation,
                                           at.given || step.given || count.given || since.given);
@@ -243,12 +245,12 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
     if (since.given) {
         request.since_epoch = true;
         if (!decimal_within(since.value, max_since_epoch_minutes, request.since_epoch_minutes))
-            return fail("--since-epoch " + quoted(since.value) +
+            return fail("--since-epoch " + quoted_argument(since.value) +
                         ": expected a number of minutes, at most 10000 years either way");
     } else {
         const Option& first = at.given ? at : from;
         if (const char* why = parse_utc_time(first.value, request.start))
-            return fail(std::string(first.name) + " " + quoted(first.value) + ": " + why);
+            return fail(std::string(first.name) + " " + quoted_argument(first.value) + ": " + why);
     }
 
     request.step = 0;
@@ -257,11 +259,11 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
         // Larger steps leave the years 0000 to 9999 at once.
         const std::int64_t longest_step = latest_ephemeris_time - earliest_ephemeris_time;
         if (!microseconds_of(step.value, longest_step, request.step))
-            return fail("--step " + quoted(step.value) +
+            return fail("--step " + quoted_argument(step.value) +
                         ": expected a number of seconds with at most 6 decimals");
         if (request.step == 0) return fail("--step must not be 0");
         if (!whole_number(count.value, max_ephemeris_count, request.count) || request.count < 1)
-            return fail("--count " + quoted(count.value) + ": expected a number from 1 to " +
+            return fail("--count " + quoted_argument(count.value) + ": expected a number from 1 to " +
                         std::to_string(max_ephemeris_count));
         if (request.since_epoch) {
             const auto farthest = static_cast<std::int64_t>(max_since_epoch_minutes * 60.0) *

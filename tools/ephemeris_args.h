@@ -10,14 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/frequency_text.h"
 #include "model/observer_text.h"
 #include "model/set_writer.h"
 #include "model/utc_text.h"
 
 enum class EphemerisAction {
-    Run,    // print the rows the request asks for
-    Help,   // print the usage text
-    Error,  // bad usage: error holds one line that says why
+    Run,      // print the rows the request asks for
+    Help,     // print the usage text
+    Version,  // print the version
+    Error,    // bad usage: error holds one line that says why
 };
 
 constexpr std::int64_t max_ephemeris_count = 1000000;   // rows per body, at most
@@ -39,7 +41,8 @@ constexpr double max_since_epoch_minutes = 10000.0 * 365.25 * 1440.0;
 
 struct EphemerisRequest {
     EphemerisAction action = EphemerisAction::Error;
-    std::string path;              // the orbit file
+    std::string path;              // the orbit file, or an http:// or https:// URL of one
+    bool refresh = false;          // --refresh: ask the server about the URL's copy however young
     // With since_epoch, every body is taken at its own epoch plus since_epoch_minutes, and the
     // series steps on from there; otherwise every body is taken at the UTC time start.
     bool since_epoch = false;
@@ -57,14 +60,18 @@ struct EphemerisRequest {
     // With write, the tool prints the file's element sets in write_format instead of positions.
     bool write = false;
     SetFormat write_format = SetFormat::Tle;
+    // With has_frequency (and an observer), every row also gives the Doppler shift of what the
+    // observer hears on that frequency.
+    bool has_frequency = false;
+    double frequency_mhz = 0.0;        // above 0, at most max_frequency_mhz
     std::string error;             // for Error: one line of printable text, no program name
 };
 
-// Reads argv[1] to argv[argc - 1]: FILE and one of --at TIME, --from TIME --step SECONDS
+// Reads argv[1] to argv[argc - 1]: FILE (or a URL, with --refresh or without) and one of --at TIME, --from TIME --step SECONDS
 // --count N, --since-epoch MINUTES, or --since-epoch MINUTES --step SECONDS --count N, each
-// with --observer LAT,LON[,HEIGHT_M] or without; or --passes --observer LAT,LON[,HEIGHT_M]
-// --from TIME --days D [--min-elevation DEG]; or --write FORMAT alone. --help or -h anywhere
-// before "--" asks for the usage text. Options take their value as the next argument
+// with --observer LAT,LON[,HEIGHT_M] [--frequency MHZ] or without; or --passes --observer
+// LAT,LON[,HEIGHT_M] --from TIME --days D [--min-elevation DEG]; or --write FORMAT alone.
+// --help or -h anywhere before "--" asks for the usage text. Options take their value as the next argument
 // or after "=" (--at=TIME); "--" ends the options. Every UTC time of a series lies within the
 // years 0000 to 9999, and every offset of a series from the epoch within
 // max_since_epoch_minutes.

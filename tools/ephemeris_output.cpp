@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "model/printable_text.h"
+#include "model/scene_file.h"
 
 namespace ephemeris {
 
@@ -40,7 +41,8 @@ std::string components(const Vector3& v, int decimals)
 
 void print_note(const std::string& path, const std::string& note)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", program, printable_text(path).c_str(), printable_text(note).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program, printable_text(scene_file_display_name(path)).c_str(),
+                 printable_text(note).c_str());
 }
 
 int finish_output()

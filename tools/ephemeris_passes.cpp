@@ -61,7 +61,8 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
     });
 
     std::fputs("index,name,rise_time,rise_azimuth_deg,culmination_time,max_elevation_deg,"
-               "set_time,set_azimuth_deg,sunlit,observer_dark\n", stdout);
+               "set_time,set_azimuth_deg,sunlit,observer_dark,visible_from,visible_until,"
+               "visible_max_elevation_deg\n", stdout);
     std::string row;
     for (const TablePass& entry : table) {
         const Pass& p = entry.pass;
@@ -73,7 +74,13 @@ int print_pass_table(const EphemerisRequest& request, const std::vector<BodyPlan
         if (p.has_set) row += event_time(p.set) + "," + number_text(degrees(p.set_azimuth), event_angle_decimals);
         else row += ",";
         row += p.sunlit ? ",true" : ",false";
-        row += p.observer_dark ? ",true\n" : ",false\n";
+        row += p.observer_dark ? ",true," : ",false,";
+        if (p.visible)
+            row += event_time(p.visible_from) + "," + event_time(p.visible_until) + "," +
+                   number_text(degrees(p.visible_max_elevation), event_angle_decimals);
+        else
+            row += ",,";
+        row += "\n";
         std::fwrite(row.data(), 1, row.size(), stdout);
         if (std::ferror(stdout)) break;
     }

@@ -3,12 +3,14 @@
 // observer.
 #include "tools/ephemeris_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "model/maths.h"
 #include "model/scene.h"
+#include "orbit/doppler.h"
 #include "orbit/geodetic.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
@@ -20,6 +22,7 @@ namespace ephemeris {
 namespace {
 
 constexpr int angle_decimals = 6;  // degrees to 0.1 m on the ground
+constexpr int shift_decimals = 3;  // hertz to the millihertz, as far as the range rate's digits go
 
 // Where one body stands at one time, in both frames; NaN components where it has no place.
 struct Placement {
@@ -75,11 +78,12 @@ Placement sgp4_placement(const Sgp4Model& model, double minutes)
 
 // The columns every row ends with: the geodetic point under the body, and with an observer
 // the look from it; empty where the body has no place.
-std::string earth_columns(const Placement& place, double seconds, const Observer* observer)
+std::string earth_columns(const Placement& place, double seconds, const Observer* observer, double frequency_hz)
 {
     const Vector3& p = place.element;
     const bool placed = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    if (!placed) return observer ? ",,,,,,," : ",,,";
+    const std::string no_shift = frequency_hz > 0.0 ? "," : "";
+    if (!placed) return observer ? ",,,,,,," + no_shift : ",,,";
     // The frame of the elements is the model's frame for every kind: TEME for SGP4, the
     // equatorial frame of the Kepler elements, which the scene treats alike.
     const double gmst = greenwich_sidereal(seconds / seconds_per_day);
@@ -89,16 +93,18 @@ std::string earth_columns(const Placement& place, double seconds, const Observer
                       number_text(under.height, position_decimals);
     if (!observer) return out;
     const Vector3& v = place.element_velocity;
-    if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) return out + ",,,,";
+    if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) return out + ",,,," + no_shift;
     const LookAngles look = look_angles(*observer, p, v, gmst);
-    return out + "," + number_text(degrees(look.azimuth), angle_decimals) + "," +
+    out += "," + number_text(degrees(look.azimuth), angle_decimals) + "," +
            number_text(degrees(look.elevation), angle_decimals) + "," +
            number_text(look.range, position_decimals) + "," + number_text(look.range_rate, velocity_decimals);
+    if (frequency_hz > 0.0) out += "," + number_text(doppler_at(frequency_hz, look.range_rate).shift_hz, shift_decimals);
+    return out;
 }
 
 // one body's row at one time
 void print_row(const std::string& time, const BodyPlan& plan, const Placement& place, double place_seconds,
-               const Observer* observer, std::string& row)
+               const Observer* observer, double frequency_hz, std::string& row)
 {
     row = time;
     row += ',';
@@ -113,7 +119,7 @@ void print_row(const std::string& time, const BodyPlan& plan, const Placement& p
     row += components(place.scene_velocity, velocity_decimals);
     row += ',';
     row += components(place.element_velocity, velocity_decimals);
-    row += earth_columns(place, place_seconds, observer);
+    row += earth_columns(place, place_seconds, observer, frequency_hz);
     row += ',';
     row += csv_field(plan.catalogue_number);
     row += '\n';
@@ -130,16 +136,27 @@ int print_rows(const EphemerisRequest& request, const std::vector<BodyPlan>& pla
                "scene_vx_km_s,scene_vy_km_s,scene_vz_km_s,"
                "element_vx_km_s,element_vy_km_s,element_vz_km_s,"
                "latitude_deg,longitude_deg,altitude_km", stdout);
-    std::fputs(observer ? ",azimuth_deg,elevation_deg,range_km,range_rate_km_s,catalogue_number\n"
-                        : ",catalogue_number\n",
-               stdout);
+    std::fputs(observer ? ",azimuth_deg,elevation_deg,range_km,range_rate_km_s" : "", stdout);
+    const double frequency_hz = observer && request.has_frequency ? request.frequency_mhz * 1e6 : 0.0;
+    // the catalogue number stays last, as the message forms publish it
+    std::fputs(frequency_hz > 0.0 ? ",doppler_hz,catalogue_number\n" : ",catalogue_number\n", stdout);
     const std::int64_t first_offset = std::llround(request.since_epoch_minutes * 60e6);  // us
+    // One precision for the whole column: the finest that any time of the run needs. Every
+    // time is a first time and whole steps on from it.
+    int digits = request.count > 1 ? fraction_digits_needed(request.step) : 0;
+    if (!request.since_epoch) digits = std::max(digits, fraction_digits_needed(request.start));
+    else
+        for (const BodyPlan& plan : plans) {
+            std::int64_t own = 0;
+            if (std::isfinite(plan.epoch_days) && microseconds_from_days(plan.epoch_days, own))
+                digits = std::max(digits, fraction_digits_needed(own + first_offset));
+        }
     for (std::int64_t k = 0; k < request.count; ++k) {
         const std::int64_t steps = request.step * k;  // microseconds; the parser bounds it
         const std::int64_t at = request.start + steps;
         const double seconds = seconds_of(at);
         const double minutes_after_epoch = request.since_epoch_minutes + static_cast<double>(steps) / 60e6;
-        const std::string utc_time = request.since_epoch ? std::string() : format_utc_time(at);
+        const std::string utc_time = request.since_epoch ? std::string() : format_utc_time(at, digits);
 
         for (const BodyPlan& plan : plans) {
             Placement place;
@@ -150,7 +167,7 @@ int print_rows(const EphemerisRequest& request, const std::vector<BodyPlan>& pla
                 if (std::isfinite(plan.epoch_days) && microseconds_from_days(plan.epoch_days, own) &&
                     own + first_offset + steps >= earliest_ephemeris_time &&
                     own + first_offset + steps <= latest_ephemeris_time) {
-                    time = format_utc_time(own + first_offset + steps);
+                    time = format_utc_time(own + first_offset + steps, digits);
                     place_seconds = seconds_of(own + first_offset + steps);
                     if (plan.sgp4) place = sgp4_placement(plan.model, minutes_after_epoch);
                     else place = kepler_placement(*plan.body, plan.epoch_days + minutes_after_epoch / 1440.0);
@@ -160,7 +177,7 @@ int print_rows(const EphemerisRequest& request, const std::vector<BodyPlan>& pla
             } else {
                 place = kepler_placement(*plan.body, placement_days(seconds));
             }
-            print_row(time, plan, place, place_seconds, observer, row);
+            print_row(time, plan, place, place_seconds, observer, frequency_hz, row);
         }
         if (std::ferror(stdout)) break;
     }

@@ -1,13 +1,13 @@
-// Writes the Windows resource script of a program from the program's own resource data, on the
-// build machine while the Windows programs are cross-built: every dialog template that
-// register_resources registers (the very data the Linux layer builds its dialogs from, so the
-// layout has one source), the icon ICON1, and the UTF-8 manifest.
+// Writes the Windows resources of a program from the program's own resource data, on the build
+// machine while the Windows programs are cross-built: every dialog template and icon that
+// register_resources registers (the very data the Linux layer builds its dialogs and shows its
+// icons from, so that each has one source). The program's resource script includes them beside
+// its manifest and version (platform/win32/program.rc.in).
 //
-//   write_resources SCRIPT ICON MANIFEST
+//   write_resources SCRIPT ICON_FOLDER
 //
-// writes the resource script to SCRIPT and the icon to ICON, and names MANIFEST in the script.
+// writes the resources' script to SCRIPT and each icon to ICON_FOLDER/NAME.ico.
 // It is compiled against the Linux declarations of the platform: it only reads the data.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -72,76 +72,62 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
     put16(out, value >> 16);
 }
 
-// ICON1: the Earth in the scene's blue with a yellow trail about it and a red body on the
-// trail, 32 x 32 pixels in the 16 standard colours, on a transparent ground.
-std::vector<std::uint8_t> icon_file()
+// An icon file of one image of the icon's own size: 32 bits a pixel with their alpha, and the
+// mask that older Windows draws by.
+std::vector<std::uint8_t> icon_file(const IconPixels& icon)
 {
-    constexpr int size = 32;
-    constexpr int transparent = -1;
-    enum Colour { red = 9, yellow = 11, blue = 12, aqua = 14 };
-    int pixels[size][size];  // [y from the top][x]
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double dx = x + 0.5 - 16.0;
-            const double dy = y + 0.5 - 16.0;
-            const double earth = std::hypot(dx, dy);
-            const double trail = std::hypot(dx / 14.5, dy / 5.5);
-            const bool behind_earth = dy < 0.0;
-            int colour = transparent;
-            if (std::fabs(trail - 1.0) < 0.09 && !(behind_earth && earth < 9.0)) colour = yellow;
-            else if (earth < 9.0) colour = std::hypot(dx + 3.5, dy + 3.5) < 3.5 ? aqua : blue;
-            if (std::hypot(x + 0.5 - 27.5, y + 0.5 - 20.0) < 2.2) colour = red;
-            pixels[y][x] = colour;
-        }
-
-    // The standard 16-colour palette, as blue, green, red, reserved.
-    static const std::uint8_t palette[16][3] = {
-        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
-    };
-    constexpr std::uint32_t colour_bytes = size * size / 2;  // 4 bits a pixel
-    constexpr std::uint32_t mask_bytes = size * size / 8;    // 1 bit a pixel, rows of 4 bytes
-    constexpr std::uint32_t image_bytes = 40 + 16 * 4 + colour_bytes + mask_bytes;
+    const int width = icon.width;
+    const int height = icon.height;
+    const std::uint32_t colour_bytes = static_cast<std::uint32_t>(width * height * 4);
+    const int mask_row_bytes = (width + 31) / 32 * 4;  // 1 bit a pixel, rows of whole 32-bit words
+    const std::uint32_t mask_bytes = static_cast<std::uint32_t>(mask_row_bytes * height);
+    const std::uint32_t image_bytes = 40 + colour_bytes + mask_bytes;
 
     std::vector<std::uint8_t> out;
     put16(out, 0);  // icon directory: reserved, type 1 (icon), one image
     put16(out, 1);
     put16(out, 1);
-    out.insert(out.end(), {size, size, 16, 0});  // width, height, colours, reserved
-    put16(out, 1);                               // planes
-    put16(out, 4);                               // bits a pixel
+    // width and height (0 is 256), colours (none: true colour), reserved
+    out.insert(out.end(), {static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>(height & 0xFF), 0, 0});
+    put16(out, 1);   // planes
+    put16(out, 32);  // bits a pixel
     put32(out, image_bytes);
     put32(out, 6 + 16);  // where the image starts
     // The image's bitmap header: its height counts the colour rows and the mask rows.
     put32(out, 40);
-    put32(out, size);
-    put32(out, 2 * size);
+    put32(out, static_cast<std::uint32_t>(width));
+    put32(out, static_cast<std::uint32_t>(2 * height));
     put16(out, 1);
-    put16(out, 4);
+    put16(out, 32);
     put32(out, 0);  // no compression
     put32(out, colour_bytes + mask_bytes);
     put32(out, 0);
     put32(out, 0);
-    put32(out, 16);
     put32(out, 0);
-    for (const auto& entry : palette) out.insert(out.end(), {entry[2], entry[1], entry[0], 0});
-    // Bitmap rows run from the bottom up.
-    for (int y = size - 1; y >= 0; --y)
-        for (int x = 0; x < size; x += 2) {
-            const int left = pixels[y][x] == transparent ? 0 : pixels[y][x];
-            const int right = pixels[y][x + 1] == transparent ? 0 : pixels[y][x + 1];
-            out.push_back(static_cast<std::uint8_t>(left << 4 | right));
+    put32(out, 0);
+    // Bitmap rows run from the bottom up, pixels as blue, green, red, alpha.
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = icon.rgba + 4 * (y * width + x);
+            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
         }
-    for (int y = size - 1; y >= 0; --y)
-        for (int x = 0; x < size; x += 8) {
+    for (int y = height - 1; y >= 0; --y)
+        for (int byte = 0; byte < mask_row_bytes; ++byte) {
             std::uint8_t bits = 0;
-            for (int b = 0; b < 8; ++b)
-                if (pixels[y][x + b] == transparent) bits |= static_cast<std::uint8_t>(0x80 >> b);
+            for (int b = 0; b < 8; ++b) {
+                const int x = byte * 8 + b;
+                if (x >= width || icon.rgba[4 * (y * width + x) + 3] == 0) bits |= static_cast<std::uint8_t>(0x80 >> b);
+            }
             out.push_back(bits);
         }
     return out;
 }
+
+struct NamedIcon {
+    std::string name;
+    const IconPixels* pixels;
+};
+std::vector<NamedIcon> icons;
 
 }  // namespace
 
@@ -150,31 +136,43 @@ void register_dialog_template(HINSTANCE, const DialogTemplate* dialog_template)
     templates.push_back(dialog_template);
 }
 
+void register_icon_resource(HINSTANCE, const char* name, const IconPixels* pixels)
+{
+    icons.push_back({name, pixels});
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: write_resources SCRIPT ICON MANIFEST\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: write_resources SCRIPT ICON_FOLDER\n");
         return 2;
     }
     register_resources(nullptr);
 
-    const std::vector<std::uint8_t> icon = icon_file();
-    std::ofstream icon_out(argv[2], std::ios::binary);
-    icon_out.write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
-
     std::ofstream script(argv[1]);
     // The texts are UTF-8, as the data holds them; the resource compiler stores them as UTF-16.
     script << "// Written by write_resources from the program's resource data; do not edit.\n"
-           << "#pragma code_page(65001)\n\n"
-           << "1 24 " << quoted(argv[3]) << "  // the manifest, RT_MANIFEST\n"
-           << "ICON1 ICON " << quoted(argv[2]) << "\n\n";
+           << "#pragma code_page(65001)\n\n";
+    bool written = true;
+    for (const NamedIcon& icon : icons) {
+        const std::string file = std::string(argv[2]) + "/" + icon.name + ".ico";
+        const std::vector<std::uint8_t> bytes = icon_file(*icon.pixels);
+        std::ofstream icon_out(file, std::ios::binary);
+        icon_out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        icon_out.close();
+        if (!icon_out) {
+            std::fprintf(stderr, "write_resources: cannot write %s\n", file.c_str());
+            written = false;
+        }
+        script << icon.name << " ICON " << quoted(file) << "\n";
+    }
+    script << "\n";
     for (const DialogTemplate* t : templates) write_dialog(script, *t);
 
-    icon_out.close();
     script.close();
-    if (!icon_out || !script) {
-        std::fprintf(stderr, "write_resources: cannot write %s or %s\n", argv[1], argv[2]);
-        return 1;
+    if (!script) {
+        std::fprintf(stderr, "write_resources: cannot write %s\n", argv[1]);
+        written = false;
     }
-    return 0;
+    return written ? 0 : 1;
 }

@@ -62,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::int64_t again = 0;
             require(parse_utc_time(format_utc_time(t), again) == nullptr && again == t,
                     "times round-trip through their text");
+            for (const int digits : {fraction_digits_needed(t), 6})
+                require(parse_utc_time(format_utc_time(t, digits), again) == nullptr && again == t,
+                        "times round-trip through the column's text of one precision");
         }
         break;
     }
@@ -70,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(printable_text(request.error) == request.error, "the error line is printable, one line");
         break;
     case EphemerisAction::Help:
+    case EphemerisAction::Version:
         break;
     }
     return 0;

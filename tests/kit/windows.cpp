@@ -147,6 +147,58 @@ bool window_geometry(XWindow window, Geometry& geometry)
     return true;
 }
 
+bool window_class(XWindow window, std::string& instance, std::string& class_name)
+{
+    Display* display = connection();
+    if (!display || !window) return false;
+    QuietErrors quiet(display);
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint)) return false;
+    instance = hint.res_name ? hint.res_name : "";
+    class_name = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return true;
+}
+
+bool window_icon(XWindow window, Image& icon, std::vector<std::uint8_t>& alpha)
+{
+    Display* display = connection();
+    if (!display || !window) return false;
+    QuietErrors quiet(display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // width, height, then width x height ARGB pixels, each in a long as Xlib hands 32-bit items
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return false;
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    bool read = false;
+    if (format == 32 && count >= 2) {
+        const unsigned long width = items[0];
+        const unsigned long height = items[1];
+        if (width > 0 && height > 0 && width * height <= count - 2) {
+            icon.width = static_cast<int>(width);
+            icon.height = static_cast<int>(height);
+            icon.rgb.clear();
+            alpha.clear();
+            for (unsigned long i = 0; i < width * height; ++i) {
+                const unsigned long argb = items[2 + i];
+                icon.rgb.insert(icon.rgb.end(), {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                                                 static_cast<std::uint8_t>(argb)});
+                alpha.push_back(static_cast<std::uint8_t>(argb >> 24));
+            }
+            read = true;
+        }
+    }
+    XFree(data);
+    return read;
+}
+
 std::vector<XWindow> shown_children(XWindow window)
 {
     std::vector<XWindow> shown;

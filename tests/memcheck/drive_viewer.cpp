@@ -16,6 +16,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TempDir dir;
+    use_private_settings(dir.path());
     dir.write("default.txt", read_text_file(argv[1]));
     const std::string another = dir.write("another.txt", read_text_file(argv[2]));
     std::vector<std::string> arguments(argv + 4, argv + argc);

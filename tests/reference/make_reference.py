@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-# Makes the reference figures that tests/test_passes.cpp holds varnolt-ephemeris to: sub-points,
-# look angles and passes of real published element sets, computed by an independent program,
-# Skyfield (Debian's python3-skyfield, whose SGP4 is the published one), with the Sun from
-# ERFA, the IAU's fundamental astronomy routines (python3-erfa), since Skyfield carries no
-# solar ephemeris of its own. It runs offline.
+# Makes the reference figures that tests/test_ephemeris_observer.cpp holds varnolt-ephemeris to:
+# sub-points, look angles and passes of real published element sets, with the part of each pass
+# that the eye can see, computed by an independent program, Skyfield (Debian's python3-skyfield,
+# whose SGP4 is the published one), with the Sun from ERFA, the IAU's fundamental astronomy
+# routines (python3-erfa), since Skyfield carries no solar ephemeris of its own. It runs offline.
 #
 #   /usr/bin/python3 tests/reference/make_reference.py tests/reference
 #
@@ -29,8 +29,10 @@ from skyfield.framelib import itrs
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FORTY = os.path.join(HERE, '..', 'fixtures', 'forty.tle')
-EARTH_RADIUS_KM = 6378.137   # the shadow cylinder's radius, as the tool takes it
+EARTH_RADIUS_KM = 6378.137   # the Earth's equatorial radius, which the tool's umbra touches
+SUN_RADIUS_KM = 695700.0     # the IAU's nominal solar radius
 DARK_SUN_DEG = -6.0
+LIGHT_STEP = 20.0            # seconds between the samples of light and sky within a pass
 
 # TAI - UTC in the years of the cases, seconds
 LEAP_SECONDS = {2000: 32, 2006: 33, 2013: 35, 2018: 37, 2026: 37}
@@ -57,6 +59,12 @@ PASS_CASES = [
      ['28654 26170.52919894']),
     ('florida-2013', (28.5729, -80.649, 3.0), (2013, 4, 17, 12, 0, 0), 2.0, 5.0,
      ['20580 13107.72940891']),
+    # short summer nights: passes that come out of the shadow
+    ('montreal-2018', (45.5017, -73.5673, 30.0), (2018, 7, 4, 0, 0, 0), 2.0, 0.0,
+     ['25544 18184.80969102']),
+    # winter evenings: passes that go into the shadow
+    ('melbourne-2018', (-37.8136, 144.9631, 31.0), (2018, 7, 4, 0, 0, 0), 2.0, 0.0,
+     ['25544 18184.80969102']),
 ]
 
 
@@ -156,14 +164,22 @@ def highest(sky, lo, hi):
 
 def sun_at(sky, seconds):
     """The Sun's elevation for the observer (degrees) and how far the satellite stands outside
-    the shadow cylinder (km; negative inside) at seconds."""
+    the Earth's umbra (km; negative inside) at seconds. The umbra is the cone that touches the
+    Sun and the Earth's equatorial radius: at a distance x behind the Earth's centre its radius
+    is (R - x sin a) / cos a, a the cone's half angle, sin a = (Rsun - R) / (distance of the
+    Sun); the margin is the distance square to the cone's surface."""
     t = sky.time(seconds)
     earth_from_sun = erfa.epv00(t.whole, t.tt_fraction)[0][0]  # au, ICRS axes
     sun = -np.array(earth_from_sun)
     sun_unit = sun / np.linalg.norm(sun)
     sat = sky.sat.at(t).position.km
     toward = float(np.dot(sat, sun_unit))
-    margin = 1e6 if toward >= 0.0 else float(np.linalg.norm(sat - toward * sun_unit)) - EARTH_RADIUS_KM
+    aside = float(np.linalg.norm(sat - toward * sun_unit))
+    sin_a = (SUN_RADIUS_KM - EARTH_RADIUS_KM) / (np.linalg.norm(sun) * 149597870.7)
+    cos_a = math.sqrt(1.0 - sin_a * sin_a)
+    margin = (aside - (EARTH_RADIUS_KM + toward * sin_a) / cos_a) * cos_a
+    if toward >= 0.0:
+        margin = 1e6
     # the Sun seen from the observer, in the Earth-fixed frame
     sun_fixed = itrs.rotation_at(t).dot(sun * 149597870.7)
     observer_fixed = sky.topos.itrs_xyz.km
@@ -172,6 +188,53 @@ def sun_at(sky, seconds):
     line = sun_fixed - observer_fixed
     elevation = math.degrees(math.asin(np.dot(line, up) / np.linalg.norm(line)))
     return elevation, margin
+
+
+def bisect(f, lo, hi):
+    """Bisection for the sign change of f between lo and hi, seconds."""
+    positive_lo = f(lo) > 0.0
+    while hi - lo > 1e-4:
+        mid = 0.5 * (lo + hi)
+        if (f(mid) > 0.0) == positive_lo:
+            lo = mid
+        else:
+            hi = mid
+    return 0.5 * (lo + hi)
+
+
+def visible_part(sky, first, last, culmination, top):
+    """The first part of the pass from first to last (seconds) in which the satellite is outside
+    the umbra while the Sun is below -6 degrees for the observer: its ends, what each end is
+    ('pass' for the pass's own rise or set, 'shadow' or 'twilight'), and its highest altitude;
+    None when there is none. Sampled every LIGHT_STEP seconds, each change of light or sky
+    found by bisection."""
+    lit = lambda s: sun_at(sky, s)[1]
+    dark = lambda s: DARK_SUN_DEG - sun_at(sky, s)[0]
+    times = list(np.arange(first, last, LIGHT_STEP)) + [last]
+    events = []
+    for a, b in zip(times[:-1], times[1:]):
+        for f, kind in ((lit, 'shadow'), (dark, 'twilight')):
+            if (f(a) > 0.0) != (f(b) > 0.0):
+                events.append((bisect(f, a, b), kind))
+    points = sorted([(first, 'pass')] + events + [(last, 'pass')])
+    start = end = None
+    for (a, kind_a), (b, kind_b) in zip(points[:-1], points[1:]):
+        mid = 0.5 * (a + b)
+        seen = lit(mid) > 0.0 and dark(mid) > 0.0
+        if seen and start is None:
+            start = (a, kind_a)
+        elif not seen and start is not None:
+            end = (a, kind_a)
+            break
+    if start is None:
+        return None
+    if end is None:
+        end = (last, 'pass')
+    (t0, by0), (t1, by1) = start, end
+    if t0 <= culmination <= t1:
+        return t0, by0, t1, by1, top
+    inside = highest(sky, t0, t1)[1] if t1 - t0 > 1e-3 else -90.0
+    return t0, by0, t1, by1, max(sky.altitude(t0), sky.altitude(t1), inside)
 
 
 def azimuth(sky, seconds):
@@ -214,13 +277,20 @@ def pass_rows(sets):
             for p in passes:
                 top, elevation = max(p['tops'], key=lambda x: x[1])
                 sun_elevation, margin = sun_at(sky, top)
+                seen = visible_part(sky, 0.0 if p['rise'] is None else p['rise'],
+                                    end if p['set'] is None else p['set'], top, elevation)
                 rows.append([name, key,
                              '' if p['rise'] is None else iso(ts, start, p['rise']),
                              '' if p['rise'] is None else '%.6f' % azimuth(sky, p['rise']),
                              iso(ts, start, top), '%.6f' % elevation,
                              '' if p['set'] is None else iso(ts, start, p['set']),
                              '' if p['set'] is None else '%.6f' % azimuth(sky, p['set']),
-                             '%.4f' % sun_elevation, '%.3f' % margin])
+                             '%.4f' % sun_elevation, '%.3f' % margin,
+                             '' if seen is None else iso(ts, start, seen[0]),
+                             '' if seen is None else seen[1],
+                             '' if seen is None else iso(ts, start, seen[2]),
+                             '' if seen is None else seen[3],
+                             '' if seen is None else '%.6f' % seen[4]])
     return cases, rows
 
 
@@ -243,7 +313,8 @@ def main():
     write(folder, 'pass_cases.csv', 'case,observer_lat,observer_lon,observer_height_m,from,days,'
           'min_elevation_deg,keys', cases)
     write(folder, 'passes.csv', 'case,key,rise_time,rise_azimuth_deg,culmination_time,max_elevation_deg,'
-          'set_time,set_azimuth_deg,sun_elevation_deg,shadow_margin_km', rows)
+          'set_time,set_azimuth_deg,sun_elevation_deg,shadow_margin_km,visible_from,visible_from_by,'
+          'visible_until,visible_until_by,visible_max_elevation_deg', rows)
 
 
 if __name__ == '__main__':

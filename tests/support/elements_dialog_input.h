@@ -27,14 +27,23 @@ inline void retype_elements_dialog_field(testkit::XWindow dialog, int id, const 
 
 // Clicks a command of the main window's menu strip. FLTK's menu bar puts the labels side by
 // side from the left edge of the strip, in its 14-pixel default font: "File", "Edit..." and
-// "Find" come first, where these points fall inside them, and "Real time" last, after its
-// check box.
+// "Find" come first, where these points fall inside them, then "Real time" with its check box
+// in front (a click on the box chooses it), then "Update", and "Passes..." and "Settings..."
+// last.
 inline void click_main_menu(testkit::XWindow window, int command)
 {
-    if (command != command_real_time) {
+    if (command == command_open_file || command == command_edit_elements || command == command_find) {
         testkit::click(window, command == command_open_file ? 18 : command == command_edit_elements ? 62 : 118, 12);
         return;
     }
     const auto labels = testkit::menu_labels(window);
-    if (!labels.empty()) testkit::click(window, (labels.back().first + labels.back().second) / 2, 12);
+    if (labels.size() < 4) return;
+    std::size_t at = labels.size() - (command == command_passes ? 2 : command == command_update ? 3 : 1);
+    if (command == command_real_time) {
+        // the check box: the one run narrower than any label
+        at = 0;
+        while (at < labels.size() && labels[at].second - labels[at].first > 14) ++at;
+        if (at == labels.size()) return;
+    }
+    testkit::click(window, (labels[at].first + labels[at].second) / 2, 12);
 }

@@ -20,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 
 using testkit::Image;
@@ -80,6 +81,7 @@ protected:
         if (!testkit::display_available()) GTEST_SKIP() << "no X display";
         screens = std::filesystem::path(VARNOLT_BINARY_DIR) / "test-screens";
         std::filesystem::create_directories(screens);
+        use_private_settings(dir.path());
     }
 
     void TearDown() override

@@ -80,6 +80,7 @@ protected:
     {
         set_message_observer(nullptr);
         if (window && IsWindow(window)) DestroyWindow(window);
+        forget_settings();
         testkit::pump_messages();
         UnregisterClassA("Sample", instance);
         std::filesystem::current_path(previous_folder);

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,14 +27,15 @@
 #include "tests/support/child_process.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
+#include "tests/support/http_server.h"
+#include "tests/support/window_message_pixels.h"
+#include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
+#include "tests/wine/wine_views.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testkit::Geometry;
-using testkit::Image;
-using testkit::XWindow;
+using namespace wine_check;
 
 // Published element sets near one date, 26 June 2006, and one of them again with a checksum
 // that fails, which the viewer names in a message box when the file is loaded.
@@ -72,162 +76,30 @@ const std::string stopped_clock_label = "UTC Mon Jun 26 12:00:00 2006";
 // the chosen file's path in it, which the viewer can open only with UTF-8 as its code page.
 const char* const viewer_folder = "軌道 orbits";
 
-fs::path windows_build()
+// whether the part of an image (at root place `image_place`) that a window at root place
+// `place` covered shows it no more: at most a tenth of its pixels are as the window's own image
+// had them (its face and text gone, what lies beneath drawn again)
+bool gone_from(const Image& image, const Geometry& image_place, const Image& window_image, const Geometry& place)
 {
-    const char* folder = std::getenv("VARNOLT_WINDOWS_BUILD");
-    return folder ? fs::path(folder) : fs::path();
-}
-
-// a Linux path as a Windows program under Wine names it: the root is drive Z:
-std::string windows_path(const fs::path& path)
-{
-    std::string text = "Z:" + path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
-std::string without_carriage_returns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-Image shot(XWindow window)
-{
-    Image image;
-    testkit::read_window(window, image);
-    return image;
-}
-
-void save(const Image& image, const std::string& name)
-{
-    const fs::path screens = windows_build() / "wine-screens";
-    fs::create_directories(screens);
-    testkit::write_png(image, (screens / (name + ".png")).string());
-}
-
-// the client area of a top-level window, where it is a window of its own (Wine's GL view and
-// FLTK's are): the largest shown window inside it, or 0
-XWindow client_view(XWindow top)
-{
-    XWindow best = 0;
-    int best_area = 0;
-    for (const XWindow child : testkit::shown_children(top)) {
-        Geometry g;
-        if (testkit::window_geometry(child, g) && g.width * g.height > best_area) {
-            best = child;
-            best_area = g.width * g.height;
-        }
-    }
-    return best;
-}
-
-// The clock label read back glyph by glyph from the client area: each cell of the label is
-// matched against the font's glyphs, lit pixels (the label's red) against set bits. "" while
-// no label can be read there (before the first refresh, or with something drawn over it).
-std::string read_clock_label(const Image& view)
-{
-    constexpr int glyph_columns = 8;
-    constexpr int glyph_rows = 12;
-    constexpr int advance = 10;
-    constexpr int most_characters = 40;
-    const auto lit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= view.width || y >= view.height) return false;
-        const testkit::Pixel p = view.at(x, y);
-        return p.r >= 64 && p.g < p.r / 2 && p.b < p.r / 2;
-    };
-    // the code whose glyph the cell with that top-left corner shows, or 0
-    const auto glyph_at = [&](int left, int top) -> char {
-        for (int code = 32; code <= 126; ++code) {
-            const unsigned char* glyph = glyph_table[code - 32];
-            bool same = true;
-            for (int row = 0; row < glyph_rows && same; ++row)
-                for (int column = 0; column < glyph_columns && same; ++column)
-                    same = lit(left + column, top + glyph_rows - 1 - row) == ((glyph[row] & (0x80 >> column)) != 0);
-            if (same) return static_cast<char>(code);
-        }
-        return 0;
-    };
-    // The label stands a few pixels in from the top-left corner: find its first cell, a "U".
-    for (int top = 0; top < 32; ++top)
-        for (int left = 0; left < 16; ++left) {
-            if (glyph_at(left, top) != 'U') continue;
-            std::string text;
-            for (int i = 0; i < most_characters; ++i) {
-                const char c = glyph_at(left + i * advance, top);
-                if (c == 0) break;
-                text += c;
-            }
-            return text.substr(0, text.find_last_not_of(' ') + 1);
-        }
-    return "";
-}
-
-bool reads_as_a_clock(const std::string& label)
-{
-    static const std::regex clock(R"(UTC (Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d \d{4})");
-    return std::regex_match(label, clock);
-}
-
-int count_pixels(const Image& image, bool (*wanted)(const testkit::Pixel&))
-{
-    int count = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (wanted(image.at(x, y))) ++count;
-    return count;
-}
-
-// EQUATORIAL's green and ECCENTRIC's magenta, bodies of the default scene
-bool body_green(const testkit::Pixel& p) { return p.g > 150 && p.r + 60 < p.g && p.b + 60 < p.g; }
-bool body_magenta(const testkit::Pixel& p) { return p.r > 150 && p.b > 150 && p.g < 100; }
-
-// The Earth, at the centre of the view and far larger than any body there, covers the square
-// about the centre whatever its picture shows (its night side is lit too, if dimly).
-bool shows_the_earth(const Image& view)
-{
-    constexpr int half = 30;  // pixels; the Earth's disc is some 80 pixels across or more
-    int drawn = 0;
-    for (int y = view.height / 2 - half; y < view.height / 2 + half; ++y)
-        for (int x = view.width / 2 - half; x < view.width / 2 + half; ++x) {
-            const testkit::Pixel p = view.at(x, y);
-            drawn += p.r != 0 || p.g != 0 || p.b != 0;
-        }
-    return drawn * 10 > 4 * half * half * 9;
-}
-
-// what a window shows twice in a row: nothing is half drawn or drawn over any more
-Image settled_frame(XWindow window)
-{
-    Image settled;
-    testkit::wait_until([&] {
-        const Image first = shot(window);
-        settled = shot(window);
-        return !settled.rgb.empty() && first.rgb == settled.rgb;
-    });
-    return settled;
-}
-
-// whether most of the part of an image (at root place `image_place`) that a window at root
-// place `place` covered is the scene's black sky
-bool black_where(const Image& image, const Geometry& image_place, const Geometry& place)
-{
-    int black = 0;
+    int same = 0;
     int covered = 0;
-    for (int y = place.y - image_place.y; y < place.y - image_place.y + place.height; ++y)
-        for (int x = place.x - image_place.x; x < place.x - image_place.x + place.width; ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+    for (int y = 0; y < place.height && y < window_image.height; ++y)
+        for (int x = 0; x < place.width && x < window_image.width; ++x) {
+            const int ix = place.x - image_place.x + x;
+            const int iy = place.y - image_place.y + y;
+            if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) continue;
             ++covered;
-            const testkit::Pixel p = image.at(x, y);
-            black += p.r == 0 && p.g == 0 && p.b == 0;
+            const testkit::Pixel p = image.at(ix, iy);
+            const testkit::Pixel q = window_image.at(x, y);
+            same += p.r == q.r && p.g == q.g && p.b == q.b;
         }
-    return covered > 0 && black * 2 > covered;
+    return covered > 0 && same * 10 < covered;
 }
 
 // ---- Wine's windows ----
 
 // Wine's menu bar lies just above the client area: its items are the runs of dark text there,
-// left to right. The centre of the item, or false when there are fewer.
+// left to right. The centre of the item (counted from the end when negative, -1 the last), or false when there are fewer.
 bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
 {
     Geometry frame;
@@ -237,7 +109,7 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
     const int bottom = client.y - frame.y;
     const Image image = shot(top);
     std::vector<std::pair<int, int>> runs;  // first and last column of each run
-    for (int column = left; column < std::min(image.width, left + 300); ++column) {
+    for (int column = left; column < std::min(image.width, left + 500); ++column) {
         bool dark = false;
         for (int row = std::max(0, bottom - 17); row < bottom - 1 && !dark; ++row) {
             const testkit::Pixel p = image.at(column, row);
@@ -248,7 +120,10 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
         if (!runs.empty() && column - runs.back().second <= 6) runs.back().second = column;
         else runs.emplace_back(column, column);
     }
-    if (static_cast<int>(runs.size()) <= item) return false;
+    // counted from the end where negative, -1 being the last: the space in "Real time" is as
+    // wide as the gap between two items in some of Wine's fonts
+    if (item < 0) item = static_cast<int>(runs.size()) + item;
+    if (item < 0 || static_cast<int>(runs.size()) <= item) return false;
     x = (runs[item].first + runs[item].second) / 2;
     y = bottom - 9;
     return true;
@@ -303,12 +178,17 @@ std::vector<Geometry> white_boxes(const Image& image)
     return boxes;
 }
 
-bool measure_dialog_units(const Image& dialog, DialogUnits& units)
+// the template's white controls: its edit boxes and list boxes
+bool white_control(const DialogControl& c)
+{
+    return std::string(c.class_name) == "edit" || std::string(c.class_name) == "listbox";
+}
+
+bool measure_dialog_units(const Image& dialog, DialogUnits& units, const DialogTemplate& t = elements_dialog_template)
 {
     std::vector<const DialogControl*> edits;
-    const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i)
-        if (std::string(t.controls[i].class_name) == "edit") edits.push_back(&t.controls[i]);
+        if (white_control(t.controls[i])) edits.push_back(&t.controls[i]);
     std::vector<Geometry> boxes = white_boxes(dialog);
     if (boxes.size() != edits.size() || edits.size() < 2) return false;
     std::sort(edits.begin(), edits.end(), [](auto* a, auto* b) { return std::pair(a->x, a->y) < std::pair(b->x, b->y); });
@@ -329,6 +209,16 @@ bool measure_dialog_units(const Image& dialog, DialogUnits& units)
     };
     fit([](const DialogControl& c) { return c.x; }, [](const Geometry& g) { return g.x; }, units.origin_x, units.scale_x);
     fit([](const DialogControl& c) { return c.y; }, [](const Geometry& g) { return g.y; }, units.origin_y, units.scale_y);
+    // Fields in one column all start at one x: their widths give the scale across instead.
+    if (!std::isfinite(units.scale_x)) {
+        double width_origin = 0;
+        fit([](const DialogControl& c) { return c.width; }, [](const Geometry& g) { return g.width; }, width_origin,
+            units.scale_x);
+        double sum = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) sum += boxes[i].x - units.scale_x * edits[i]->x;
+        units.origin_x = sum / static_cast<double>(boxes.size());
+    }
+    if (!std::isfinite(units.scale_x) || !std::isfinite(units.scale_y)) return false;
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (std::abs(units.x(edits[i]->x) - boxes[i].x) > 2 || std::abs(units.y(edits[i]->y) - boxes[i].y) > 2) return false;
     return true;
@@ -336,12 +226,13 @@ bool measure_dialog_units(const Image& dialog, DialogUnits& units)
 
 // Every label of the template shows its text: dark pixels in its place. Wine puts what a dialog
 // draws on the screen some moments later, and not all at once.
-bool labels_drawn(const Image& dialog, const DialogUnits& units)
+// A label that stays empty until something is said (a dialog's status line) is left out.
+bool labels_drawn(const Image& dialog, const DialogUnits& units, const DialogTemplate& t = elements_dialog_template,
+                  int empty_id = 0)
 {
-    const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i) {
         const DialogControl& c = t.controls[i];
-        if (std::string(c.class_name) != "static") continue;
+        if (std::string(c.class_name) != "static" || (empty_id != 0 && c.id == empty_id)) continue;
         int dark = 0;
         for (int y = units.y(c.y); y < units.y(c.y + c.height); ++y)
             for (int x = units.x(c.x); x < units.x(c.x + c.width); ++x) {
@@ -353,9 +244,9 @@ bool labels_drawn(const Image& dialog, const DialogUnits& units)
     return true;
 }
 
-void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id)
+void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id,
+                               const DialogTemplate& t = elements_dialog_template)
 {
-    const DialogTemplate& t = elements_dialog_template;
     for (int i = 0; i < t.control_count; ++i) {
         const DialogControl& c = t.controls[i];
         if (c.id == id) testkit::click(dialog, units.x(c.x + c.width / 2.0), units.y(c.y + c.height / 2.0));
@@ -363,9 +254,10 @@ void click_wine_dialog_control(XWindow dialog, const DialogUnits& units, int id)
 }
 
 // Wine's edit boxes take no Ctrl+A: the text goes with End and enough BackSpaces.
-void retype_wine_field(XWindow dialog, const DialogUnits& units, int id, const std::string& text)
+void retype_wine_field(XWindow dialog, const DialogUnits& units, int id, const std::string& text,
+                       const DialogTemplate& t = elements_dialog_template)
 {
-    click_wine_dialog_control(dialog, units, id);
+    click_wine_dialog_control(dialog, units, id, t);
     testkit::tap_key("End");
     for (int i = 0; i < 24; ++i) testkit::tap_key("BackSpace");
     testkit::type_text(text);
@@ -393,6 +285,16 @@ bool wine_chooser_lists_files(XWindow chooser)
     return dark > 20;
 }
 
+// a file of the Wine prefix's drive C: as the Linux side reaches it
+fs::path host_path(const std::string& windows)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!prefix || !windows.starts_with("C:\\")) return {};
+    std::string rest = windows.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return fs::path(prefix) / "drive_c" / rest;
+}
+
 // ---- The checks ----
 
 class WindowsBuild : public ::testing::Test {
@@ -405,6 +307,22 @@ protected:
         fs::create_directories(folder);
         write(folder / "default.txt", read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt"));
         write(folder / "stations.tle", stations_tle);
+        // Each check starts without settings: the Linux viewer's in the check's folder, the
+        // Windows one's where Windows keeps them, %APPDATA%\varnolt\ in the prefix.
+        use_private_settings(dir.path());
+        for (const fs::path& settings : wine_settings_folders()) fs::remove_all(settings);
+    }
+
+    // the settings folders of the prefix's users, %APPDATA%\varnolt\ under Wine
+    static std::vector<fs::path> wine_settings_folders()
+    {
+        std::vector<fs::path> folders;
+        const char* prefix = std::getenv("WINEPREFIX");
+        std::error_code error;
+        if (!prefix) return folders;
+        for (const auto& user : fs::directory_iterator(fs::path(prefix) / "drive_c" / "users", error))
+            folders.push_back(user.path() / "AppData" / "Roaming" / "varnolt");
+        return folders;
     }
 
     static void write(const fs::path& path, const std::string& text)
@@ -498,6 +416,57 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     EXPECT_TRUE(testkit::wait_until([&] { return read_clock_label(shot(view)) == stopped_clock_label; }))
         << "the clock reads " << read_clock_label(shot(view));
 
+    // View: Wine's own popup of Globe, Map and Sky under its title, the globe's item marked.
+    // Sky (without an observer) says how to name one, and the popup marks Sky then; Globe
+    // brings the Earth back for the steps after.
+    ASSERT_TRUE(wine_menu_item(top, view, 3, x, y)) << "no \"View\" in the menu bar";
+    Geometry top_place;
+    ASSERT_TRUE(testkit::window_geometry(top, top_place));
+    const Geometry under_view{top_place.x + x - 30, top_place.y + y + 8, 160, 110};
+    const auto view_popup = [&](int choose, const std::string& name) {
+        Image closed, open, again;
+        testkit::DroppedMenu dropped;
+        testkit::read_screen(under_view, closed);
+        testkit::click(top, x, y);
+        const bool dropped_down = testkit::wait_until([&] {
+            if (!testkit::read_screen(under_view, open) || open.rgb == closed.rgb ||
+                !testkit::read_screen(under_view, again) || again.rgb != open.rgb)
+                return false;
+            dropped = testkit::dropped_menu(open, closed);
+            return dropped.rows.size() == 3;
+        });
+        save(open, name);
+        save(closed, name + "-closed");
+        EXPECT_TRUE(dropped_down) << "View shows no popup of three items (" << name << ".png): "
+                                  << testkit::dropped_menu(open, closed).rows.size() << " rows";
+        if (dropped_down) {
+            const auto& row = dropped.rows[static_cast<std::size_t>(choose)];
+            testkit::click(top, x + 10, y + 8 + (row.first + row.second) / 2);
+        } else {
+            testkit::tap_key("Escape");
+        }
+        return dropped;
+    };
+    // the text of the sky without an observer: grey words about the middle of the view
+    const auto says_how_to_name_an_observer = [](const Image& image) {
+        int grey = 0;
+        for (int y = image.height / 2 - 24; y < image.height / 2 + 12; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const testkit::Pixel p = image.at(x, y);
+                grey += p.r > 150 && p.r == p.g && p.g == p.b;
+            }
+        return grey > 200;
+    };
+    EXPECT_EQ(view_popup(2, "wine-view-menu-globe").marked, 0) << "the globe's item is not the one marked";
+    Image sky;
+    EXPECT_TRUE(testkit::wait_until([&] {
+        sky = settled_frame(view);
+        return says_how_to_name_an_observer(sky) && !shows_the_earth(sky);
+    })) << "Sky does not show the sky's words (wine-sky.png)";
+    save(sky, "wine-sky");
+    EXPECT_EQ(view_popup(0, "wine-view-menu-sky").marked, 2) << "the sky's item is not the one marked";
+    EXPECT_TRUE(testkit::wait_until([&] { return shows_the_earth(settled_frame(view)); })) << "Globe brings no Earth back";
+
     // File: a TLE file typed into Wine's chooser, and the message box naming the bad set.
     ASSERT_TRUE(wine_menu_item(top, view, 0, x, y)) << "no \"File\" in the menu bar";
     testkit::click(top, x, y);
@@ -511,35 +480,20 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     const XWindow box = testkit::find_window(orbit_file_error_caption);
     ASSERT_NE(box, 0u) << "no message box about the bad set";
     Image box_image;
-    // drawn, and its text too: dark letters between the caption and the button, which Wine
-    // paints after the box's face
-    const auto text_drawn = [](const Image& image) {
-        int dark = 0;
-        for (int y = 25; y < image.height / 2; ++y)
-            for (int x = 5; x < image.width - 5; ++x) {
-                const testkit::Pixel p = image.at(x, y);
-                if (p.r + p.g + p.b < 200) ++dark;
-            }
-        return dark > 30;
-    };
-    ASSERT_TRUE(testkit::wait_until([&] {
-        box_image = settled_frame(box);
-        return count_pixels(box_image, [](const testkit::Pixel& p) { return p.r + p.g + p.b > 450; }) * 2 >
-                   box_image.width * box_image.height &&
-               text_drawn(box_image);
-    })) << "the message box or its text is not drawn";
+    ASSERT_TRUE(wait_for_message_box(box, box_image)) << "the message box or its text is not drawn";
     Geometry box_place, view_place;
     ASSERT_TRUE(testkit::window_geometry(box, box_place) && testkit::window_geometry(view, view_place));
     save(box_image, "wine-message-box");
     testkit::key_in(box, "Return");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown(orbit_file_error_caption); }));
     // Many frames have been drawn since the dialog closed: at speed 0 the clock has not moved.
-    // Every frame is the same now; one drawn after the box went shows the empty sky where the
-    // box was (it lay over no body), where the screen first shows the box, or a blank.
+    // Every frame is the same now; one drawn after the box went shows the scene where the box
+    // was (the TLE file opens on the Earth and the low orbits, which the box lay over), where the
+    // screen first shows the box, or a blank.
     Image windows_frame;
     const bool stopped = testkit::wait_until([&] {
         windows_frame = settled_frame(view);
-        return black_where(windows_frame, view_place, box_place) &&
+        return gone_from(windows_frame, view_place, box_image, box_place) &&
                read_clock_label(windows_frame) == stopped_clock_label;
     });
     save(windows_frame, "windows-frame");
@@ -550,7 +504,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     Geometry client;
     ASSERT_TRUE(testkit::window_geometry(view, client));
     ASSERT_TRUE(testkit::request_close(top));
-    EXPECT_EQ(wine->wait_for_exit(30), 1) << "closing the window did not end the viewer with 1";
+    EXPECT_EQ(wine->wait_for_exit(30), 0) << "closing the window did not end the viewer with 0";
     // Wine keeps the keyboard's focus on windows of its own even after the program has ended.
     end_wine();
     testkit::focus_follows_pointer();
@@ -619,7 +573,7 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     std::printf("Both builds' frames (%d x %d): the same %d pixels drawn, %d of them in another shade "
                 "(the lights' frame)\n", linux_frame.width, linux_frame.height, drawn, shaded);
     testkit::request_close(linux_top);
-    EXPECT_EQ(linux_viewer->wait_for_exit(30), 1);
+    EXPECT_EQ(linux_viewer->wait_for_exit(30), 0);
 }
 
 TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
@@ -634,7 +588,89 @@ TEST_F(WindowsBuild, TheNotesOfAFileNameTheFileNotItsFolder)
         EXPECT_EQ(said.compare(at, 23, "varnolt: stations.tle: "), 0) << said;
     save(shot(top), "wine-tle-file-from-the-command-line");
     testkit::request_close(top);
-    EXPECT_EQ(wine->wait_for_exit(30), 1);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
+}
+
+// rows of a window's image from top to bottom, within a rectangle, that hold dark text, taken
+// together where they touch: the lines a list box shows
+int text_lines(const Image& image, int left, int top, int right, int bottom)
+{
+    int lines = 0;
+    int run = 0;
+    for (int y = std::max(0, top); y < std::min(image.height, bottom); ++y) {
+        bool dark = false;
+        for (int x = std::max(0, left); x < std::min(image.width, right) && !dark; ++x) {
+            const testkit::Pixel p = image.at(x, y);
+            dark = p.r + p.g + p.b < 200;
+        }
+        run = dark ? run + 1 : 0;
+        if (run == 3) ++lines;  // a line of text is more than a rule or two
+    }
+    return lines;
+}
+
+TEST_F(WindowsBuild, PIsThePassesListBoxAndSettingsAreKeptInTheApplicationDataFolder)
+{
+    // the element sets' day, over Amsterdam: the selected XM-3 never rises there; All lists
+    // the others'
+    const auto wine = start(viewer, {"--observer", "52.37,4.9", "--start", "2006-06-26T00:00:00Z", "stations.tle"},
+                            "passes");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << output("passes", ".err");
+
+    // P opens the Passes window, its list box filled from the workers' search
+    testkit::key_in(view, "p");
+    const XWindow passes = testkit::find_window("Passes");
+    ASSERT_NE(passes, 0u) << "P opened no Passes window";
+    DialogUnits units;
+    Image image;
+    const DialogTemplate& list_template = pass_list_template;
+    const DialogControl* list = nullptr;
+    for (int i = 0; i < list_template.control_count; ++i)
+        if (list_template.controls[i].id == id_passes_list) list = &list_template.controls[i];
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        image = settled_frame(passes);
+        return measure_dialog_units(image, units, list_template) && labels_drawn(image, units, list_template);
+    })) << "the window does not show the template's fields and labels where it places them";
+    click_wine_dialog_control(passes, units, id_passes_all, list_template);
+    const bool listed = testkit::wait_until([&] {
+        image = settled_frame(passes);
+        return text_lines(image, units.x(list->x) + 2, units.y(list->y) + 2, units.x(list->x + list->width) - 20,
+                          units.y(list->y + list->height) - 2) >= 4;
+    });
+    save(image, "wine-passes");
+    ASSERT_TRUE(listed) << "the list box shows no passes where the template places it (wine-passes.png)";
+    testkit::key_in(passes, "Escape");
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Passes"); }));
+
+    // Settings...: the menu's last item; a frequency saved there
+    int x = 0, y = 0;
+    save(shot(top), "wine-menu-bar");
+    ASSERT_TRUE(wine_menu_item(top, view, -1, x, y)) << "no \"Settings...\" in the menu bar";
+    testkit::click(top, x, y);
+    const XWindow settings = testkit::find_window("Settings");
+    ASSERT_NE(settings, 0u) << "Settings... opened no dialog";
+    const bool drawn = testkit::wait_until([&] {
+        image = settled_frame(settings);
+        return measure_dialog_units(image, units, settings_template) &&
+               labels_drawn(image, units, settings_template, id_settings_status);
+    });
+    save(image, "wine-settings");
+    ASSERT_TRUE(drawn) << "the dialog does not show the template's fields and labels where it places them";
+    retype_wine_field(settings, units, id_settings_frequency, "437.8", settings_template);
+    click_wine_dialog_control(settings, units, IDOK, settings_template);
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Settings"); })) << "OK left the dialog open";
+    const std::vector<fs::path> folders = wine_settings_folders();
+    const auto saved = [&folders] {
+        for (const fs::path& folder : folders)
+            if (read_text_file((folder / "settings.ini").string()).find("frequency_mhz = 437.8") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testkit::wait_until(saved)) << "no settings.ini with the frequency in %APPDATA%\\varnolt\\";
+    testkit::request_close(top);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
 }
 
 TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
@@ -663,6 +699,127 @@ TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
         // rows of positions, or the reason for the refusal
         EXPECT_GT(output("linux-ephemeris").size() + output("linux-ephemeris", ".err").size(), 50u) << file;
     }
+}
+
+// The Windows build's downloads, through WinHTTP, against a server of the Linux side's on
+// 127.0.0.1: a good fetch into %LOCALAPPDATA%\\varnolt, the young copy used unasked, a 304 that
+// keeps it, a changed file that replaces it, and a body cut off halfway or an answer that never
+// comes, which leave the last good copy.
+TEST_F(WindowsBuild, TheWindowsBuildFetchesIntoItsCache)
+{
+    const TempDir root;
+    TestHttpServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.complaint();
+    const std::string sets = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/forty.tle");
+    ASSERT_FALSE(sets.empty());
+    const std::string newer = std::string(stations_tle);
+    server.put("forty.tle", sets);
+    const std::string url = server.url("/file/forty.tle");
+    const std::string fetch_once = (windows_build() / "tests" / "wine" / "fetch_once.exe").string();
+
+    // what one run of the program said, "key value" a line, and its exit value
+    struct Run {
+        int status = -1;
+        std::map<std::string, std::string> said;
+    };
+    const auto fetch = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), url);
+        Run run;
+        run.status = start(fetch_once, arguments, "fetch")->wait_for_exit(120);
+        std::istringstream lines(output("fetch"));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos) run.said[line.substr(0, space)] = line.substr(space + 1);
+        }
+        return run;
+    };
+
+    const Run first = fetch({});
+    ASSERT_EQ(first.status, 0) << output("fetch") << output("fetch", ".err");
+    EXPECT_EQ(first.said.at("downloaded"), "yes");
+    EXPECT_NE(first.said.at("path").find("\\AppData\\Local\\varnolt\\"), std::string::npos) << first.said.at("path");
+    const fs::path copy = host_path(first.said.at("path"));
+    EXPECT_EQ(read_text_file(copy.string()), sets) << copy;
+
+    // The tool itself reads a URL as it reads the file (its copy is young: no new request).
+    write(folder / "forty.tle", sets);
+    auto linux_tool = start(EPHEMERIS_PROGRAM, {"forty.tle", "--at", "2026-12-20T12:00:00Z"}, "linux-ephemeris");
+    ASSERT_EQ(linux_tool->wait_for_exit(60), 0);
+    auto windows_tool = start(ephemeris, {url, "--at", "2026-12-20T12:00:00Z"}, "windows-ephemeris");
+    EXPECT_EQ(windows_tool->wait_for_exit(60), 0) << output("windows-ephemeris", ".err");
+    EXPECT_EQ(output("windows-ephemeris"), output("linux-ephemeris"));
+    EXPECT_GT(output("linux-ephemeris").size(), 1000u);
+
+    const Run young = fetch({});
+    EXPECT_EQ(young.status, 0);
+    EXPECT_EQ(young.said.at("asked"), "no");
+    EXPECT_EQ(server.requests("forty.tle").size(), 1u);
+
+    const Run confirmed = fetch({"--refresh"});
+    EXPECT_EQ(confirmed.status, 0) << output("fetch");
+    EXPECT_EQ(confirmed.said.at("downloaded"), "no");
+    const std::vector<std::string> asked = server.requests("forty.tle");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("inm=\""), std::string::npos) << "not asked conditionally: " << asked[1];
+
+    server.put("forty.tle", newer);
+    const Run changed = fetch({"--refresh"});
+    EXPECT_EQ(changed.status, 0) << output("fetch");
+    EXPECT_EQ(changed.said.at("downloaded"), "yes");
+    EXPECT_EQ(read_text_file(copy.string()), newer) << "the new body did not replace the copy";
+
+    const struct {
+        const char* behaviour;
+        const char* said;
+    } failures[] = {
+        {"half", "the connection closed after"},
+        {"silent", "timed out after 2 s"},
+    };
+    for (const auto& failure : failures) {
+        server.put("forty.tle", sets, failure.behaviour);
+        Run stale = fetch({"--refresh", "--seconds", "2"});
+        EXPECT_EQ(stale.status, 1) << failure.behaviour << ": " << output("fetch");
+        EXPECT_TRUE(stale.said["line"].starts_with(url + ": " + failure.said)) << stale.said["line"];
+        EXPECT_NE(stale.said["line"].find("; using the copy of "), std::string::npos) << stale.said["line"];
+        EXPECT_EQ(read_text_file(copy.string()), newer) << failure.behaviour << " changed the copy";
+    }
+    // the files of this URL in the cache (another run's in the same prefix had another port)
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(copy.parent_path()))
+        if (entry.path().filename().string().starts_with(copy.stem().string())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "files beyond the copy and its note";
+}
+
+// The Windows viewer on a URL: the scene from the web, and an Update that the server answers
+// with an error, which leaves the scene and says why in orange at the foot of the window.
+TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
+{
+    const TempDir root;
+    TestHttpServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.complaint();
+    server.put("stations.tle", stations_tle);
+    const auto wine = start(viewer, {server.url("/file/stations.tle")}, "web-viewer");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << output("web-viewer", ".err");
+    const Image before = settled_frame(view);
+
+    server.behave("stations.tle", "status 503");
+    int x = 0, y = 0;
+    // before "Passes..." and "Settings..."
+    ASSERT_TRUE(wine_menu_item(top, view, -3, x, y)) << "no \"Update\" in the menu bar";
+    testkit::click(top, x, y);
+    const auto orange_line = [](const Image& image) { return problem_line_pixels(image) > 200; };
+    Image after;
+    const bool said = testkit::wait_until([&] { return orange_line(after = shot(view)); });
+    save(shot(top), "wine-failed-update");
+    EXPECT_TRUE(said) << "no line at the foot of the window (wine-failed-update.png)";
+    EXPECT_FALSE(orange_line(before));
+    ASSERT_EQ(server.requests("stations.tle").size(), 2u) << "Update did not ask the server";
+    EXPECT_NE(server.requests("stations.tle")[1].find("inm=\""), std::string::npos);
+    testkit::request_close(top);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
+    EXPECT_NE(output("web-viewer", ".err").find(": HTTP 503 Service Unavailable; using the copy of "), std::string::npos)
+        << output("web-viewer", ".err");
 }
 
 TEST_F(WindowsBuild, TheEphemerisToolReadsEveryEncodingOfTheMessageAsTheLinuxOneDoes)
