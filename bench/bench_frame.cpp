@@ -512,6 +512,15 @@ std::string difference(const std::vector<unsigned char>& a, const std::vector<un
     return std::to_string(count) + " pixels differ" + first;
 }
 
+// whether two frames are the same to the byte; where not, says which and how they differ
+bool same_frame(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, ClientSize size,
+                const char* which, const std::string& where)
+{
+    if (a == b) return true;
+    std::printf("FAILED %s at %s: %s\n", which, where.c_str(), difference(a, b, size).c_str());
+    return false;
+}
+
 // render_frame's frames against the minimal frame's, for every size and body count; says
 // what differs and returns the number of frames that did
 int check_frames(bool save)
@@ -550,22 +559,11 @@ int check_frames(bool save)
 
             const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) + ", " +
                                      std::to_string(bodies) + " bodies";
-            bool same = true;
-            if (rendered != minimal) {
-                std::printf("FAILED render_frame against the minimal frame at %s: %s\n", what.c_str(),
-                            difference(rendered, minimal, size).c_str());
-                same = false;
-            }
-            if (flushed != minimal) {
-                std::printf("FAILED the minimal frame's early flush at %s: %s\n", what.c_str(),
-                            difference(flushed, minimal, size).c_str());
-                same = false;
-            }
-            if (rendered_earth != minimal_earth) {
-                std::printf("FAILED render_frame against the minimal frame with the Earth's pictures at %s: %s\n",
-                            what.c_str(), difference(rendered_earth, minimal_earth, size).c_str());
-                same = false;
-            }
+            bool same = same_frame(rendered, minimal, size, "render_frame against the minimal frame", what);
+            same = same_frame(flushed, minimal, size, "the minimal frame's early flush", what) && same;
+            same = same_frame(rendered_earth, minimal_earth, size,
+                              "render_frame against the minimal frame with the Earth's pictures", what) &&
+                   same;
             if (rendered_earth == rendered) {
                 std::printf("FAILED the Earth's pictures change nothing at %s\n", what.c_str());
                 same = false;
@@ -610,17 +608,10 @@ int check_frames(bool save)
 
                 const std::string what = size_label(size) + ", " + std::to_string(catalogue_size) +
                                          " catalogue satellites" + (textured ? ", the Earth's pictures" : "");
-                bool same_frames = true;
-                if (rendered != minimal) {
-                    std::printf("FAILED render_frame against the minimal frame at %s: %s\n", what.c_str(),
-                                difference(rendered, minimal, size).c_str());
-                    same_frames = false;
-                }
-                if (rendered != every) {
-                    std::printf("FAILED render_frame against the frame of every point at %s: %s\n", what.c_str(),
-                                difference(rendered, every, size).c_str());
-                    same_frames = false;
-                }
+                bool same_frames = same_frame(rendered, minimal, size, "render_frame against the minimal frame", what);
+                same_frames =
+                    same_frame(rendered, every, size, "render_frame against the frame of every point", what) &&
+                    same_frames;
                 if (points_in(same) == 0 || points_in(same) >= points_in(all)) {
                     std::printf("FAILED at %s render_frame drew %zu of the %zu points\n", what.c_str(),
                                 points_in(same), points_in(all));
@@ -651,11 +642,9 @@ int check_frames(bool save)
                     std::printf("FAILED at %s a tick's frame did not take the workers' choice\n", what.c_str());
                     same_frames = false;
                 }
-                if (ticked != ticked_every) {
-                    std::printf("FAILED a tick's frame against the frame of every point at %s: %s\n", what.c_str(),
-                                difference(ticked, ticked_every, size).c_str());
-                    same_frames = false;
-                }
+                same_frames =
+                    same_frame(ticked, ticked_every, size, "a tick's frame against the frame of every point", what) &&
+                    same_frames;
                 same_frames ? ++passed : ++failed;
                 if (save && catalogue_size == catalogue_sizes[std::size(catalogue_sizes) - 1] && s == catalogue_client) {
                     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +
