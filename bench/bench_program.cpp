@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,10 @@ Figures run(const std::string& program, const std::string& scene, double seconds
     const std::string file = dir.write("scene.txt", scene);
     const std::string err = (dir.path() / "err.txt").string();
     std::vector<std::string> arguments = options;
+    // a file of element sets named on the command line starts on the wall clock, which draws
+    // only when a point has moved; the ticks a second are those of the clock that runs every frame
+    if (std::find(options.begin(), options.end(), "--real-time") == options.end())
+        arguments.insert(arguments.begin(), "--no-real-time");
     arguments.push_back(file);
     setenv("VARNOLT_STATS", std::to_string(monotonic_ns()).c_str(), 1);
     ChildProcess varnolt(program, arguments, dir.path().string(), "/dev/null", err);
@@ -183,7 +188,8 @@ double cpu_load(const std::string& program, const std::string& scene, bool real_
     use_private_settings(dir.path());
     const std::string file = dir.write("scene.tle", scene);
     std::vector<std::string> arguments{file};
-    if (real_time) arguments.insert(arguments.begin(), "--real-time");
+    // named on the command line, a file of element sets would start on the wall clock by itself
+    arguments.insert(arguments.begin(), real_time ? "--real-time" : "--no-real-time");
     ChildProcess varnolt(program, arguments, dir.path().string(), "/dev/null", "/dev/null");
     const testkit::XWindow window = testkit::find_window("OpenGL Varnolt", 60);
     if (!window) return -1;
