@@ -13,6 +13,7 @@
 #include "orbit/vector.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
