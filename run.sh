@@ -38,10 +38,11 @@ jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # borrow a face for the characters the usual one lacks (the build leaves that out without it);
 # xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
 # the header that decodes them; libexpat1-dev parses element sets published as XML, and
-# nlohmann-json3-dev those published as JSON (its headers serve the Windows build too).
+# nlohmann-json3-dev those published as JSON (its headers serve the Windows build too);
+# python3 runs the check of the includes between the folders (.ci/check-includes.py).
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
           libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
-          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev)
+          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev python3)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
