@@ -38,11 +38,16 @@ jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # borrow a face for the characters the usual one lacks (the build leaves that out without it);
 # xplanet-images holds the Earth's day and night pictures, read at run time, and libstb-dev
 # the header that decodes them; libexpat1-dev parses element sets published as XML, and
-# nlohmann-json3-dev those published as JSON (its headers serve the Windows build too);
-# python3 runs the check of the includes between the folders (.ci/check-includes.py).
+# nlohmann-json3-dev those published as JSON (its headers serve the Windows build too).
+# libcurl4-openssl-dev fetches element sets from the web, and ca-certificates holds the
+# authorities that https servers' certificates are checked against; the download tests run
+# their own server in python3 and make its certificate with openssl; python3 also runs the
+# check of the includes between the folders (.ci/check-includes.py) and makes the tool's
+# manual page from its reference (packaging/man_page.py).
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
           libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
-          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev python3)
+          xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
+          python3 openssl)
 
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -298,14 +303,15 @@ case "${1:-}" in
     private_desktop
     start_stress
     # The pool, the catalogue's motion and the pass table alone, then the shell with the real
-    # window and loop placing, drawing and choosing among a catalogue while the workers run. Mesa draws on the
+    # window and loop placing, drawing and choosing among a catalogue while the workers run, and
+    # fetching an Update on a thread of its own. Mesa draws on the
     # program's own thread: its rasteriser threads sync in ways the sanitizer cannot see, and
     # it is not built for it.
     # The desktop chooser's GTK and GLib, not built for the sanitizer either, have their own
     # threads; tests/tsan.supp leaves what it reports inside them out.
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp" LP_NUM_THREADS=0
     ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs" \
-      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest|PassesWindowTest)\.'
+      -R '^(WorkerPool|CatalogueMotionTest|Catalogue|PassTableTest|ShellTest|PassesWindowTest|WebUpdate)\.'
     ;;
   bench)
     install_missing

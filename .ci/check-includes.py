@@ -13,12 +13,12 @@ The rules are written once, in docs/ARCHITECTURE.md, as tables that follow the m
 A path ending in "/" is a folder and everything under it; any other path is a file name or a
 glob (orbit/sgp4*.cpp). A file belongs to the longest folder of the layers table that holds it.
 
-Besides the rules, every quoted include must name a file of the tree from its top
-("model/scene.h", never "scene.h" or "support/x.h"), and no two files that are compiled may
-need each other through their headers (a circle between files), and every source file outside
-tests/ and bench/ must be named in the sources table, so that the map stays whole. Each fault is printed as
-FILE:LINE: what is wrong; the exit status is 1 when there is one, 2 when the rules cannot be
-read, 0 otherwise.
+Besides the rules: every quoted include must name a file of the tree from its top
+("model/scene.h", never "scene.h" or "support/x.h"); no two compiled files may need each other
+through their headers (a circle: a.cpp includes b.h while b.cpp includes a.h); and every source
+file outside tests/ and bench/ must be named in the sources table, whose every row must name one,
+so that the map stays whole. Each fault is printed as FILE:LINE: what is wrong; the exit status
+is 1 when there is one, 2 when the rules cannot be read, 0 otherwise.
 
 usage: check-includes.py [--root FOLDER] [--rules FILE]
 """
@@ -178,87 +178,76 @@ def stem(path):
     return os.path.splitext(path)[0]
 
 
-def circles(edges, compiled):
-    """Faults for files that need each other: each strongly connected set of stems that holds two
-    stems with a compiled file. A header-only stem on the way (types, an umbrella header, a
-    theory's private terms) makes no circle by itself."""
-    graph = collections.defaultdict(dict)
-    for (source, header), where in edges.items():
-        a, b = stem(source), stem(header)
-        if a != b:
-            graph[a].setdefault(b, where)
+# A function at the start of a line: its name is the last word before the first parenthesis.
+FUNCTION = re.compile(r"^(?!(?:return|using|typedef|struct|class|enum|union|template|static_assert|namespace|"
+                      r"if|for|while|switch|case|default|do|else)\b)[A-Za-z_][\w:<>,*&\s]*?\b([A-Za-z_]\w*)\s*\(")
 
-    index, low, on_stack, stack, found = {}, {}, set(), [], []
-    counter = [0]
 
-    def connect(v):
-        # iterative Tarjan: the include graph is small, but recursion limits are not ours to set
-        work = [(v, iter(sorted(graph[v])))]
-        index[v] = low[v] = counter[0]
-        counter[0] += 1
-        stack.append(v)
-        on_stack.add(v)
-        while work:
-            node, children = work[-1]
-            advanced = False
-            for w in children:
-                if w not in index:
-                    index[w] = low[w] = counter[0]
-                    counter[0] += 1
-                    stack.append(w)
-                    on_stack.add(w)
-                    work.append((w, iter(sorted(graph[w]))))
-                    advanced = True
-                    break
-                if w in on_stack:
-                    low[node] = min(low[node], index[w])
-            if advanced:
+def functions_at_line_starts(root, path, definitions):
+    """The names of the functions a file declares (a header) or defines (a source) at the start
+    of a line: the program's style writes every free function so."""
+    names = set()
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if not line[:1].isalpha():
                 continue
-            work.pop()
-            if work:
-                low[work[-1][0]] = min(low[work[-1][0]], low[node])
-            if low[node] == index[node]:
-                group = []
-                while True:
-                    w = stack.pop()
-                    on_stack.discard(w)
-                    group.append(w)
-                    if w == node:
-                        break
-                found.append(group)
+            code = line.split("//", 1)[0].rstrip()
+            m = FUNCTION.match(code)
+            if m and (not definitions or not code.endswith(";")):
+                names.add(m.group(1))
+    return names
 
-    for v in sorted(list(graph)):
-        if v not in index:
-            connect(v)
 
-    def path(a, b, inside):
-        # the shortest chain of includes from stem a to stem b within the set
-        before = {a: None}
-        queue = collections.deque([a])
+def circles(root, files, edges):
+    """Faults for two compiled files that need each other: a.cpp (or a.h) includes b.h, directly
+    or through headers without a source of their own, while b.cpp (or b.h) includes a.h so. A
+    source that includes another header of its folder to define what that header declares (one
+    interface written in several files, as the platform's and the downloads' are) is part of
+    that interface, not a user of it."""
+    compiled = {stem(f) for f in files if f.endswith(COMPILED_SUFFIXES)}
+    included = collections.defaultdict(dict)  # file -> {header: where}
+    for (source, header), where in edges.items():
+        included[source].setdefault(header, where)
+
+    def needs(s):
+        """The compiled stems that stem s reaches, each with the chain of includes to it."""
+        reached = {}
+        start = [f for f in (s + ".h", s + ".hpp") + tuple(s + x for x in COMPILED_SUFFIXES) if f in included]
+        queue = collections.deque((f, []) for f in start)
+        seen = set(start)
         while queue:
-            v = queue.popleft()
-            if v == b and v != a:
-                break
-            for w in sorted(graph[v]):
-                if w in inside and w not in before:
-                    before[w] = v
-                    queue.append(w)
-        chain, v = [], b
-        while before.get(v) is not None:
-            chain.append(graph[before[v]][v])
-            v = before[v]
-        return list(reversed(chain))
+            f, chain = queue.popleft()
+            for header, where in sorted(included[f].items()):
+                t = stem(header)
+                if t == s or header in seen:
+                    continue
+                seen.add(header)
+                if t in compiled:
+                    reached.setdefault(t, chain + [where])
+                else:
+                    queue.append((header, chain + [where]))
+        return reached
 
+    declared = {f: functions_at_line_starts(root, f, False) for f in files if not f.endswith(COMPILED_SUFFIXES)}
+    defined = {f: functions_at_line_starts(root, f, True) for f in files if f.endswith(COMPILED_SUFFIXES)}
+
+    def helps_define(a, b):
+        """Whether a source of stem a defines what a header of stem b in its folder declares."""
+        if os.path.dirname(a) != os.path.dirname(b):
+            return False
+        names = set().union(*(declared.get(b + h, set()) for h in (".h", ".hpp")))
+        return any(defined.get(a + x, set()) & names - {"main"} for x in COMPILED_SUFFIXES)
+
+    reach = {s: needs(s) for s in sorted(compiled)}
     faults = []
-    for group in found:
-        built = sorted(s for s in group if s in compiled)
-        if len(built) < 2:
-            continue
-        inside = set(group)
-        chain = path(built[0], built[1], inside) + path(built[1], built[0], inside)
-        steps = ", then ".join(f"{where} includes {header}" for where, header in chain)
-        first = chain[0][0]
-        faults.append(f"{first}: a circle between {' and '.join(built)}: {steps}")
+    for a in sorted(compiled):
+        for b, there in sorted(reach[a].items()):
+            if b <= a or a not in reach.get(b, {}) or helps_define(a, b) or helps_define(b, a):
+                continue
+            back = reach[b][a]
+            steps = ", then ".join(f"{w} includes {h}" for w, h in there)
+            back_steps = ", then ".join(f"{w} includes {h}" for w, h in back)
+            faults.append(f"{there[0][0]}: a circle between {a} and {b}: {steps}; and {back_steps}")
     return faults
 
 
@@ -289,7 +278,7 @@ def check(root, rules):
             why = rules.edge_fault(source, quoted)
             if why:
                 faults.append(f"{where}: {why}")
-    faults.extend(circles(edges, compiled))
+    faults.extend(circles(root, files, edges))
     # a row that names a file no longer there would send a reader to nothing
     for pattern, line in rules.mapped:
         if not any(matches(f, pattern) for f in files):

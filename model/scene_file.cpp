@@ -145,6 +145,39 @@ std::vector<CatalogueBodyLines> body_lines(const std::vector<CatalogueSatellite>
     return lines;
 }
 
+// What the readers made of a file, before anything of the scene is written: the sets of a
+// message, or the TLE reader with the lines it took.
+struct SceneFileRead {
+    OmmEncoding encoding = OmmEncoding::None;
+    OmmSets sets;
+    TleFileReader tle;
+};
+
+// Streams the file at path to the reader its first block calls for; the problem that stopped
+// it, or 0.
+int read_scene_file(const char* path, const LoadProgress& progress, SceneFileRead& read)
+{
+    int problem = 0;
+    std::FILE* file = open_input_file(path, problem);
+    if (!file) return problem;
+    std::error_code unknown;
+    SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
+    std::vector<char> block(block_size);
+    const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
+    // The first block tells a message apart by its content; anything else is read by lines
+    // as a TLE file, or as an orbit file where a physical line shows that it is one.
+    read.encoding = omm_encoding_of(first);
+    if (read.encoding != OmmEncoding::None) {
+        bytes.sets_read = [&read] { return static_cast<std::int64_t>(read.sets.satellites.size()); };
+        stream_omm(bytes, first, read.encoding, read.sets);
+    } else {
+        bytes.sets_read = [&read] { return read.tle.sets_read(); };
+        stream_tle_lines(bytes, first, read.tle);
+    }
+    std::fclose(file);
+    return bytes.problem;
+}
+
 std::string name_of(const Body& body)
 {
     return std::string(body.name, strnlen(body.name, name_length));
@@ -243,30 +276,13 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
     }
     SceneFileReport report;
     {
-        std::FILE* file = open_input_file(path, report.problem);
-        if (!file) return report;
-        std::error_code unknown;
-        SceneFileBytes bytes{file, static_cast<std::int64_t>(std::filesystem::file_size(path, unknown)), progress, {}, {}};
-        std::vector<char> block(block_size);
-        const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
-        // The first block tells a message apart by its content; anything else is read by lines
-        // as a TLE file, or as an orbit file where a physical line shows that it is one.
-        const OmmEncoding encoding = omm_encoding_of(first);
-        OmmSets sets;
-        TleFileReader tle;
-        if (encoding != OmmEncoding::None) {
-            bytes.sets_read = [&sets] { return static_cast<std::int64_t>(sets.satellites.size()); };
-            stream_omm(bytes, first, encoding, sets);
-        } else {
-            bytes.sets_read = [&tle] { return tle.sets_read(); };
-            stream_tle_lines(bytes, first, tle);
-        }
-        std::fclose(file);
-        report.problem = bytes.problem;
+        SceneFileRead read;
+        report.problem = read_scene_file(path, progress, read);
         if (report.problem != 0) return report;
-        if (encoding != OmmEncoding::None) {
+        if (read.encoding != OmmEncoding::None) {
+            OmmSets& sets = read.sets;
             report.tle = true;
-            report.omm = encoding;
+            report.omm = read.encoding;
             report.satellites = static_cast<std::int32_t>(sets.satellites.size());
             const std::vector<CatalogueBodyLines> lines = body_lines(sets.satellites);
             report.count = make_catalogue_scene(std::move(sets.satellites), lines);
@@ -274,9 +290,9 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
             report.notes_left_out = sets.problems - static_cast<std::int64_t>(report.notes.size());
             return report;
         }
-        if (tle.is_tle_file()) {
+        if (read.tle.is_tle_file()) {
             report.tle = true;
-            const TleFileResult result = tle.finish();
+            const TleFileResult result = read.tle.finish();
             report.count = result.count;
             report.satellites = result.satellites;
             for (const std::string& skipped : result.skipped) report.notes.push_back(skipped + "; skipped");
@@ -298,4 +314,20 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
                                    why.text + "; it is not moved by SGP4");
     }
     return report;
+}
+
+bool scene_file_reads(const char* path, std::string& why)
+{
+    SceneFileRead read;
+    if (const int problem = read_scene_file(path, {}, read); problem != 0) {
+        why = input_file_problem(problem);
+        return false;
+    }
+    const bool message = read.encoding != OmmEncoding::None;
+    if (!message && read.tle.physical_line_seen()) return true;
+    // sets that failed, beside none that read, are worth a word of their own
+    const bool failed_sets = message ? read.sets.problems > 0 : read.tle.is_tle_file();
+    if ((message ? static_cast<std::int64_t>(read.sets.satellites.size()) : read.tle.count_sets()) > 0) return true;
+    why = failed_sets ? "none of its element sets reads" : "no element sets in it";
+    return false;
 }

@@ -56,6 +56,12 @@ std::string scene_file_display_name(const std::string& path);
 // the standard input (a pipe too) to its end, up to the byte limit, before either reader starts.
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress = {});
 
+// Whether load_scene_file would take the file at path: text within the limits that holds
+// element sets that read, or the physical lines of an orbit file. It writes nothing of the
+// scene, so that it may judge a downloaded file on the thread that fetched it; why the file
+// does not read otherwise, in a few words.
+bool scene_file_reads(const char* path, std::string& why);
+
 // false for what no text file holds: more NUL bytes than a stray one in 4 KiB, or more than
 // one byte in 64 that is a control byte other than the white space of text (tab, line feed,
 // vertical tab, form feed, carriage return). Bytes from 128 on count as text, whatever their

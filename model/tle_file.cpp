@@ -146,6 +146,12 @@ TleFileResult TleFileReader::finish()
     return result;
 }
 
+std::int64_t TleFileReader::count_sets()
+{
+    while (pending_ > 0) step();
+    return static_cast<std::int64_t>(satellites_.size());
+}
+
 TleFileResult read_tle_file(std::string_view text)
 {
     TleFileReader reader;

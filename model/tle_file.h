@@ -43,6 +43,10 @@ public:
     // where it stands, at the view distance when it is not placed yet) and the catalogue;
     // when none has, writes nothing. The reader is spent afterwards.
     TleFileResult finish();
+    // Places the lines still waiting, as finish does, and gives the sets that read, writing
+    // nothing of the scene: whether a file is worth keeping, asked on any thread. The reader is
+    // spent afterwards.
+    std::int64_t count_sets();
 
 private:
     void step();

@@ -15,6 +15,7 @@
 #include "render/observer_facts.h"
 #include "render/observer_marker.h"
 #include "render/selection.h"
+#include "render/window_message.h"
 #include "render/window_notes.h"
 
 namespace {
@@ -22,8 +23,8 @@ namespace {
 const GLfloat clock_red[] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 // What no name may cover this frame: the clock, the facts text, the catalogue's legend and the
-// notes, in window pixels.
-constexpr int most_reserved_boxes = 1 + facts_most_lines + 1 + 1;
+// window's message and its notes, in window pixels.
+constexpr int most_reserved_boxes = 1 + facts_most_lines + 1 + 1 + 1;
 static_assert(most_reserved_boxes <= max_kept_clear);
 
 }  // namespace
@@ -54,6 +55,7 @@ void draw_scene()
     int reserved_count = 1 + facts_text_boxes(facts, height, reserved + 1);
     if (catalogue_legend_box(reserved[reserved_count])) ++reserved_count;
     const int width = client_rect.right - client_rect.left;
+    if (window_message_box(width, height, reserved[reserved_count])) ++reserved_count;
     if (window_notes_box(width, height, reserved[reserved_count])) ++reserved_count;
     keep_names_clear_of(reserved, reserved_count, have_selected ? selected.body_index : -1);
 
@@ -80,6 +82,7 @@ void draw_scene()
     draw_clock_label();
     draw_facts_text(facts, font_list_base);
     draw_catalogue_overlay();
+    draw_window_message(font_list_base);
     draw_window_notes(width, height, font_list_base);
     glFlush();
     check_gl_errors("a frame");

@@ -217,6 +217,8 @@ LoopPass run_loop_pass()
 {
     poll_arrow_keys();
     update_rotation_from_orientation();
+    // an Update under way shows how far it has come, and swaps its scene in once fetched
+    poll_scene_update();
     MSG message;
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) return LoopPass::Quit;
@@ -250,8 +252,12 @@ void prepare_start_state()
     // gave before the failure would still place the camera.
     static SceneFileTargets kept;
     keep_scene_file_targets(kept);
-    const std::string path = choose_startup_scene(startup_orbit_file);
-    SceneFileReport report = load_scene_file_with_progress(path.c_str());
+    const std::string named = choose_startup_scene(startup_orbit_file);
+    // for a URL, its copy in the cache, fetched first where it is not current; "" for no copy
+    const std::string path = fetch_startup_scene(named);
+    const std::string name = scene_display_name(named);
+    SceneFileReport report;
+    if (!path.empty()) report = load_scene_file_with_progress(path.c_str(), name.c_str());
     body_count = report.count;
 
     speed = start_speed(startup_clock_mode);
@@ -264,16 +270,18 @@ void prepare_start_state()
     // The empty scene still runs; the user learns why it is empty, what a file left out, and
     // what the clock's time makes of its satellites (the bodies are placed now for that, and
     // again by the reset when the window is set up).
-    if (report.problem != 0) {
+    if (path.empty()) {
+        // the fetch has said why there is nothing to read
+    } else if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        tell_start_error("cannot read the orbit file " + printable_text(scene_file_display_name(path)) + ": " +
+        tell_start_error("cannot read the orbit file " + printable_text(scene_file_display_name(name)) + ": " +
                          input_file_problem(report.problem));
     } else {
         // The camera is placed at the view distance below, even when the file gave no body.
         if (const std::string note = replace_unusable_view_distance(); !note.empty()) report.notes.push_back(note);
         reset_motion_state();
         for (std::string& note : clock_time_notes()) report.notes.push_back(std::move(note));
-        const std::string notes = scene_file_notes(path.c_str(), report, report.notes.size());
+        const std::string notes = scene_file_notes(name.c_str(), report, report.notes.size());
         for (std::size_t at = 0; at < notes.size();) {
             const std::size_t end = notes.find('\n', at);
             tell_note(notes.substr(at, end - at));
@@ -304,6 +312,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
 
     while (run_loop_pass() != LoopPass::Quit) {
     }
+    end_scene_update();
     report_run_stats();
     // a normal end, whatever the quit message carries (the described entry returned 1)
     return 0;

@@ -24,6 +24,7 @@ void apply_viewer_options(const ViewerOptions& options)
                        static_cast<double>(options.start % microseconds_per_second) * 1e-6);
     if (options.has_observer) set_observer(options.observer);
     if (!options.orbit_file.empty()) set_startup_orbit_file(options.orbit_file.c_str());
+    if (options.refresh) set_startup_refresh();
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void build_menu(HWND window)
     AppendMenuA(menu, MF_STRING, command_find, "Find");
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuA(menu, MF_STRING, command_update, "Update");
     AppendMenuA(menu, MF_STRING, command_passes, "Passes...");
     AppendMenuA(menu, MF_STRING, command_settings, "Settings...");
     SetMenu(window, menu);
@@ -140,11 +141,11 @@ void copy_client_rect(HWND window)
 
 }  // namespace
 
-SceneFileReport load_scene_file_with_progress(const char* path)
+SceneFileReport load_scene_file_with_progress(const char* path, const char* name)
 {
     ProgressLine progress;
     progress.program = "varnolt";
-    progress.file = printable_text(file_name_of(path));
+    progress.file = printable_text(file_name_of(name ? name : path));
     const SceneFileReport report = load_scene_file(path, [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
         note_progress(progress, read, total, sets);
     });
@@ -240,7 +241,7 @@ void on_left_button_up(WPARAM, LPARAM position)
     choose_catalogue_point_at(main_window, x, y);
 }
 
-bool load_chosen_orbit_file(HWND window, const char* path)
+SceneReplacement replace_scene_from_file(const char* path, const char* name)
 {
     // A file that cannot be read, or that gives no body, must not change the scene: a reader
     // may have written part of the table (a name, or records before a failed read), so all it
@@ -249,20 +250,20 @@ bool load_chosen_orbit_file(HWND window, const char* path)
     keep_scene_file_targets(kept);
     // what the window said of the file before is no longer about the scene
     put_notes_away();
-    const SceneFileReport report = load_scene_file_with_progress(path);
+    SceneReplacement done;
+    const SceneFileReport report = load_scene_file_with_progress(path, name);
+    done.satellites = report.satellites;
     if (report.problem != 0) {
         restore_scene_file_targets(kept);
-        const std::string text = "Cannot read the orbit file " + printable_text(path) + ": " +
-                                 input_file_problem(report.problem);
-        MessageBoxA(window, text.c_str(), orbit_file_error_caption, MB_OK);
-        return false;
+        done.told = "Cannot read the orbit file " + printable_text(name) + ": " + input_file_problem(report.problem);
+        return done;
     }
     // A box of a dozen lines still fits the screen; the rest is counted.
     constexpr std::size_t most_notes = 12;
     if (report.count == 0) {
         restore_scene_file_targets(kept);
-        MessageBoxA(window, scene_file_notes(path, report, most_notes).c_str(), orbit_file_error_caption, MB_OK);
-        return false;
+        done.told = scene_file_notes(name, report, most_notes);
+        return done;
     }
     SceneFileReport told = report;
     if (const std::string note = replace_unusable_view_distance(); !note.empty()) told.notes.push_back(note);
@@ -270,9 +271,18 @@ bool load_chosen_orbit_file(HWND window, const char* path)
     reset_scene();
     select_body_of_new_scene();
     for (std::string& note : clock_time_notes()) told.notes.push_back(std::move(note));
-    if (!told.notes.empty())
-        MessageBoxA(window, scene_file_notes(path, told, most_notes).c_str(), orbit_file_error_caption, MB_OK);
-    return true;
+    done.replaced = true;
+    if (!told.notes.empty()) done.told = scene_file_notes(name, told, most_notes);
+    return done;
+}
+
+bool load_chosen_orbit_file(HWND window, const char* path)
+{
+    const SceneReplacement done = replace_scene_from_file(path, path);
+    // a file of the user's own now stands where the web's did
+    if (done.replaced) forget_scene_address();
+    if (!done.told.empty()) MessageBoxA(window, done.told.c_str(), orbit_file_error_caption, MB_OK);
+    return done.replaced;
 }
 
 void show_view(ViewMode mode)
@@ -357,6 +367,10 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         if (wParam == command_settings) {
             DialogBoxParamA(instance_handle, "SETTINGS", nullptr, settings_dialog_proc, 0);
+            return 0;
+        }
+        if (wParam == command_update) {
+            start_scene_update(window);
             return 0;
         }
         return 1;

@@ -103,6 +103,7 @@ constexpr int command_find = 301;
 constexpr int command_real_time = 401;  // checked while the clock runs with the wall clock
 constexpr int command_passes = 501;
 constexpr int command_settings = 601;
+constexpr int command_update = 701;     // fetches the scene's URL again, in the background
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
@@ -114,8 +115,20 @@ void show_view(ViewMode mode);
 // after GetOpenFileNameA failed for request: tells the user, in a message box with the caption
 // below, when the chosen path was longer than the request's buffer; says nothing after a cancel
 void tell_why_no_file_was_chosen(HWND window, const OPENFILENAMEA& request);
-// load_scene_file, with a progress line on standard error when it takes longer than a second
-SceneFileReport load_scene_file_with_progress(const char* path);
+// What replace_scene_from_file did: whether the file's scene now stands, and what the user
+// is to be told (its notes, or why it could not be read), "" for nothing.
+struct SceneReplacement {
+    bool replaced = false;
+    std::int32_t satellites = 0;  // the sets that read, of a TLE file
+    std::string told;
+};
+// Reads the orbit or TLE file at path into the scene as File does, and resets the scene; a
+// file that cannot be read or gives no body changes nothing. The clock, speed and view stay.
+// What is told names the file by name (a URL for a downloaded copy).
+SceneReplacement replace_scene_from_file(const char* path, const char* name);
+// load_scene_file, with a progress line on standard error when it takes longer than a second,
+// naming the file by name (by path when null)
+SceneFileReport load_scene_file_with_progress(const char* path, const char* name = nullptr);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);
@@ -136,6 +149,30 @@ void repaint_scene();
 // the sentences about the clock's time that a load adds to its notes: the satellites that
 // have no place then, and how far their element sets are from it when more than 30 days
 std::vector<std::string> clock_time_notes();
+
+// ---- Scenes from the web (web_scene.cpp) ----
+
+// --refresh: ask the server about the start-up URL's copy however young it is
+void set_startup_refresh();
+// The file to read at start for what was named: itself, or for an http:// or https:// URL
+// its copy in the cache, fetched first when not current (progress and what went wrong on
+// standard error, and what went wrong in the window as well); "" when a URL has no copy. The
+// URL becomes the scene's, for Update.
+std::string fetch_startup_scene(const std::string& named);
+// how notes and messages name what was named: a URL without a password it may hold
+std::string scene_display_name(const std::string& named);
+// the scene no longer comes from the web (File loaded a file of the user's own)
+void forget_scene_address();
+// "Update": fetches the scene's URL again on a thread of its own, asking the server whether
+// the copy is current, while the window shows how far it has come
+void start_scene_update(HWND window);
+// on every pass of the loop: the progress into the window, and once the fetch has ended, the
+// new scene swapped in (the clock, speed, view and chosen satellite, by its catalogue number,
+// kept) or the reason it was not in one line in the window
+void poll_scene_update();
+// as the program ends: stops a fetch under way and waits a few seconds for its thread; false
+// when the thread was still in a wait of the system's then, and is left to end with the process
+bool end_scene_update();
 
 // ---- The Earth's pictures (earth_images.cpp) ----
 

@@ -91,6 +91,12 @@ constexpr ViewerOption options_table[] = {
          return nullptr;
      },
      "draw the Earth as a sphere of one colour"},
+    {"--refresh", nullptr, nullptr, ViewerAction::Run, true, "--refresh",
+     "with a URL: ask the server about its copy however young",
+     [](ViewerOptions& o, const char*) -> const char* {
+         o.refresh = true;
+         return nullptr;
+     }},
     {"--help", "-h", nullptr, ViewerAction::Help, false, "--help", "show this text", nothing_to_set},
     {"--version", nullptr, nullptr, ViewerAction::Version, false, "--version", "show the version", nothing_to_set},
 };
@@ -105,7 +111,8 @@ constexpr const char* usage_body =
     "Earth in 3-D.\n"
     "\n"
     "Without FILE it reads default.txt in the current directory, or where there is none the\n"
-    "scene that comes with it (named below); - reads the standard input.\n"
+    "scene that comes with it (named below); - reads the standard input. An http:// or\n"
+    "https:// URL is read from its copy in the cache, fetched anew when two hours old.\n"
     "\n"
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
@@ -114,6 +121,7 @@ constexpr const char* usage_body =
     "  Edit...       a body's elements, the date, time and speed\n"
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
     "  Real time     switch the clock to the wall clock and back\n"
+    "  Update        fetch the scene's URL again, in the background, and show what came\n"
     "  Passes...     the passes over the observer of the selected satellite, or of all\n"
     "  Settings...   the observer, the passes' least elevation and the frequency; with\n"
     "                the view, the window's place, the clock and the file opened last,\n"

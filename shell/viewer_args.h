@@ -20,7 +20,8 @@ enum class ViewerAction {
 
 struct ViewerOptions {
     ViewerAction action = ViewerAction::Run;
-    std::string orbit_file;        // the file named, or empty for the start-up search
+    std::string orbit_file;        // the file (or http:// or https:// URL) named, or empty for the start-up search
+    bool refresh = false;          // --refresh
     bool real_time = false;        // --real-time
     bool plain_earth = false;      // --plain-earth
     bool has_start = false;        // --start TIME

@@ -110,8 +110,14 @@ class SmallTrees(unittest.TestCase):
             ("a circle between two files",
              {"low/b.h": "#pragma once\n", "low/b.cpp": '#include "low/b.h"\n#include "low/a.h"\n',
               "low/a.cpp": '#include "low/a.h"\n#include "low/b.h"\n'},
-             "low/a.cpp:2: a circle between low/a and low/b: low/a.cpp:2 includes low/b.h, "
-             "then low/b.cpp:2 includes low/a.h"),
+             "low/a.cpp:2: a circle between low/a and low/b: low/a.cpp:2 includes low/b.h; "
+             "and low/b.cpp:2 includes low/a.h"),
+            ("a circle through a header of no source",
+             {"low/b.h": "#pragma once\n", "low/b.cpp": '#include "low/b.h"\n#include "low/a.h"\n',
+              "low/types.h": '#pragma once\n#include "low/b.h"\n',
+              "low/a.cpp": '#include "low/a.h"\n#include "low/types.h"\n'},
+             "low/a.cpp:2: a circle between low/a and low/b: low/a.cpp:2 includes low/types.h, "
+             "then low/types.h:2 includes low/b.h; and low/b.cpp:2 includes low/a.h"),
         ]
         for what, changes, fault in cases:
             with self.subTest(what):
@@ -124,6 +130,16 @@ class SmallTrees(unittest.TestCase):
         status, out, err = self.check_tree({
             "low/types.h": '#pragma once\n#include "low/a.h"\n',
             "low/a.cpp": '#include "low/a.h"\n#include "low/types.h"\n',
+        })
+        self.assertEqual((status, out), (0, ""), err)
+
+    def test_one_interface_written_in_several_files_makes_no_circle(self):
+        # part.cpp defines what a.h declares, and a.cpp uses part.h: both are a.h's interface
+        status, out, err = self.check_tree({
+            "low/a.h": "#pragma once\nint whole();\nint part();\n",
+            "low/a.cpp": '#include "low/a.h"\n#include "low/part.h"\nint whole()\n{\n    return helper();\n}\n',
+            "low/part.h": "#pragma once\nint helper();\n",
+            "low/part.cpp": '#include "low/part.h"\n#include "low/a.h"\nint part()\n{\n    return 1;\n}\n',
         })
         self.assertEqual((status, out), (0, ""), err)
 

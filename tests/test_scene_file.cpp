@@ -181,4 +181,47 @@ TEST_F(SceneFileTest, AStrayNulOrALatinOneNameStillReadsAsTheOrbitFileReaderRead
     EXPECT_FALSE(looks_like_text(std::string("a\0b\0", 4)));
 }
 
+// Whether a downloaded file is worth keeping is asked before it replaces a good copy, maybe on
+// another thread: the answer must be the loader's, and the scene untouched by the asking.
+TEST_F(SceneFileTest, WhetherAFileReadsIsToldWithoutWritingTheScene)
+{
+    const std::string one_set = std::string(iss_1) + "\n" + iss_2 + "\n";
+    const std::string omm_header =
+        "OBJECT_NAME,OBJECT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+        "MEAN_ANOMALY,EPHEMERIS_TYPE,CLASSIFICATION_TYPE,NORAD_CAT_ID,ELEMENT_SET_NO,REV_AT_EPOCH,BSTAR,"
+        "MEAN_MOTION_DOT,MEAN_MOTION_DDOT\n";
+    const std::string omm_csv = omm_header +
+                                "ISS (ZARYA),1998-067A,2018-07-03T19:25:57.304128,15.54005638,.0003435,51.6414,"
+                                "295.8524,262.6267,204.2868,0,U,25544,999,12110,.31745E-4,.00001614,0\n";
+    std::string broken = one_set;
+    broken[68] = broken[68] == '0' ? '1' : '0';  // its checksum
+    const struct {
+        std::string text;
+        bool reads;
+        const char* why;
+    } cases[] = {
+        {one_set, true, ""},
+        {"ISS (ZARYA)\n" + one_set + "HST\n" + hst_1 + "\n" + hst_2, true, ""},
+        {orbit_scene, true, ""},
+        {"No GP data found\n", false, "no element sets in it"},
+        {"<html><body>Service unavailable</body></html>", false, "no element sets in it"},
+        {broken, false, "none of its element sets reads"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + one_set, false, "not a text file"},
+        {omm_csv, true, ""},
+        {omm_header, false, "no element sets in it"},
+        {omm_header + "ISS (ZARYA),1998-067A,not a time,15.5,.0003,51.6,295.8,262.6,204.2,0,U,25544,999,12110,"
+                      ".31745E-4,.00001614,0\n",
+         false, "none of its element sets reads"},
+    };
+    const Body before = body_table[1];
+    for (const auto& c : cases) {
+        const std::string path = dir.write("downloaded", c.text);
+        std::string why;
+        EXPECT_EQ(scene_file_reads(path.c_str(), why), c.reads) << c.text.substr(0, 80);
+        EXPECT_EQ(why, c.why) << c.text.substr(0, 80);
+    }
+    EXPECT_EQ(std::memcmp(&body_table[1], &before, sizeof before), 0) << "asking wrote the table";
+    EXPECT_EQ(body_count, 0);
+}
+
 }  // namespace

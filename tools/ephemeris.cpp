@@ -16,6 +16,7 @@
 #include "model/maths.h"
 #include "model/printable_text.h"
 #include "model/scene_file.h"
+#include "net/fetch.h"
 #include "orbit/geodetic.h"
 #include "orbit/look_angles.h"
 #include "tools/ephemeris_args.h"
@@ -37,24 +38,53 @@ int fail_reading(const std::string& path, int error)
     return 1;
 }
 
+// The file to read for FILE: itself, or for a URL its copy in the cache, fetched when it is
+// not current; "" (with the line said) when a URL has no copy to read.
+std::string local_file(const EphemerisRequest& request)
+{
+    if (!is_web_address(request.path)) return request.path;
+    FetchRequest fetch;
+    fetch.url = request.path;
+    fetch.refresh = request.refresh;
+    fetch.body_reads = [](const std::string& path, std::string& why) { return scene_file_reads(path.c_str(), why); };
+    fetch.progress = progress_on_stderr(program, request.path);
+    const FetchResult result = fetch_url(fetch);
+    // A current copy needs no word; an older one standing in, or none, does.
+    if (result.state != CopyState::Fresh) std::fprintf(stderr, "%s: %s\n", program, result.line.c_str());
+    return result.path;
+}
+
+// how notes name FILE: as given ("standard input" for -), and a URL without a password it may
+// hold
+std::string file_name(const EphemerisRequest& request)
+{
+    return is_web_address(request.path) ? url_for_display(request.path) : scene_file_display_name(request.path);
+}
+
 // Loads the file, noting its progress and what it had to say; false (with the exit status)
 // when it could not be read.
 bool load(const EphemerisRequest& request, SceneFileReport& report, int& status)
 {
+    const std::string path = local_file(request);
+    if (path.empty()) {
+        status = 1;
+        return false;
+    }
+    const std::string name = file_name(request);
     ProgressLine progress;
     progress.program = program;
-    progress.file = printable_text(scene_file_display_name(request.path));
-    report = load_scene_file(request.path.c_str(), [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
+    progress.file = printable_text(name);
+    report = load_scene_file(path.c_str(), [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
         note_progress(progress, read, total, sets);
     });
     finish_progress(progress, report.satellites);
     if (report.problem != 0) {
-        status = fail_reading(request.path, report.problem);
+        status = fail_reading(name, report.problem);
         return false;
     }
-    for (const std::string& note : report.notes) print_note(request.path, note);
+    for (const std::string& note : report.notes) print_note(name, note);
     if (report.notes_left_out > 0)
-        print_note(request.path, "... and " + std::to_string(report.notes_left_out) + " more");
+        print_note(name, "... and " + std::to_string(report.notes_left_out) + " more");
     return true;
 }
 
@@ -76,13 +106,19 @@ int main(int argc, char** argv)
     SceneFileReport report;
     int status = 0;
     if (!load(request, report, status)) return status;
-    if (request.write) return write_sets(request, report);
+    const std::string name = file_name(request);
+    if (request.write) {
+        // its notes name FILE as the others do
+        EphemerisRequest named = request;
+        named.path = name;
+        return write_sets(named, report);
+    }
     const char* const unplaced_note = request.passes ? "; it has no passes" : "; its rows have empty coordinates";
     const std::vector<BodyPlan> plans =
-        report.tle ? satellite_plans(request.path, unplaced_note) : body_plans(request.path, report.count, unplaced_note);
+        report.tle ? satellite_plans(name, unplaced_note) : body_plans(name, report.count, unplaced_note);
     if (plans.empty())
         std::fprintf(stderr, "%s: '%s' has no body beside the centre; only the header is printed\n",
-                     program, printable_text(scene_file_display_name(request.path)).c_str());
+                     program, printable_text(name).c_str());
 
     const Observer observer = observer_at(GeodeticPoint{radians(request.observer.latitude_deg),
                                                         radians(request.observer.longitude_deg),

@@ -153,7 +153,8 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
         min_elevation{"--min-elevation", {}}, frequency{"--frequency", {}}, write{"--write", {}};
     Option* const options[] = {&at,   &from,          &step,      &count, &since, &observer,
                                &days, &min_elevation, &frequency, &write};
-    bool passes = false;  // the one option without a value
+    bool passes = false;  // the options without a value
+    bool refresh = false;
     bool have_path = false;
     bool options_ended = false;
 
@@ -179,10 +180,11 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (name == "--passes") {
-            if (equals != std::string_view::npos) return fail("--passes takes no value");
-            if (passes) return fail("--passes given more than once");
-            passes = true;
+        if (name == "--passes" || name == "--refresh") {
+            bool& flag = name == "--passes" ? passes : refresh;
+            if (equals != std::string_view::npos) return fail(std::string(name) + " takes no value");
+            if (flag) return fail(std::string(name) + " given more than once");
+            flag = true;
             continue;
         }
         Option* option = nullptr;
@@ -201,6 +203,7 @@ EphemerisRequest parse_ephemeris_args(int argc, const char* const* argv)
 
     if (!have_path) return fail("no orbit file given");
     if (request.path.empty()) return fail("the orbit file name is empty");
+    request.refresh = refresh;
     if (write.given) {
         if (passes || at.given || from.given || step.given || count.given || since.given || observer.given ||
             days.given || min_elevation.given || frequency.given)

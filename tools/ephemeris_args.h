@@ -41,7 +41,8 @@ constexpr double max_since_epoch_minutes = 10000.0 * 365.25 * 1440.0;
 
 struct EphemerisRequest {
     EphemerisAction action = EphemerisAction::Error;
-    std::string path;              // the orbit file
+    std::string path;              // the orbit file, or an http:// or https:// URL of one
+    bool refresh = false;          // --refresh: ask the server about the URL's copy however young
     // With since_epoch, every body is taken at its own epoch plus since_epoch_minutes, and the
     // series steps on from there; otherwise every body is taken at the UTC time start.
     bool since_epoch = false;
@@ -66,7 +67,7 @@ struct EphemerisRequest {
     std::string error;             // for Error: one line of printable text, no program name
 };
 
-// Reads argv[1] to argv[argc - 1]: FILE and one of --at TIME, --from TIME --step SECONDS
+// Reads argv[1] to argv[argc - 1]: FILE (or a URL, with --refresh or without) and one of --at TIME, --from TIME --step SECONDS
 // --count N, --since-epoch MINUTES, or --since-epoch MINUTES --step SECONDS --count N, each
 // with --observer LAT,LON[,HEIGHT_M] [--frequency MHZ] or without; or --passes --observer
 // LAT,LON[,HEIGHT_M] --from TIME --days D [--min-elevation DEG]; or --write FORMAT alone.

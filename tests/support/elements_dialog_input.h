@@ -28,7 +28,8 @@ inline void retype_elements_dialog_field(testkit::XWindow dialog, int id, const 
 // Clicks a command of the main window's menu strip. FLTK's menu bar puts the labels side by
 // side from the left edge of the strip, in its 14-pixel default font: "File", "Edit..." and
 // "Find" come first, where these points fall inside them, then "Real time" with its check box
-// in front (a click on the box chooses it), and "Passes..." and "Settings..." last.
+// in front (a click on the box chooses it), then "Update", and "Passes..." and "Settings..."
+// last.
 inline void click_main_menu(testkit::XWindow window, int command)
 {
     if (command == command_open_file || command == command_edit_elements || command == command_find) {
@@ -36,8 +37,8 @@ inline void click_main_menu(testkit::XWindow window, int command)
         return;
     }
     const auto labels = testkit::menu_labels(window);
-    if (labels.size() < 3) return;
-    std::size_t at = labels.size() - (command == command_passes ? 2 : 1);
+    if (labels.size() < 4) return;
+    std::size_t at = labels.size() - (command == command_passes ? 2 : command == command_update ? 3 : 1);
     if (command == command_real_time) {
         // the check box: the one run narrower than any label
         at = 0;

@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/chooser_input.h"
 #include "tests/support/elements_dialog_input.h"
+#include "tests/support/http_server.h"
+#include "tests/support/window_message_pixels.h"
 #include "tests/support/private_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/wine/wine_views.h"
@@ -91,7 +95,7 @@ bool black_where(const Image& image, const Geometry& image_place, const Geometry
 // ---- Wine's windows ----
 
 // Wine's menu bar lies just above the client area: its items are the runs of dark text there,
-// left to right. The centre of the item (the last for -1), or false when there are fewer.
+// left to right. The centre of the item (counted from the end when negative, -1 the last), or false when there are fewer.
 bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
 {
     Geometry frame;
@@ -112,7 +116,9 @@ bool wine_menu_item(XWindow top, XWindow view, int item, int& x, int& y)
         if (!runs.empty() && column - runs.back().second <= 6) runs.back().second = column;
         else runs.emplace_back(column, column);
     }
-    if (item < 0) item = static_cast<int>(runs.size()) - 1;
+    // counted from the end where negative, -1 being the last: the space in "Real time" is as
+    // wide as the gap between two items in some of Wine's fonts
+    if (item < 0) item = static_cast<int>(runs.size()) + item;
     if (item < 0 || static_cast<int>(runs.size()) <= item) return false;
     x = (runs[item].first + runs[item].second) / 2;
     y = bottom - 9;
@@ -273,6 +279,16 @@ bool wine_chooser_lists_files(XWindow chooser)
             if (p.r + p.g + p.b < 200) ++dark;
         }
     return dark > 20;
+}
+
+// a file of the Wine prefix's drive C: as the Linux side reaches it
+fs::path host_path(const std::string& windows)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!prefix || !windows.starts_with("C:\\")) return {};
+    std::string rest = windows.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return fs::path(prefix) / "drive_c" / rest;
 }
 
 // ---- The checks ----
@@ -627,6 +643,127 @@ TEST_F(WindowsBuild, TheEphemerisToolPrintsWhatTheLinuxOnePrints)
         // rows of positions, or the reason for the refusal
         EXPECT_GT(output("linux-ephemeris").size() + output("linux-ephemeris", ".err").size(), 50u) << file;
     }
+}
+
+// The Windows build's downloads, through WinHTTP, against a server of the Linux side's on
+// 127.0.0.1: a good fetch into %LOCALAPPDATA%\\varnolt, the young copy used unasked, a 304 that
+// keeps it, a changed file that replaces it, and a body cut off halfway or an answer that never
+// comes, which leave the last good copy.
+TEST_F(WindowsBuild, TheWindowsBuildFetchesIntoItsCache)
+{
+    const TempDir root;
+    TestHttpServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.complaint();
+    const std::string sets = read_text_file(std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/forty.tle");
+    ASSERT_FALSE(sets.empty());
+    const std::string newer = std::string(stations_tle);
+    server.put("forty.tle", sets);
+    const std::string url = server.url("/file/forty.tle");
+    const std::string fetch_once = (windows_build() / "tests" / "wine" / "fetch_once.exe").string();
+
+    // what one run of the program said, "key value" a line, and its exit value
+    struct Run {
+        int status = -1;
+        std::map<std::string, std::string> said;
+    };
+    const auto fetch = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), url);
+        Run run;
+        run.status = start(fetch_once, arguments, "fetch")->wait_for_exit(120);
+        std::istringstream lines(output("fetch"));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos) run.said[line.substr(0, space)] = line.substr(space + 1);
+        }
+        return run;
+    };
+
+    const Run first = fetch({});
+    ASSERT_EQ(first.status, 0) << output("fetch") << output("fetch", ".err");
+    EXPECT_EQ(first.said.at("downloaded"), "yes");
+    EXPECT_NE(first.said.at("path").find("\\AppData\\Local\\varnolt\\"), std::string::npos) << first.said.at("path");
+    const fs::path copy = host_path(first.said.at("path"));
+    EXPECT_EQ(read_text_file(copy.string()), sets) << copy;
+
+    // The tool itself reads a URL as it reads the file (its copy is young: no new request).
+    write(folder / "forty.tle", sets);
+    auto linux_tool = start(EPHEMERIS_PROGRAM, {"forty.tle", "--at", "2026-12-20T12:00:00Z"}, "linux-ephemeris");
+    ASSERT_EQ(linux_tool->wait_for_exit(60), 0);
+    auto windows_tool = start(ephemeris, {url, "--at", "2026-12-20T12:00:00Z"}, "windows-ephemeris");
+    EXPECT_EQ(windows_tool->wait_for_exit(60), 0) << output("windows-ephemeris", ".err");
+    EXPECT_EQ(output("windows-ephemeris"), output("linux-ephemeris"));
+    EXPECT_GT(output("linux-ephemeris").size(), 1000u);
+
+    const Run young = fetch({});
+    EXPECT_EQ(young.status, 0);
+    EXPECT_EQ(young.said.at("asked"), "no");
+    EXPECT_EQ(server.requests("forty.tle").size(), 1u);
+
+    const Run confirmed = fetch({"--refresh"});
+    EXPECT_EQ(confirmed.status, 0) << output("fetch");
+    EXPECT_EQ(confirmed.said.at("downloaded"), "no");
+    const std::vector<std::string> asked = server.requests("forty.tle");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("inm=\""), std::string::npos) << "not asked conditionally: " << asked[1];
+
+    server.put("forty.tle", newer);
+    const Run changed = fetch({"--refresh"});
+    EXPECT_EQ(changed.status, 0) << output("fetch");
+    EXPECT_EQ(changed.said.at("downloaded"), "yes");
+    EXPECT_EQ(read_text_file(copy.string()), newer) << "the new body did not replace the copy";
+
+    const struct {
+        const char* behaviour;
+        const char* said;
+    } failures[] = {
+        {"half", "the connection closed after"},
+        {"silent", "timed out after 2 s"},
+    };
+    for (const auto& failure : failures) {
+        server.put("forty.tle", sets, failure.behaviour);
+        Run stale = fetch({"--refresh", "--seconds", "2"});
+        EXPECT_EQ(stale.status, 1) << failure.behaviour << ": " << output("fetch");
+        EXPECT_TRUE(stale.said["line"].starts_with(url + ": " + failure.said)) << stale.said["line"];
+        EXPECT_NE(stale.said["line"].find("; using the copy of "), std::string::npos) << stale.said["line"];
+        EXPECT_EQ(read_text_file(copy.string()), newer) << failure.behaviour << " changed the copy";
+    }
+    // the files of this URL in the cache (another run's in the same prefix had another port)
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(copy.parent_path()))
+        if (entry.path().filename().string().starts_with(copy.stem().string())) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "files beyond the copy and its note";
+}
+
+// The Windows viewer on a URL: the scene from the web, and an Update that the server answers
+// with an error, which leaves the scene and says why in orange at the foot of the window.
+TEST_F(WindowsBuild, TheWindowsViewerUpdatesItsSceneFromTheWeb)
+{
+    const TempDir root;
+    TestHttpServer server(root.path());
+    ASSERT_TRUE(server.started()) << server.complaint();
+    server.put("stations.tle", stations_tle);
+    const auto wine = start(viewer, {server.url("/file/stations.tle")}, "web-viewer");
+    XWindow top = 0, view = 0;
+    ASSERT_TRUE(find_viewer(top, view)) << output("web-viewer", ".err");
+    const Image before = settled_frame(view);
+
+    server.behave("stations.tle", "status 503");
+    int x = 0, y = 0;
+    // before "Passes..." and "Settings..."
+    ASSERT_TRUE(wine_menu_item(top, view, -3, x, y)) << "no \"Update\" in the menu bar";
+    testkit::click(top, x, y);
+    const auto orange_line = [](const Image& image) { return problem_line_pixels(image) > 200; };
+    Image after;
+    const bool said = testkit::wait_until([&] { return orange_line(after = shot(view)); });
+    save(shot(top), "wine-failed-update");
+    EXPECT_TRUE(said) << "no line at the foot of the window (wine-failed-update.png)";
+    EXPECT_FALSE(orange_line(before));
+    ASSERT_EQ(server.requests("stations.tle").size(), 2u) << "Update did not ask the server";
+    EXPECT_NE(server.requests("stations.tle")[1].find("inm=\""), std::string::npos);
+    testkit::request_close(top);
+    EXPECT_EQ(wine->wait_for_exit(30), 0);
+    EXPECT_NE(output("web-viewer", ".err").find(": HTTP 503 Service Unavailable; using the copy of "), std::string::npos)
+        << output("web-viewer", ".err");
 }
 
 TEST_F(WindowsBuild, TheEphemerisToolReadsEveryEncodingOfTheMessageAsTheLinuxOneDoes)
