@@ -91,6 +91,25 @@ def text_line(text):
     return "\\&" + text if text.startswith((".", "'")) else text
 
 
+WIDTH = 80  # bytes of a line of the page's source, as mandoc -Tlint asks
+
+
+def wrapped(text):
+    """roff text in source lines of at most WIDTH bytes, broken at spaces (the output is filled
+    by the reader's man anyway); a word longer than a line stands alone."""
+    lines, line = [], ""
+    for word in text.split():
+        candidate = word if not line else line + " " + word
+        if len(text_line(candidate)) > WIDTH and line:
+            lines.append(text_line(line))
+            line = word
+        else:
+            line = candidate
+    if line:
+        lines.append(text_line(line))
+    return lines
+
+
 def table_cells(line):
     return [c.strip() for c in line.strip().strip("|").split("|")]
 
@@ -136,7 +155,10 @@ def convert(markdown, source, replacements=()):
             body += [".RS 4", ".nf"]
             i += 1
             while i < len(lines) and not lines[i].startswith("```"):
-                body.append(text_line(escape(lines[i], where(i))))
+                code = text_line(escape(lines[i], where(i)))
+                if len(code) > WIDTH:
+                    raise PageError(f"{where(i)}: a literal line longer than {WIDTH} bytes in the page")
+                body.append(code)
                 i += 1
             if i == len(lines):
                 raise PageError(f"{where(i - 1)}: a literal block that does not end")
@@ -164,8 +186,8 @@ def convert(markdown, source, replacements=()):
                     header = False
                     i += 1
                     continue
-                body += [".TP", text_line(inline(cells[0], where(i))),
-                         text_line(inline("; ".join(c for c in cells[1:] if c), where(i)))]
+                body += [".TP", text_line(inline(cells[0], where(i)))]
+                body += wrapped(inline("; ".join(c for c in cells[1:] if c), where(i)))
                 i += 1
             last = "table"
             continue
@@ -179,16 +201,18 @@ def convert(markdown, source, replacements=()):
                 words.append(lines[i].strip())
                 i += 1
             body.append(".IP " + tag)
-            body += [text_line(inline(w, where(i))) for w in words]
+            body += wrapped(inline(" ".join(words), where(i)))
             last = "list"
             continue
         if line.startswith(" "):
             raise PageError(f"{where(i)}: an indented line outside a list item")
         start_paragraph()
+        first, words = i, []
         while i < len(lines) and lines[i].strip() and not lines[i].startswith(("#", "|", "```", "<!--")) \
                 and not BULLET.match(lines[i]) and not NUMBERED.match(lines[i]):
-            body.append(text_line(inline(lines[i].strip(), where(i))))
+            words.append(lines[i].strip())
             i += 1
+        body += wrapped(inline(" ".join(words), where(first)))
         last = "text"
 
     if skipping:
@@ -201,8 +225,7 @@ def convert(markdown, source, replacements=()):
     header = [
         f'.TH {escape(title.upper(), "the name")} 1 {date} "{escape(source, "the source")}" "User Commands"',
         ".SH NAME",
-        f'{escape(title, "the name")} \\- {escape(description, "the name")}',
-    ]
+    ] + wrapped(f'{escape(title, "the name")} \\- {escape(description, "the name")}')
     return "\n".join(header + body) + "\n"
 
 
