@@ -325,10 +325,11 @@ void catalogue_frame()
 
 void select_render_window(const RenderWindow& w, int bodies, bool textured = false)
 {
-    // the scene's own clock, with no satellite selected and no observer
+    // the scene's own clock, with no satellite selected and no observer, in the globe
     sim_time = scene_time;
     set_selected_satellite_source(nullptr);
     set_viewer_observer(nullptr);
+    view_mode = ViewMode::Globe;
     wglMakeCurrent(w.dc, w.context);
     client_rect = w.client;
     font_list_base = w.font_base;
@@ -644,6 +645,21 @@ void measure(int rounds, double block_seconds)
                             SwapBuffers(earth_minimal.dc);
                         }, {}});
 
+    // The map and the sky with 10,000 satellites of the catalogue, the pictures and an observer
+    // (the sky needs one), beside the globe of the same.
+    constexpr int views_catalogue = 10000;
+    const std::size_t views_first = variants.size();
+    for (const ViewMode mode : {ViewMode::Globe, ViewMode::Map, ViewMode::Sky})
+        variants.push_back({mode == ViewMode::Globe ? "the globe" : mode == ViewMode::Map ? "the map" : "the sky",
+                            [&earth_window, mode] {
+                                select_render_window(earth_window, max_bodies, true);
+                                set_viewer_observer(&montreal);
+                                view_mode = mode;
+                                use_catalogue(views_catalogue);
+                                to_front(earth_window.window);
+                            },
+                            [] { catalogue_frame(); }, {}});
+
     // An observer's frame, at the same size with every body and the pictures, and the same
     // frame without it.
     const std::size_t observed_first = variants.size();
@@ -688,6 +704,12 @@ void measure(int rounds, double block_seconds)
     std::printf("RESULT render_frame textured Earth, %s, to the minimal frame | %.1f fps | minimal frame, textured Earth %.1f fps | %.3f | none, for the record\n",
                 earth_label.c_str(), median(textured.rates), median(minimal_textured.rates),
                 paired_ratio(textured, minimal_textured));
+    const Variant* view = &variants[views_first];
+    for (int k : {1, 2})
+        std::printf("RESULT render_frame, %s with %d catalogue satellites, the pictures and an observer, %s | %.1f fps | "
+                    "the globe %.1f fps | %.3f | at least 0.9\n",
+                    view[k].name.c_str(), views_catalogue, earth_label.c_str(), median(view[k].rates),
+                    median(view[0].rates), paired_ratio(view[k], view[0]));
     const Variant* o = &variants[observed_first];
     std::printf("RESULT render_frame with an observer's marker and facts, %s | %.1f fps | no observer %.1f fps | %.3f | none, for the record\n",
                 earth_label.c_str(), median(o[1].rates), median(o[0].rates), paired_ratio(o[1], o[0]));

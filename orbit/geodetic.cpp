@@ -5,6 +5,8 @@
 namespace {
 
 constexpr double e2 = wgs84_flattening * (2.0 - wgs84_flattening);  // first eccentricity squared
+// the second eccentricity squared, (a^2 - b^2) / b^2
+constexpr double second_e2 = e2 / ((1.0 - wgs84_flattening) * (1.0 - wgs84_flattening));
 
 // the radius of curvature in the prime vertical at a latitude whose sine is s, km
 double prime_vertical_radius(double s)
@@ -44,4 +46,21 @@ Vector3 earth_fixed_of_geodetic(const GeodeticPoint& point)
     return Vector3{(n + point.height) * c * std::cos(point.longitude),
                    (n + point.height) * c * std::sin(point.longitude),
                    (n * (1.0 - e2) + point.height) * s};
+}
+
+double geodetic_latitude_quick(const Vector3& fixed)
+{
+    constexpr double a = wgs84_equatorial_radius;
+    constexpr double b = wgs84_polar_radius;
+    // square roots rather than std::hypot, which guards against overflows that distances in
+    // kilometres never come near, at several times the cost
+    const double p = std::sqrt(fixed.x * fixed.x + fixed.y * fixed.y);
+    // the parametric latitude of the point's direction, as its sine and cosine
+    const double u = fixed.z * a;
+    const double v = p * b;
+    const double r = std::sqrt(u * u + v * v);
+    if (!(r > 0.0)) return 0.0;
+    const double s = u / r;
+    const double c = v / r;
+    return std::atan2(fixed.z + second_e2 * b * s * s * s, p - e2 * a * c * c * c);
 }

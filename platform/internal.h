@@ -145,9 +145,10 @@ std::string menu_label(const char* text, Fl_Labeltype& type);
 // ---- messages.cpp ----
 // posts a message as PostMessageA does
 void enqueue_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// queues mouse input, which is taken after posted messages; a move replaces a move for the
-// same window still last among the input. root_x, root_y: the pointer on the screen.
-void enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y);
+// queues mouse and key input, which is taken after posted messages; a move replaces a move for
+// the same window still last among the input. root_x, root_y: the pointer on the screen.
+// Returns the message's time.
+DWORD enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y);
 void discard_messages(HWND window);
 // dispatches messages and waits for events until done() holds; false when a WM_QUIT ended
 // it instead (the quit message stays queued for the loop that owns it)
@@ -165,10 +166,23 @@ int run_chooser(Fl_Native_File_Chooser& chooser);
 void flush_desktop_toolkit();
 
 // ---- view.cpp ----
-// sees the display's pointer events before FLTK does: those over a client area become the
-// frame's mouse messages at once, in the order they came (FLTK would hand on only the last
-// move of a batch, after the button events of that batch). Always lets FLTK go on (0).
+// sees the display's pointer and key events before FLTK does: those over a client area become
+// the frame's mouse messages at once, in the order they came (FLTK would hand on only the last
+// move of a batch, after the button events of that batch), and keys typed at a frame its key
+// messages. Always lets FLTK go on (0).
 int client_pointer_event(void* event, void* data);
+// a frame that is being destroyed, or is disabled under a modal window, takes no input
+bool frame_takes_input(const PlatformWindow& frame);
+
+// ---- key_messages.cpp ----
+// a key pressed in a frame's window (its strip or its client area): WM_KEYDOWN for the frame
+void frame_key_event(const XKeyEvent& event);
+// a key released there: the press that follows it at once, which FLTK would take for a repeat
+// and handle unseen, is one too
+void frame_key_release(const XKeyEvent& event);
+// the character the key of a WM_KEYDOWN from frame_key_event typed; false for none (a key
+// that types nothing, or a message not made from a key press)
+bool typed_character(const MSG& key_down, char& character);
 
 // ---- menu.cpp ----
 // takes a destroyed frame's menu off it, and destroys the menu when no other frame shows it

@@ -16,7 +16,7 @@ bool foreign_modal_loop = false;
 namespace {
 
 std::deque<MSG> posted;  // PostMessageA, and what widgets post: commands, close requests
-std::deque<MSG> input;   // mouse messages of the client areas
+std::deque<MSG> input;   // mouse messages of the client areas, key messages of the frames
 bool quit_posted = false;
 int quit_code = 0;
 
@@ -129,7 +129,7 @@ void enqueue_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     posted.push_back(make_message(window, message, wParam, lParam, latest_pointer()));
 }
 
-void enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y)
+DWORD enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int root_x, int root_y)
 {
     const MSG made = make_message(window, message, wParam, lParam, POINT{root_x, root_y});
     // Moves are not stacked up while the program is busy: it hears of the latest position,
@@ -138,10 +138,11 @@ void enqueue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int 
         MSG& last = input.back();
         if (last.hwnd == window && last.message == WM_MOUSEMOVE && last.wParam == wParam) {
             last = made;
-            return;
+            return made.time;
         }
     }
     input.push_back(made);
+    return made.time;
 }
 
 void discard_messages(HWND window)
@@ -283,10 +284,14 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     }
 }
 
-BOOL TranslateMessage(const MSG*)
+BOOL TranslateMessage(const MSG* message)
 {
-    // the layer makes no key messages, so there is never a character to add
-    return FALSE;
+    char character = 0;
+    if (!message || message->message != WM_KEYDOWN || !typed_character(*message, character)) return FALSE;
+    // the character is the next message the window's thread takes, as the platform has it
+    posted.push_front(make_message(message->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(character)),
+                                   message->lParam, message->pt));
+    return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* message)

@@ -35,7 +35,11 @@ ATOM RegisterClassA(const WNDCLASSA* window_class);
 BOOL UnregisterClassA(const char* class_name, HINSTANCE instance);
 
 // Creates a top-level window: a frame holding a menu strip (empty until SetMenu) and the
-// client area, a GL view. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
+// client area, a GL view. Over the client area the pointer's buttons make WM_LBUTTONDOWN,
+// WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP and WM_MOUSEMOVE (lParam: the client point), its
+// wheel WM_MOUSEWHEEL (lParam: the screen point); keys typed while the frame has the keyboard
+// make WM_KEYDOWN (wParam: the virtual key; lParam: repeat count 1 and the scan code), except
+// the modifier keys on their own. The procedure receives WM_CREATE (lParam: a CREATESTRUCTA whose
 // hInstance is the instance given) and WM_SIZE for the first size before this returns;
 // returning -1 from WM_CREATE fails the creation. CW_USEDEFAULT picks a size that suits the
 // screen. The window stays hidden until ShowWindow. Null on failure.
@@ -84,11 +88,14 @@ void PostQuitMessage(int exit_code);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the events waiting for the display without waiting for more (they become queued
 // messages), then takes at most one message, in this order: posted messages, WM_QUIT (which
-// passes every filter), mouse input, then WM_PAINT for an invalid frame (taking it does not
-// validate the frame). TRUE when one was taken. window null and both filters 0 take any message.
+// passes every filter), mouse and key input, then WM_PAINT for an invalid frame (taking it does
+// not validate the frame). TRUE when one was taken. window null and both filters 0 take any
+// message.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max, UINT remove);
 // waits until a message is there and takes it; FALSE for WM_QUIT
 BOOL GetMessageA(MSG* message, HWND window, UINT filter_min, UINT filter_max);
+// For a WM_KEYDOWN of a key that types a character (ASCII only here), posts WM_CHAR with it
+// (wParam the character, lParam the key's), to be taken before anything else; TRUE then.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 // Waits without spinning until a message can be taken or an event comes from the display (a
@@ -115,14 +122,26 @@ void set_message_observer(MessageObserver observer);
 
 // ---- Menus ----------------------------------------------------------------------------------
 
+// a menu bar, its items shown side by side in a frame's strip
 HMENU CreateMenu();
-// adds a command item; choosing it posts WM_COMMAND with wParam = id (high word 0)
+// a drop-down menu, shown under its item in a bar (AppendMenuA with MF_POPUP)
+HMENU CreatePopupMenu();
+// Adds an item at the end. MF_STRING: a command item; choosing it posts WM_COMMAND with
+// wParam = id (high word 0) to the frame showing the bar. MF_POPUP: id is a popup menu's handle,
+// shown when the item is chosen; a menu that holds this one cannot be put in it. A popup goes
+// with the menu that holds it. FALSE for other flags, or a dead menu.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
-// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND) or its 0-based
-// place (MF_BYPOSITION): MF_CHECKED or MF_UNCHECKED, whichever it was before, or -1 (as a
-// DWORD) when there is no such item. An item shows a box for its mark from its first call on.
-// Choosing an item does not change its mark; the program does.
+// Sets or clears an item's check mark, the item found by its id (MF_BYCOMMAND, in the menu and
+// the popups it holds) or its 0-based place in the menu (MF_BYPOSITION): MF_CHECKED or
+// MF_UNCHECKED, whichever it was before, or -1 (as a DWORD) when there is no such item. An item
+// shows a box for its mark from its first call on. Choosing an item does not change its mark;
+// the program does.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+// Makes the items first to last a group of radio items and marks `check` among them alone,
+// with a bullet: by command, the items whose ids lie from first to last in the menu (or popup)
+// that holds `first`; by position, the places first to last of the menu. Nonzero when `check`
+// is one of them and is marked now; 0 (and nothing changed) when it is not.
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 BOOL SetMenu(HWND window, HMENU menu);
 // the menu SetMenu gave the window; null for none, or for no window
 HMENU GetMenu(HWND window);

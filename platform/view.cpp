@@ -1,6 +1,6 @@
 // The GL view that is a frame's client area: an X child window of the pixel format's visual
 // that FLTK never draws on. Where FLTK would redraw it the frame is invalidated, and the
-// pointer's events over it become the frame's mouse messages.
+// pointer's events over it become the frame's mouse messages, its wheel's WM_MOUSEWHEEL.
 //
 // The program never captures the pointer, so a frame hears of the mouse only while the
 // pointer is over its client area. X keeps reporting a drag that began in the view to the
@@ -33,14 +33,25 @@ bool over_client_area(const PlatformWindow& frame, int x, int y)
     return view.pointer_inside && x >= 0 && y >= 0 && x < view.w() && y < view.h();
 }
 
-// a frame that is being destroyed, or is disabled under a modal window, takes no input
-bool takes_input(const PlatformWindow& frame)
+// X reports a notch of the wheel as a press and a release of button 4 (away from the user)
+// or 5 (toward the user); the platform as one WM_MOUSEWHEEL of a whole WHEEL_DELTA.
+void wheel_event(PlatformWindow& frame, const XButtonEvent& event)
 {
-    return !frame.destroying && frame.top->active();
+    if (event.type != ButtonPress || !over_client_area(frame, event.x, event.y)) return;
+    const int delta = event.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+    const WPARAM flags = mouse_flags(event.state);
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(flags), static_cast<WORD>(static_cast<SHORT>(delta)));
+    const LPARAM screen_point = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(event.x_root)),
+                                           static_cast<WORD>(static_cast<SHORT>(event.y_root)));
+    enqueue_input(frame.handle, WM_MOUSEWHEEL, wParam, screen_point, event.x_root, event.y_root);
 }
 
 void button_event(PlatformWindow& frame, const XButtonEvent& event)
 {
+    if (event.button == Button4 || event.button == Button5) {
+        wheel_event(frame, event);
+        return;
+    }
     const bool press = event.type == ButtonPress;
     UINT message = 0;
     unsigned button_mask = 0;
@@ -88,10 +99,21 @@ bool pointer_over(Window window)
 
 // ---- shared within the layer ----
 
+bool frame_takes_input(const PlatformWindow& frame)
+{
+    return !frame.destroying && frame.top->active();
+}
+
 int client_pointer_event(void* event, void*)
 {
     const XEvent& x_event = *static_cast<const XEvent*>(event);
     switch (x_event.type) {
+    case KeyPress:
+        frame_key_event(x_event.xkey);
+        return 0;
+    case KeyRelease:
+        frame_key_release(x_event.xkey);
+        return 0;
     case MotionNotify:
     case ButtonPress:
     case ButtonRelease:
@@ -108,7 +130,7 @@ int client_pointer_event(void* event, void*)
         // entering is a move to the point of entry
         const XCrossingEvent& crossing = x_event.xcrossing;
         frame->view->pointer_inside = true;
-        if (takes_input(*frame))
+        if (frame_takes_input(*frame))
             move_event(*frame, crossing.x, crossing.y, crossing.state, crossing.x_root, crossing.y_root);
         break;
     }
@@ -117,11 +139,11 @@ int client_pointer_event(void* event, void*)
         break;
     case MotionNotify: {
         const XMotionEvent& motion = x_event.xmotion;
-        if (takes_input(*frame)) move_event(*frame, motion.x, motion.y, motion.state, motion.x_root, motion.y_root);
+        if (frame_takes_input(*frame)) move_event(*frame, motion.x, motion.y, motion.state, motion.x_root, motion.y_root);
         break;
     }
     default:
-        if (takes_input(*frame)) button_event(*frame, x_event.xbutton);
+        if (frame_takes_input(*frame)) button_event(*frame, x_event.xbutton);
         break;
     }
     return 0;  // FLTK goes on with it: its own idea of the pointer and the focus stay right

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "model/catalogue.h"
 #include "model/maths.h"
 #include "model/scene.h"
 #include "render/camera.h"
@@ -32,12 +33,13 @@ struct SceneView {
     bool eye_known = false;
 };
 
-// Where each body and its name land this frame.
+// Where each body and its name land this frame, and how large it is drawn (km).
 struct BodyPlaces {
     LabelCandidate names[body_table_size];
     WindowPoint centres[body_table_size];
     bool centre_seen[body_table_size] = {};
     bool shown[body_table_size] = {};
+    double radius[body_table_size] = {};
     // The Earth drawn as a globe (a sphere or its map) has its name start on its rim, up and to
     // the right of its centre on the screen. From the corner of its box, where a small body's
     // name starts, it stood beside the globe, some 40 % of its radius away. A centre drawn as
@@ -45,6 +47,28 @@ struct BodyPlaces {
     bool earth_on_rim = false;
     double earth_name_offset = 0.0;  // pixels from the Earth's centre to its name, along each axis
 };
+
+// A satellite of an element-set file (a TLE file or an orbit message) is drawn this many pixels
+// from its centre whatever the zoom: the radius its file gives it is none of its own, and
+// zoomed in, a sphere a thousand kilometres wide hid the ground it is over. An orbit file's
+// bodies keep their sizes.
+constexpr double element_set_body_pixels = 3.0;
+
+// how many pixels a radius of r km spans at a depth of w
+double radius_pixels(const SceneView& view, double r, double w)
+{
+    const double pixels_per_unit_at_unit_w = 0.5 * view.viewport[3] * view.projection[5];
+    return std::fabs(r * scene_frame_scale(view.modelview)) * pixels_per_unit_at_unit_w / w;
+}
+
+// the radius body i is drawn with, km: its own, or the few pixels of an element-set satellite
+double drawn_radius(int i, const SceneView& view, const BodyPlaces& places)
+{
+    const double own = whole_kilometres(body_table[i].radius);
+    if (i == 0 || catalogue.empty() || !places.centre_seen[i]) return own;
+    const double per_km = radius_pixels(view, 1.0, places.centres[i].w);
+    return per_km > 0.0 && std::isfinite(per_km) ? element_set_body_pixels / per_km : own;
+}
 
 SceneView current_view()
 {
@@ -56,26 +80,9 @@ SceneView current_view()
     return view;
 }
 
-int glyph_count(const char* name)
-{
-    int n = 0;
-    for (int i = 0; i < name_length && name[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 32 && c <= 126) ++n;
-    }
-    return n;
-}
-
-Vector3 plus_corner(const Vector3& p, int r)
+Vector3 plus_corner(const Vector3& p, double r)
 {
     return Vector3{p.x + r, p.y + r, p.z + r};
-}
-
-// how many pixels a radius of r km spans at a depth of w
-double radius_pixels(const SceneView& view, int r, double w)
-{
-    const double pixels_per_unit_at_unit_w = 0.5 * view.viewport[3] * view.projection[5];
-    return std::fabs(r * scene_frame_scale(view.modelview)) * pixels_per_unit_at_unit_w / w;
 }
 
 // Where every name would go, and which of them can be read there.
@@ -90,36 +97,45 @@ void place_names(const SceneView& view, int count, BodyPlaces& places)
     for (int i = 0; i < count; ++i) {
         const Body& body = body_table[i];
         LabelCandidate& c = places.names[i];
-        const int r = whole_kilometres(body.radius);
         WindowPoint anchor;
         places.centre_seen[i] =
             project_point(view.modelview, view.projection, view.viewport, body.position, places.centres[i]);
+        places.radius[i] = drawn_radius(i, view, places);
         bool anchored = false;
         if (i == 0 && places.earth_on_rim) {
             const WindowPoint& middle = places.centres[0];
             anchored = places.centre_seen[0];
-            const double rim = radius_pixels(view, r, middle.w) * std::numbers::sqrt2 / 2.0;
+            const double rim = radius_pixels(view, places.radius[0], middle.w) * std::numbers::sqrt2 / 2.0;
             places.earth_name_offset = anchored && std::isfinite(rim) ? rim : 0.0;
             anchor = WindowPoint{middle.x + places.earth_name_offset, middle.y + places.earth_name_offset, middle.w};
         } else {
-            anchored =
-                project_point(view.modelview, view.projection, view.viewport, plus_corner(body.position, r), anchor);
+            anchored = project_point(view.modelview, view.projection, view.viewport,
+                                     plus_corner(body.position, places.radius[i]), anchor);
         }
-        c.box = text_box(anchor.x, anchor.y, glyph_count(body.name));
+        c.box = text_box(anchor.x, anchor.y, name_glyph_count(body.name));
         c.distance = view.eye_known ? vec3_distance(view.eye, body.position) : 0.0;
         c.selected = i == selected_index;
-        c.hidden = body_unplaced[i] || !anchored || glyph_count(body.name) == 0 ||
+        c.hidden = body_unplaced[i] || !anchored || name_glyph_count(body.name) == 0 ||
                    (i > 0 && view.eye_known &&
                     hidden_behind_sphere(view.eye, body.position, centre.position, centre_radius));
     }
     place_labels(places.names, count, kept_clear, kept_clear_count, places.shown);
 }
 
-void draw_body_shape(int index, const Body& body)
+// radius: as it is drawn, km (its list draws it at whole_kilometres of its own)
+void draw_body_shape(int index, const Body& body, double radius)
 {
     glPushMatrix();
     glTranslatef(static_cast<GLfloat>(body.position.x), static_cast<GLfloat>(body.position.y),
                  static_cast<GLfloat>(body.position.z));
+    const double own = whole_kilometres(body.radius);
+    const bool resized = index > 0 && own > 0.0 && radius != own;
+    if (resized) {
+        const auto k = static_cast<GLfloat>(radius / own);
+        glScalef(k, k, k);
+        // the list's normals are scaled with it: lit as before
+        glEnable(GL_NORMALIZE);
+    }
     if (index == 0) {
         // Lines drawn on the ground (a track, a footprint) lie closer above it than the
         // depth buffer can tell at the usual distances, and came out broken into dashes: the
@@ -137,6 +153,7 @@ void draw_body_shape(int index, const Body& body)
     } else {
         glCallList(body_list(index));
     }
+    if (resized) glDisable(GL_NORMALIZE);
     glPopMatrix();
 }
 
@@ -161,6 +178,7 @@ void draw_trail(const Body& body, const GLfloat label_normal[3])
 // sphere or trail drawn later may cut it, and none behind the Earth is drawn at all.
 void draw_names(int count, const BodyPlaces& places)
 {
+    const bool* shown = places.shown;
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     for (int i = 0; i < count; ++i) {
@@ -176,14 +194,15 @@ void draw_names(int count, const BodyPlaces& places)
         GLfloat colour[3];
         label_colour(body.colour, colour);
         glColor3fv(colour);
-        const int r = whole_kilometres(body.radius);
         if (i == 0 && places.earth_on_rim) {
             // from the centre out to the rim: a bitmap of no pixels moves the raster position
             const auto offset = static_cast<GLfloat>(places.earth_name_offset);
             glRasterPos3i(0, 0, 0);
             glBitmap(0, 0, 0.0f, 0.0f, offset, offset, nullptr);
         } else {
-            glRasterPos3i(r, r, r);
+            // at the drawn sphere's corner, as place_names put it
+            const auto r = static_cast<GLfloat>(places.radius[i]);
+            glRasterPos3f(r, r, r);
         }
         draw_text(font_list_base, name);
         glPopMatrix();
@@ -219,12 +238,11 @@ void draw_bodies()
         const Body& body = body_table[i];
         // a body its model cannot place now is not drawn at all
         if (!body_unplaced[i]) {
-            draw_body_shape(i, body);
-            const int r = whole_kilometres(body.radius);
+            draw_body_shape(i, body, places.radius[i]);
             const WindowPoint& centre = places.centres[i];
             if (places.centre_seen[i])
-                note_drawn_body(i, centre.x, centre.y, radius_pixels(view, r, centre.w), places.names[i].distance,
-                                places.shown[i], places.names[i].box);
+                note_drawn_body(i, centre.x, centre.y, radius_pixels(view, places.radius[i], centre.w),
+                                places.names[i].distance, places.shown[i], places.names[i].box);
             draw_trail(body, label_normal);
         }
         if (i + 1 == early_flush_after) glFlush();

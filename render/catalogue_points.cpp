@@ -86,17 +86,23 @@ void draw_catalogue_points()
     glGetIntegerv(GL_VIEWPORT, last_frame.viewport);
     last_frame.drawn = true;
 
+    const std::int32_t chosen = selected_catalogue_index();
+    const bool chosen_placed =
+        chosen >= 0 && chosen < count && catalogue_points[static_cast<std::size_t>(chosen)].colour[3] != 0;
+    draw_catalogue_point_array(GL_C4UB_V3F, catalogue_points.data(), count, chosen_placed ? chosen : -1);
+}
+
+void draw_catalogue_point_array(unsigned format, const void* points, int count, int chosen)
+{
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glDisable(GL_LIGHTING);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
     glPointSize(point_size);
-    glInterleavedArrays(GL_C4UB_V3F, 0, catalogue_points.data());
+    glInterleavedArrays(format, 0, points);
     glDrawArrays(GL_POINTS, 0, count);
-
-    const std::int32_t chosen = selected_catalogue_index();
-    if (chosen >= 0 && chosen < count && catalogue_points[static_cast<std::size_t>(chosen)].colour[3] != 0) {
+    if (chosen >= 0 && chosen < count) {
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(chosen_white[0], chosen_white[1], chosen_white[2], 1.0f);
         glPointSize(chosen_point_size);

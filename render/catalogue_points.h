@@ -8,6 +8,11 @@
 // the points, under the scene's turn and scale (render_frame calls it after the bodies); keeps
 // the matrices it drew with for catalogue_point_at
 void draw_catalogue_points();
+// Draws count points from an interleaved array of the format given (GL_C4UB_V3F, or GL_C4UB_V2F
+// for the flat views: the colour first, whose alpha 0 leaves a point out), unlit, as the
+// catalogue's points are; the point `chosen` (-1: none) again larger and white. The matrices in
+// force place them.
+void draw_catalogue_point_array(unsigned format, const void* points, int count, int chosen);
 // the legend, in client pixels (after the clock label)
 void draw_catalogue_overlay();
 // the window pixels the legend takes, for no name to cover; false when there is none

@@ -28,6 +28,7 @@ constexpr double night_gain = 4.0;  // per unit of the Sun's direction along the
 
 GLuint day_texture = 0;
 GLuint night_texture = 0;
+unsigned pictures_generation = 0;  // counts every change of the textures in use
 
 EarthMesh mesh;               // for the radius of the last body 0 drawn
 std::vector<float> day_shade; // kept from frame to frame, so that a frame allocates nothing
@@ -180,24 +181,29 @@ EarthMesh build_earth_mesh(double radius)
             m.texcoords.insert(m.texcoords.end(), {static_cast<float>(s), static_cast<float>(t)});
         }
     }
+    add_grid_triangles(earth_mesh_stacks, earth_mesh_slices, m.indices);
+    return m;
+}
+
+void add_grid_triangles(int rows, int columns, std::vector<unsigned short>& indices)
+{
     // Each quad of a slice and a stack is two triangles that share its diagonal. In the caps one
     // of them has two vertices at the pole and no area; the other must take the pole vertex of
     // its own slice, whose texture s is the slice's middle: the north cap's is the quad's
     // top-left corner and the south cap's its bottom-left, so the south cap's quads are cut
     // along the other diagonal.
-    const int row = earth_mesh_slices + 1;
-    for (int i = 0; i < earth_mesh_stacks; ++i)
-        for (int j = 0; j < earth_mesh_slices; ++j) {
+    const int row = columns + 1;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
             const auto a = static_cast<unsigned short>(i * row + j);
             const auto b = static_cast<unsigned short>(a + row);
             const auto a1 = static_cast<unsigned short>(a + 1);
             const auto b1 = static_cast<unsigned short>(b + 1);
-            if (i + 1 == earth_mesh_stacks)
-                m.indices.insert(m.indices.end(), {a, b, a1, a1, b, b1});
+            if (i + 1 == rows)
+                indices.insert(indices.end(), {a, b, a1, a1, b, b1});
             else
-                m.indices.insert(m.indices.end(), {a, b, b1, a, b1, a1});
+                indices.insert(indices.end(), {a, b, b1, a, b1, a1});
         }
-    return m;
 }
 
 void earth_shades(const EarthMesh& m, const Vector3& sun_fixed, std::vector<float>& day, std::vector<float>& night)
@@ -243,6 +249,7 @@ bool upload_earth_images(const DecodedImage& day, const DecodedImage* night)
     delete_texture(night_texture);
     day_texture = upload_texture(day);
     if (day_texture != 0 && night) night_texture = upload_texture(*night);
+    ++pictures_generation;
     check_gl_errors("upload_earth_images");
     return day_texture != 0;
 }
@@ -266,6 +273,12 @@ void use_earth_textures(const EarthTextures& textures)
 {
     day_texture = textures.day;
     night_texture = textures.night;
+    ++pictures_generation;
+}
+
+unsigned earth_pictures_generation()
+{
+    return pictures_generation;
 }
 
 bool earth_drawn_textured()
@@ -287,6 +300,47 @@ Vector3 drawn_surface_point(const Vector3& unit_direction)
     return Vector3{unit_direction.x * r, unit_direction.y * r, unit_direction.z * r};
 }
 
+void draw_shaded_mesh(const EarthMesh& shaded, const std::vector<float>& day, const std::vector<float>& night,
+                      const std::vector<unsigned short>* night_indices, bool one_level)
+{
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, shaded.vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, shaded.texcoords.data());
+    const auto index_count = static_cast<GLsizei>(shaded.indices.size());
+
+    // One level of the picture is sampled where the drawing is about its own size: the blend
+    // of two levels costs the rasteriser about as much again and shows nothing more there.
+    const GLint filter = one_level ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    glColorPointer(3, GL_FLOAT, 0, day.data());
+    glBindTexture(GL_TEXTURE_2D, day_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, shaded.indices.data());
+    const std::vector<unsigned short>& lit = night_indices ? *night_indices : shaded.indices;
+    if (night_texture != 0 && !lit.empty()) {
+        // The city lights are added over the same triangles: the same vertices give the same
+        // depths, so the second pass passes where the first drew and writes no depth.
+        glColorPointer(3, GL_FLOAT, 0, night.data());
+        glBindTexture(GL_TEXTURE_2D, night_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lit.size()), GL_UNSIGNED_SHORT, lit.data());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
 void draw_earth_image(double seconds)
 {
     const double radius = drawn_radius();
@@ -299,36 +353,7 @@ void draw_earth_image(double seconds)
     glMultMatrixd(turn);
     // The shades are the Sun's light: the scene's lights, fixed to the viewer, stay off it.
     glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh.vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh.texcoords.data());
-    const auto index_count = static_cast<GLsizei>(mesh.indices.size());
-
-    glColorPointer(3, GL_FLOAT, 0, day_shade.data());
-    glBindTexture(GL_TEXTURE_2D, day_texture);
-    glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, mesh.indices.data());
-    if (night_texture != 0) {
-        // The city lights are added over the same triangles: the same vertices give the same
-        // depths, so the second pass passes where the first drew and writes no depth.
-        glColorPointer(3, GL_FLOAT, 0, night_shade.data());
-        glBindTexture(GL_TEXTURE_2D, night_texture);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
-        glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, mesh.indices.data());
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    draw_shaded_mesh(mesh, day_shade, night_shade);
     glEnable(GL_LIGHTING);
     glPopMatrix();
 }

@@ -38,6 +38,9 @@ struct EarthMesh {
     std::vector<unsigned short> indices;  // triangles, three vertex numbers each
 };
 EarthMesh build_earth_mesh(double radius);
+// the two triangles of each cell of a grid of vertices laid out row after row, rows + 1 rows of
+// columns + 1 each, as the Earth's mesh and the map's are
+void add_grid_triangles(int rows, int columns, std::vector<unsigned short>& indices);
 
 // The shade of each vertex with the Sun in the direction sun_fixed (a unit vector in the
 // Earth-fixed frame): day, grey that the day texture is multiplied by (dim but not black on
@@ -68,6 +71,9 @@ struct EarthTextures {
 };
 EarthTextures earth_textures();
 void use_earth_textures(const EarthTextures& textures);
+// a number that changes with every upload, hand-over or loss of the textures: what was drawn
+// from the earlier ones is out of date
+unsigned earth_pictures_generation();
 
 // whether body 0, as the frame draws it now, is the textured ellipsoid
 bool earth_drawn_textured();
@@ -78,3 +84,11 @@ Vector3 drawn_surface_point(const Vector3& unit_direction);
 // draws body 0 with the images about the current origin (the caller has moved it to the body's
 // place), for the clock's time in seconds since 1970; leaves lighting on and texturing off
 void draw_earth_image(double seconds);
+// Draws a mesh's triangles as they lie in the current frame, with the day picture under their
+// day shades and the night picture added under their night ones (three floats a vertex each,
+// as earth_shades gives them): the Earth's drawing, for the globe and the map alike. The night
+// picture goes over night_indices' triangles where given (those with any night at all), else
+// over all; one_level samples the nearest level of the pictures instead of blending two (for a
+// drawing about as large as the pictures). Lighting is left as it is and texturing off.
+void draw_shaded_mesh(const EarthMesh& mesh, const std::vector<float>& day, const std::vector<float>& night,
+                      const std::vector<unsigned short>* night_indices = nullptr, bool one_level = false);

@@ -5,5 +5,6 @@
 
 // draw_scene, then SwapBuffers on the current device context
 void render_frame();
-// clear, the scene under rotation and scale, then the clock label and the other texts
+// clear, the scene in the view chosen (the globe under rotation and scale, the map or the sky),
+// then the clock label and the other texts
 void draw_scene();

@@ -32,8 +32,7 @@ constexpr int footprint_points = 72;
 struct TrackSample {
     std::int64_t k = 0;  // the sample's time is k * step
     bool known = false;
-    bool placed = false;
-    Vector3 ground;      // unit vector, Earth-fixed
+    TrackPoint point;
 };
 constexpr int ring_size = 2 * track_samples_per_revolution + 4;
 TrackSample ring[ring_size];
@@ -75,8 +74,10 @@ const TrackSample& sample(const SelectedSatellite& satellite, std::int64_t k)
     slot.known = true;
     const double at = static_cast<double>(k) * owner.step;
     Vector3 scene;
-    slot.placed = satellite.place_at(satellite.key, at, scene);
-    if (slot.placed) slot.ground = sub_point_direction(scene, at);
+    slot.point = TrackPoint{};
+    slot.point.seconds = at;
+    slot.point.placed = satellite.place_at(satellite.key, at, scene);
+    if (slot.point.placed) slot.point = track_point_at(scene, at);
     return slot;
 }
 
@@ -109,11 +110,20 @@ void end_on_ground()
 
 }  // namespace
 
+TrackPoint track_point_at(const Vector3& scene_km, double seconds)
+{
+    TrackPoint out;
+    out.placed = true;
+    out.seconds = seconds;
+    out.point = geodetic_of_earth_fixed(earth_fixed_of_scene(scene_km, seconds));
+    out.point.height = 0.0;
+    out.ground = unit(earth_fixed_of_geodetic(out.point));
+    return out;
+}
+
 Vector3 sub_point_direction(const Vector3& scene_km, double seconds)
 {
-    GeodeticPoint point = geodetic_of_earth_fixed(earth_fixed_of_scene(scene_km, seconds));
-    point.height = 0.0;
-    return unit(earth_fixed_of_geodetic(point));
+    return track_point_at(scene_km, seconds).ground;
 }
 
 double footprint_angle(double distance_km)
@@ -122,9 +132,9 @@ double footprint_angle(double distance_km)
     return std::acos(wgs84_equatorial_radius / distance_km);
 }
 
-void draw_ground_track(const SelectedSatellite& satellite, double seconds)
+int ground_track_points(const SelectedSatellite& satellite, double seconds, TrackPoint* out)
 {
-    if (!satellite.place_at || !(satellite.period_seconds > 0.0) || !std::isfinite(seconds)) return;
+    if (!satellite.place_at || !(satellite.period_seconds > 0.0) || !std::isfinite(seconds)) return 0;
     const TrackOwner wanted{satellite.place_at, satellite.key, satellite.revision,
                             satellite.period_seconds / track_samples_per_revolution};
     if (!same_owner(owner, wanted)) {
@@ -132,29 +142,36 @@ void draw_ground_track(const SelectedSatellite& satellite, double seconds)
         for (TrackSample& slot : ring) slot.known = false;
     }
     const double whole_steps = std::floor(seconds / owner.step);
-    if (!(std::fabs(whole_steps) < 9e15)) return;
+    if (!(std::fabs(whole_steps) < 9e15)) return 0;
     const auto now = static_cast<std::int64_t>(whole_steps);
     const std::int64_t first = now - track_samples_per_revolution;
     const std::int64_t last = now + track_samples_per_revolution + 1;
+    int count = 0;
+    for (std::int64_t k = first; k <= last; ++k) {
+        out[count++] = sample(satellite, k).point;
+        // the track runs through where the satellite is now, between the samples either side
+        if (k == now && satellite.placed && finite(satellite.position))
+            out[count++] = track_point_at(satellite.position, seconds);
+    }
+    return count;
+}
 
+void draw_ground_track(const SelectedSatellite& satellite, double seconds)
+{
+    static TrackPoint points[track_points_most];
+    const int count = ground_track_points(satellite, seconds, points);
+    if (count == 0) return;
     begin_on_ground(satellite, seconds);
     bool open = false;
-    for (std::int64_t k = first; k <= last; ++k) {
-        const TrackSample& s = sample(satellite, k);
-        if (!s.placed) {
+    for (int i = 0; i < count; ++i) {
+        if (!points[i].placed) {
             if (open) glEnd();
             open = false;
-        } else {
-            if (!open) glBegin(GL_LINE_STRIP);
-            open = true;
-            vertex_on_ground(s.ground);
+            continue;
         }
-        // the track runs through where the satellite is now, between the samples either side
-        if (k == now && satellite.placed && finite(satellite.position)) {
-            if (!open) glBegin(GL_LINE_STRIP);
-            open = true;
-            vertex_on_ground(sub_point_direction(satellite.position, seconds));
-        }
+        if (!open) glBegin(GL_LINE_STRIP);
+        open = true;
+        vertex_on_ground(points[i].ground);
     }
     if (open) glEnd();
     end_on_ground();

@@ -44,7 +44,8 @@ struct DrawnBody {
 DrawnBody drawn_bodies[body_table_size];
 int drawn_count = 0;
 
-// distance in pixels from a point to a box, 0 inside it
+}  // namespace
+
 double distance_to_box(double x, double y, const ScreenBox& b)
 {
     const double dx = std::max({static_cast<double>(b.left) - x, 0.0, x - static_cast<double>(b.right)});
@@ -52,11 +53,19 @@ double distance_to_box(double x, double y, const ScreenBox& b)
     return std::hypot(dx, dy);
 }
 
-}  // namespace
-
 bool boxes_overlap(const ScreenBox& a, const ScreenBox& b)
 {
     return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+int name_glyph_count(const char* name)
+{
+    int n = 0;
+    for (int i = 0; i < name_length && name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 32 && c <= 126) ++n;
+    }
+    return n;
 }
 
 ScreenBox text_box(double x, double y, int characters)

@@ -14,10 +14,15 @@ struct ScreenBox {
     int top = 0;
 };
 bool boxes_overlap(const ScreenBox& a, const ScreenBox& b);
+// distance in pixels from a point (window pixels, y from the bottom) to a box, 0 inside it
+double distance_to_box(double x, double y, const ScreenBox& b);
 
 // the cells a text of `characters` glyphs covers with its raster position at (x, y): 10 pixels
 // a character, row 0 one pixel below y and row 11 ten above
 ScreenBox text_box(double x, double y, int characters);
+// the glyphs a body's name draws, for its text_box: its printable ASCII bytes, up to the first
+// zero or the record's 32 bytes, whichever comes first
+int name_glyph_count(const char* name);
 
 // The colour a name is drawn in: the shade the lit name had (the global ambient on the default
 // material ambient, and the second light at 45 degrees to a normal facing the viewer), raised

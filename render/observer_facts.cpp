@@ -41,11 +41,6 @@ struct PassSpan {
 };
 PassSpan kept;
 
-bool same_place(const GeodeticPoint& a, const GeodeticPoint& b)
-{
-    return a.latitude == b.latitude && a.longitude == b.longitude && a.height == b.height;
-}
-
 bool belongs_to(const PassSpan& span, const SelectedSatellite& s, const Observer& o)
 {
     return span.searched && span.place_at == s.place_at && span.key == s.key && span.revision == s.revision &&
@@ -64,7 +59,8 @@ bool place_in_model_frame(const void* span, double seconds, Vector3& position)
     return true;
 }
 
-void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, double now)
+// searches the passes of the span from `from` to `until`, seconds since 1970
+void search_between(PassSpan& span, const SelectedSatellite& s, const Observer& o, double from, double until)
 {
     span.place_at = s.place_at;
     span.key = s.key;
@@ -73,8 +69,8 @@ void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, doubl
     span.eccentricity = s.eccentricity;
     span.place = o.place;
     span.least_elevation = least_elevation;
-    span.from = now - pass_search_behind;
-    span.until = now + pass_search_ahead;
+    span.from = from;
+    span.until = until;
     span.searched = true;
     span.passes.clear();
     PassBody body;
@@ -83,6 +79,11 @@ void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, doubl
     body.mean_motion = 2.0 * pi / s.period_seconds;
     body.eccentricity = s.eccentricity;
     find_passes(body, o, span.from, span.until, least_elevation, span.passes);
+}
+
+void search(PassSpan& span, const SelectedSatellite& s, const Observer& o, double now)
+{
+    search_between(span, s, o, now - pass_search_behind, now + pass_search_ahead);
 }
 
 // when a pass stops counting as the next one: at its set, or at the span's end for a pass
@@ -113,6 +114,14 @@ const Pass* next_pass_at(const SelectedSatellite& s, const Observer& o, double n
         next = next_kept(kept, now);
     }
     return next;
+}
+
+// whether the satellite's passes can be searched for at `now`: it has a place, and an orbit
+// known well enough
+bool searchable(const SelectedSatellite& s, double now)
+{
+    return s.placed && s.place_at && s.period_seconds > 0.0 && std::isfinite(s.period_seconds) &&
+           s.eccentricity >= 0.0 && s.eccentricity < 1.0 && std::fabs(now) < latest_seconds;
 }
 
 // "2018-07-04 07:27:56 UTC", to the nearest second
@@ -151,9 +160,7 @@ void add_next_pass(FactsText& facts, const SelectedSatellite& s, const Observer&
     const double now = s.seconds;
     // A satellite with no place now has come down, or its model failed: it has no passes to
     // come. So has one whose orbit is not known well enough to search.
-    if (!s.placed || !s.place_at || !(s.period_seconds > 0.0) || !std::isfinite(s.period_seconds) ||
-        !(s.eccentricity >= 0.0 && s.eccentricity < 1.0) || !(std::fabs(now) < latest_seconds))
-        return;
+    if (!searchable(s, now)) return;
     const Pass* p = next_pass_at(s, o, now);
     char when[48];
     if (!p) {
@@ -193,4 +200,29 @@ void add_observer_facts(FactsText& facts, const SelectedSatellite& satellite, co
 {
     add_look(facts, satellite, observer);
     add_next_pass(facts, satellite, observer);
+}
+
+bool pass_for_sky(const SelectedSatellite& satellite, const Observer& observer, double now, double chosen_rise,
+                  Pass& out)
+{
+    if (!searchable(satellite, now)) return false;
+    // a pass picked from a list may lie days ahead: the span about it is kept apart from the
+    // facts text's, which follows the clock
+    constexpr double chosen_reach = 120.0;  // seconds
+    static PassSpan chosen;
+    if (std::isfinite(chosen_rise) && std::fabs(chosen_rise) < latest_seconds) {
+        const double from = chosen_rise - 2.0 * chosen_reach;
+        if (!belongs_to(chosen, satellite, observer) || chosen.from != from)
+            search_between(chosen, satellite, observer, from, chosen_rise + chosen_reach + satellite.period_seconds);
+        for (const Pass& p : chosen.passes) {
+            if (p.has_rise && std::fabs(p.rise - chosen_rise) <= chosen_reach) {
+                out = p;
+                return true;
+            }
+        }
+    }
+    const Pass* next = next_pass_at(satellite, observer, now);
+    if (!next) return false;
+    out = *next;
+    return true;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "orbit/look_angles.h"
+#include "orbit/passes.h"
 #include "render/facts_text.h"
 
 // The span searched about the clock's time: the passes from this far behind it (so that a
@@ -32,3 +33,10 @@ void set_pass_least_elevation(double radians);
 // The frequency the satellite sends on, Hz; 0 (the start) for none. With one, the facts say
 // what the observer hears: shifted by the range rate, first order in v/c (orbit/doppler.h).
 void set_radio_frequency(double hz);
+
+// The pass the sky draws for the satellite: where chosen_rise is a time (seconds since 1970, a
+// pass picked from a list), the pass that rises within two minutes of it; otherwise, or where
+// the satellite has no such pass, the one under way at `now` or the next, as the facts text
+// tells it. false when there is none (or the satellite cannot be searched).
+bool pass_for_sky(const SelectedSatellite& satellite, const Observer& observer, double now, double chosen_rise,
+                  Pass& out);

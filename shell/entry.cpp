@@ -41,7 +41,7 @@
 namespace {
 
 const char* startup_orbit_file = nullptr;  // named on the command line
-ClockMode startup_clock_mode = ClockMode::PerTick;
+StartupClock startup_clock = StartupClock::ByFile;
 bool start_time_given = false;
 double start_time = 0.0;  // seconds since 1970, when given
 RECT startup_place{};     // the window's place, from the settings; empty for the desktop's choice
@@ -158,9 +158,19 @@ void set_startup_window_place(int x, int y, int width, int height)
     startup_place = RECT{x, y, x + width, y + height};
 }
 
+void choose_startup_clock(StartupClock clock)
+{
+    startup_clock = clock;
+}
+
 void use_real_time_clock()
 {
-    startup_clock_mode = ClockMode::RealTime;
+    choose_startup_clock(StartupClock::RealTime);
+}
+
+void set_startup_view(ViewMode mode)
+{
+    view_mode = mode;
 }
 
 void set_start_time(double seconds)
@@ -260,11 +270,19 @@ void prepare_start_state()
     if (!path.empty()) report = load_scene_file_with_progress(path.c_str(), name.c_str());
     body_count = report.count;
 
-    speed = start_speed(startup_clock_mode);
+    // Element sets named on the command line are today's sky: their clock is the wall clock's,
+    // unless the command line says otherwise. The scene found without a name keeps the clock
+    // that advances every frame.
+    const bool element_sets_named = startup_orbit_file && report.problem == 0 && report.tle;
+    const ClockMode clock_mode =
+        startup_clock == StartupClock::RealTime || (startup_clock == StartupClock::ByFile && element_sets_named)
+            ? ClockMode::RealTime
+            : ClockMode::PerTick;
+    speed = start_speed(clock_mode);
     if (start_time_given) {
-        start_clock_at(startup_clock_mode, start_time);
+        start_clock_at(clock_mode, start_time);
     } else {
-        start_clock(startup_clock_mode);
+        start_clock(clock_mode);
     }
 
     // The empty scene still runs; the user learns why it is empty, what a file left out, and

@@ -13,11 +13,19 @@ namespace {
 // line's over the file's
 void apply_viewer_options(const ViewerOptions& options)
 {
+    // Element sets named on the command line start on the wall clock; a file the settings
+    // name, or the scene found without a name, on the clock of the settings or the one that
+    // advances every frame.
+    choose_startup_clock(options.orbit_file.empty() ? StartupClock::PerTick : StartupClock::ByFile);
     read_settings_at_start();
-    use_start_settings(StartOptions{options.has_observer, options.real_time, !options.orbit_file.empty()});
+    use_start_settings(StartOptions{options.has_observer, options.real_time || options.no_real_time,
+                                    !options.orbit_file.empty()});
     if (options.has_frequency) run_settings().frequency_mhz = options.frequency_mhz;
     apply_run_settings();
-    if (options.real_time) use_real_time_clock();
+    if (options.real_time) choose_startup_clock(StartupClock::RealTime);
+    if (options.no_real_time) choose_startup_clock(StartupClock::PerTick);
+    // for this run only: the settings keep the view they hold
+    if (options.has_view) set_startup_view(options.view);
     if (options.plain_earth) use_plain_earth();
     if (options.has_start)
         set_start_time(static_cast<double>(options.start / microseconds_per_second) +

@@ -64,6 +64,7 @@ void build_menu(HWND window)
     AppendMenuA(menu, MF_STRING, command_open_file, "File");
     AppendMenuA(menu, MF_STRING, command_edit_elements, "Edit...");
     AppendMenuA(menu, MF_STRING, command_find, "Find");
+    add_view_menu(menu);
     AppendMenuA(menu, MF_STRING, command_real_time, "Real time");
     CheckMenuItem(menu, command_real_time, current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
     AppendMenuA(menu, MF_STRING, command_update, "Update");
@@ -232,6 +233,7 @@ void on_left_button_up(WPARAM, LPARAM position)
     if (!left_release_is_click(position)) return;
     const int x = LOWORD(static_cast<std::uintptr_t>(position));
     const int y = HIWORD(static_cast<std::uintptr_t>(position));
+    if (on_flat_view_click(main_window, x, y)) return;
     const int picked = body_at_client_point(x, y);
     if (picked > 0) {
         select_body(picked);
@@ -270,6 +272,8 @@ SceneReplacement replace_scene_from_file(const char* path, const char* name)
     body_count = report.count;
     reset_scene();
     select_body_of_new_scene();
+    // element sets open on the Earth and the low orbits, where most of them are
+    if (report.tle) fit_view_to_low_orbits();
     for (std::string& note : clock_time_notes()) told.notes.push_back(std::move(note));
     done.replaced = true;
     if (!told.notes.empty()) done.told = scene_file_notes(name, told, most_notes);
@@ -287,9 +291,7 @@ bool load_chosen_orbit_file(HWND window, const char* path)
 
 void show_view(ViewMode mode)
 {
-    view_mode = mode;
-    remembered_settings().view_mode = mode;
-    repaint_scene();
+    if (main_window) choose_view(main_window, mode);
 }
 
 void on_resize(HWND window)
@@ -309,6 +311,9 @@ void on_gl_setup(HWND window)
     set_projection(client_rect.right, client_rect.bottom);
     reset_scene();
     rotation_axis = Vector3{0.0, 0.0, 0.0};
+    // element sets read at start open on the Earth and the low orbits, as after File; the
+    // client area's size is known from here on
+    if (!catalogue.empty()) fit_view_to_low_orbits();
 }
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -373,14 +378,25 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
             start_scene_update(window);
             return 0;
         }
+        if (wParam == command_view_globe || wParam == command_view_map || wParam == command_view_sky) {
+            choose_view(window, wParam == command_view_map ? ViewMode::Map
+                                : wParam == command_view_sky ? ViewMode::Sky
+                                                             : ViewMode::Globe);
+            return 0;
+        }
         return 1;
+    case WM_KEYDOWN:
+        return on_view_key(window, wParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
     case WM_CHAR:
         // P, as the menu's Passes...
         if (wParam == 'p' || wParam == 'P') {
             open_pass_list(window);
             return 0;
         }
-        return DefWindowProcA(window, message, wParam, lParam);
+        return on_view_character(window, wParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        on_mouse_wheel(window, wParam);
+        return 0;
     case WM_MOUSEMOVE:
         on_mouse_move(window, wParam, lParam);
         return 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/observer_text.h"
+#include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/settings_file.h"
 #include "sim/clock.h"
@@ -21,8 +22,14 @@ HWND create_main_window(HINSTANCE instance, int show_command);
 
 // the orbit file read at start, named on the command line; without it, see below
 void set_startup_orbit_file(const char* path);
+// How the clock runs at start: as the file read brings it (real time for an element-set file,
+// the clock that advances every frame for an orbit file), or as asked.
+enum class StartupClock { ByFile, RealTime, PerTick };
+void choose_startup_clock(StartupClock clock);
 // makes the clock follow the wall clock (times speed) instead of advancing per tick
 void use_real_time_clock();
+// the view the window starts in (the globe unless asked)
+void set_startup_view(ViewMode mode);
 // makes the window at that place and size (pixels, as GetWindowRect gives them) unless no part
 // of it large enough to take hold of would lie on the desktop
 void set_startup_window_place(int x, int y, int width, int height);
@@ -104,6 +111,9 @@ constexpr int command_real_time = 401;  // checked while the clock runs with the
 constexpr int command_passes = 501;
 constexpr int command_settings = 601;
 constexpr int command_update = 701;     // fetches the scene's URL again, in the background
+constexpr int command_view_globe = 801;  // the View menu's three, in this order, one marked
+constexpr int command_view_map = 802;
+constexpr int command_view_sky = 803;
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // reads the orbit or TLE file chosen with "File" and resets the scene; a file that cannot be
@@ -173,6 +183,24 @@ void poll_scene_update();
 // as the program ends: stops a fetch under way and waits a few seconds for its thread; false
 // when the thread was still in a wait of the system's then, and is left to end with the process
 bool end_scene_update();
+
+// ---- The views and their keys (view_commands.cpp) ----
+
+// adds the View popup (Globe, Map, Sky, the view shown marked) to the menu bar
+void add_view_menu(HMENU bar);
+// shows the scene in that view: the popup's mark follows, the window is painted again
+void choose_view(HWND window, ViewMode mode);
+// The keys of the views, from WM_KEYDOWN and WM_CHAR: G, M and S choose the globe, the map and
+// the sky; in the globe + (or =) and - zoom, Home fits the Earth and the low orbits, and F turns
+// the selected satellite to face the viewer. true when the key was one of them.
+bool on_view_key(HWND window, WPARAM virtual_key);
+bool on_view_character(HWND window, WPARAM character);
+// the wheel zooms the globe (WM_MOUSEWHEEL's wParam)
+void on_mouse_wheel(HWND window, WPARAM wParam);
+// A click at client pixel (x, y from the top) on the map or the sky: selects the body or chooses
+// the satellite of the catalogue whose sub-point (or place in the sky) is the nearest within a
+// few pixels. false in the globe, whose clicks find bodies and points as it draws them.
+bool on_flat_view_click(HWND window, int x, int y);
 
 // ---- The Earth's pictures (earth_images.cpp) ----
 

@@ -37,12 +37,23 @@ const char* nothing_to_set(ViewerOptions&, const char*)
 constexpr ViewerOption options_table[] = {
     {"--real-time", nullptr, nullptr, ViewerAction::Run, true, "--real-time",
      "run the clock with the wall clock: speed 1 is real time (the dialog's\n"
-     "speed is the factor; 0 stops, negative runs backward)",
+     "speed is the factor; 0 stops, negative runs backward); a TLE file\n"
+     "named on the command line starts so by itself",
      [](ViewerOptions& o, const char*) -> const char* {
          o.real_time = true;
+         o.no_real_time = false;
          return nullptr;
      },
-     "run the clock with the wall clock"},
+     "run the clock with the wall clock (a TLE file named here does so by itself)"},
+    {"--no-real-time", nullptr, nullptr, ViewerAction::Run, true, "--no-real-time",
+     "run the clock that advances every frame (at speed 16, by 16 times the\n"
+     "file's time step), for a TLE file named on the command line too",
+     [](ViewerOptions& o, const char*) -> const char* {
+         o.no_real_time = true;
+         o.real_time = false;
+         return nullptr;
+     },
+     "run the clock that advances every frame, for a TLE file too"},
     {"--start", nullptr, "a time", ViewerAction::Run, true, "--start TIME",
      "start the clock at TIME instead of now, in UTC, written like\n"
      "2027-03-20T10:40:00Z, or with its offset from UTC like\n"
@@ -83,9 +94,23 @@ constexpr ViewerOption options_table[] = {
          return why;
      },
      "with an observer, the frequency heard there and its Doppler shift"},
+    {"--view", nullptr, "a view, globe, map or sky", ViewerAction::Run, true, "--view VIEW",
+     "start in that view: globe (the Earth in 3-D, the default), map (the\n"
+     "world map) or sky (the observer's sky; it needs --observer), for this\n"
+     "run (View in the menu keeps one for every run)",
+     [](ViewerOptions& o, const char* text) -> const char* {
+         const std::string_view name(text);
+         if (name == "globe") o.view = ViewMode::Globe;
+         else if (name == "map") o.view = ViewMode::Map;
+         else if (name == "sky") o.view = ViewMode::Sky;
+         else return "the view is globe, map or sky";
+         o.has_view = true;
+         return nullptr;
+     },
+     "start in the globe, the world map or the observer's sky"},
     {"--plain-earth", nullptr, nullptr, ViewerAction::Run, true, "--plain-earth",
      "draw the Earth as a sphere of one colour, its file's, instead of\n"
-     "its map with day and night",
+     "its map with day and night (and the world map in that colour)",
      [](ViewerOptions& o, const char*) -> const char* {
          o.plain_earth = true;
          return nullptr;
@@ -117,9 +142,12 @@ constexpr const char* usage_body =
     "  Left click    select a satellite: its facts, ground track and footprint\n"
     "  Left drag     turn the scene        Arrow keys   turn about two fixed axes\n"
     "  Right drag    roll (sideways) or zoom (up: in, down: out)\n"
+    "  Wheel, + -    zoom in and out       Home         fit the Earth and the low orbits\n"
+    "  F             turn the selected satellite to face you, and keep it there\n"
     "  File          load another orbit file or file of element sets\n"
     "  Edit...       a body's elements, the date, time and speed\n"
     "  Find          a satellite by its name or catalogue number; a click on a point chooses it\n"
+    "  View, G M S   the globe, the world map or the observer's sky\n"
     "  Real time     switch the clock to the wall clock and back\n"
     "  Update        fetch the scene's URL again, in the background, and show what came\n"
     "  Passes...     the passes over the observer of the selected satellite, or of all\n"

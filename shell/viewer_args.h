@@ -10,6 +10,7 @@
 
 #include "model/frequency_text.h"
 #include "model/observer_text.h"
+#include "model/scene.h"
 
 enum class ViewerAction {
     Run,      // start the viewer with these options
@@ -22,12 +23,17 @@ struct ViewerOptions {
     ViewerAction action = ViewerAction::Run;
     std::string orbit_file;        // the file (or http:// or https:// URL) named, or empty for the start-up search
     bool refresh = false;          // --refresh
+    // the clock asked for, by the last of --real-time and --no-real-time; neither: the file's
+    // (real time for element sets named here)
     bool real_time = false;        // --real-time
+    bool no_real_time = false;     // --no-real-time
     bool plain_earth = false;      // --plain-earth
     bool has_start = false;        // --start TIME
     std::int64_t start = 0;        // microseconds since 1970-01-01 00:00 UTC
     bool has_observer = false;     // --observer LAT,LON[,HEIGHT_M]
     ObserverPlace observer;
+    bool has_view = false;         // --view globe|map|sky
+    ViewMode view = ViewMode::Globe;
     bool has_frequency = false;    // --frequency MHZ
     double frequency_mhz = 0.0;
     std::string error;             // for Error: one line of printable text, no program name

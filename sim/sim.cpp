@@ -13,6 +13,7 @@
 #include "render/resources.h"
 #include "sim/catalogue_motion.h"
 #include "sim/clock.h"
+#include "sim/facing.h"
 #include "sim/pacing.h"
 #include "sim/placement.h"
 
@@ -90,6 +91,8 @@ void advance_simulation()
 void simulation_tick()
 {
     advance_simulation();
+    // a satellite the globe faces is kept facing where the tick has just put it
+    keep_facing_selected_satellite();
     render_frame();
 }
 

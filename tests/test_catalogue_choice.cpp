@@ -137,10 +137,11 @@ TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
     }, passes)) << "the chosen point is not shown";
     testkit::write_png(shown, std::string(VARNOLT_BINARY_DIR) + "/test-screens/catalogue-clicked.png");
 
-    // A press that drags is a turn of the view, not a click: the choice stays.
-    testkit::move_pointer_in(client, x, y + 40);
+    // A press that drags is a turn of the view, not a click: the choice stays. (In the middle
+    // of the window: the lone points of a file opened on the low orbits lie near its edges.)
+    testkit::move_pointer_in(client, frame.width / 2, frame.height / 2);
     testkit::press_button(1);
-    testkit::move_pointer_in(client, x + 30, y + 40);
+    testkit::move_pointer_in(client, frame.width / 2 + 30, frame.height / 2);
     testkit::release_button(1);
     ASSERT_TRUE(testkit::wait_until([&] {
         testkit::Image now;
@@ -148,10 +149,28 @@ TEST_F(ShellTest, AClickOnAPointChoosesItsSatelliteAndADragDoesNot)
     }, passes)) << "the drag did not turn the view";
     EXPECT_EQ(selected_catalogue_index(), chosen);
 
-    // A click on the black sky changes nothing.
+    // A click on the black sky changes nothing: on a spot with nothing drawn within a dozen
+    // pixels (the points lie thinly near the window's edges, some of them in its corners).
+    testkit::Image now;
+    ASSERT_TRUE(testkit::read_window(client, now));
+    int sky_x = -1, sky_y = -1;
+    for (int y = 12; y + 12 < now.height && sky_x < 0; y += 6)
+        for (int x = 12; x + 12 < now.width && sky_x < 0; x += 6) {
+            bool black = true;
+            for (int dy = -12; dy <= 12 && black; ++dy)
+                for (int dx = -12; dx <= 12 && black; ++dx) {
+                    const testkit::Pixel p = now.at(x + dx, y + dy);
+                    black = p.r == 0 && p.g == 0 && p.b == 0;
+                }
+            if (black) {
+                sky_x = x;
+                sky_y = y;
+            }
+        }
+    ASSERT_GE(sky_x, 0) << "no empty sky";
     seen.clear();
     set_message_observer(record);
-    testkit::click(client, frame.width - 3, frame.height - 3);
+    testkit::click(client, sky_x, sky_y);
     EXPECT_TRUE(testkit::wait_until([&] {
         return std::any_of(seen.begin(), seen.end(), [&](const Seen& m) { return m.message == WM_LBUTTONUP; });
     }, passes)) << "the click did not come";

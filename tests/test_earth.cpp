@@ -2,6 +2,7 @@
 // independent geodesy library's figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/maths.h"
@@ -85,6 +86,23 @@ TEST(Geodetic, HoldsAtThePolesTheCentreAndFarOut)
         EXPECT_NEAR(back.latitude, point.latitude, 1e-12);
         EXPECT_NEAR(back.height, height, 1e-6);
     }
+}
+
+TEST(Geodetic, TheQuickLatitudeKeepsToTheIteratedOneFromTheGroundToBeyondTheGeostationaryBelt)
+{
+    double worst = 0.0;
+    for (double height : {-5.0, 0.0, 0.4, 420.0, 2000.0, 20200.0, 35786.0, 2 * 42164.0}) {
+        for (int k = -90; k <= 90; ++k) {
+            const double latitude = k * degree;
+            const Vector3 fixed = earth_fixed_of_geodetic({latitude, 0.7, height});
+            const double quick = geodetic_latitude_quick(fixed);
+            worst = std::max(worst, std::fabs(quick - geodetic_of_earth_fixed(fixed).latitude));
+        }
+    }
+    EXPECT_LT(worst / degree, 1e-6);
+    EXPECT_DOUBLE_EQ(geodetic_latitude_quick(Vector3{0.0, 0.0, 7000.0}), pi / 2);
+    EXPECT_DOUBLE_EQ(geodetic_latitude_quick(Vector3{0.0, 0.0, -7000.0}), -pi / 2);
+    EXPECT_EQ(geodetic_latitude_quick(Vector3{}), 0.0);
 }
 
 TEST(Sun, StandsWhereTheSeasonsBegin)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -151,6 +152,21 @@ TEST_F(PlatformWindow, AWindowsMenuGoesWithIt)
     window = nullptr;
     EXPECT_FALSE(AppendMenuA(shown, MF_STRING, 1, "gone"));  // destroyed with the window
     EXPECT_TRUE(AppendMenuA(spare, MF_STRING, 1, "kept"));   // never shown: still alive
+
+    // a popup goes with the bar that holds it, and one held by another menu as well stays
+    ASSERT_TRUE(make_window("menu owner", false));
+    HMENU bar = CreateMenu();
+    HMENU only_here = CreatePopupMenu();
+    HMENU also_spare = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(only_here), "View"));
+    ASSERT_TRUE(AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(also_spare), "More"));
+    ASSERT_TRUE(AppendMenuA(spare, MF_POPUP, reinterpret_cast<UINT_PTR>(also_spare), "More"));
+    ASSERT_TRUE(SetMenu(window, bar));
+    ASSERT_TRUE(DestroyWindow(window));
+    window = nullptr;
+    EXPECT_FALSE(AppendMenuA(bar, MF_STRING, 1, "gone"));
+    EXPECT_FALSE(AppendMenuA(only_here, MF_STRING, 1, "gone"));
+    EXPECT_TRUE(AppendMenuA(also_spare, MF_STRING, 1, "kept"));
 }
 
 TEST_F(PlatformWindow, CreationSendsCreateThenTheFirstSizeOfTheClientArea)
@@ -370,12 +386,12 @@ TEST_F(PlatformWindow, AWaitEndsWithAMessageAnEventFromTheDisplayOrItsTime)
     EXPECT_TRUE(timed_out);
     EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_FAILED) << "no handles to wait on";
 
-    // A key typed over the window makes no message, yet it is an event: the wait ends (a
+    // Shift typed over the window makes no message, yet it is an event: the wait ends (a
     // minute stands for waiting without end, which a lost event would turn into a hung test).
-    testkit::UserThread user([shown](testkit::UserThread&) { testkit::key_in(shown, "a"); }, {});
+    testkit::UserThread user([shown](testkit::UserThread&) { testkit::key_in(shown, "Shift_L"); }, {});
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
     EXPECT_TRUE(user.failures().empty());
-    EXPECT_FALSE(PeekMessageA(&message, window, WM_KEYDOWN, WM_CHAR, PM_NOREMOVE)) << "keys make no messages";
+    EXPECT_FALSE(PeekMessageA(&message, window, WM_KEYDOWN, WM_CHAR, PM_NOREMOVE)) << "a modifier alone makes none";
 }
 
 TEST_F(PlatformWindow, TheQuitFlagWaitsUntilNoPostedMessageIsLeft)
@@ -510,6 +526,151 @@ TEST_F(PlatformWindow, ACheckMarkIsTheProgramsToSetAndChoosingTheItemLeavesIt)
         return testkit::read_window(shown, now) && strip(now) == strip(marked);
     }, pump)) << "the strip does not show the mark as it was";
     EXPECT_EQ(CheckMenuItem(menu, 401, MF_CHECKED), MF_CHECKED);
+}
+
+TEST_F(PlatformWindow, APopupDropsDownUnderItsTitleItsItemsPostTheirCommandsAndItsRadioMarkIsTheProgramsToSet)
+{
+    ASSERT_TRUE(make_window("popups", false));
+    const testkit::XWindow shown = show("popups");
+    HMENU bar = CreateMenu();
+    HMENU view = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(bar, MF_STRING, 101, "File"));
+    for (const auto& [id, label] : {std::pair{501u, "Globe"}, std::pair{502u, "Map"}, std::pair{503u, "Sky"}})
+        ASSERT_TRUE(AppendMenuA(view, MF_STRING, id, label));
+    ASSERT_TRUE(AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "View"));
+    EXPECT_FALSE(AppendMenuA(view, MF_POPUP, reinterpret_cast<UINT_PTR>(bar), "Loop")) << "a menu inside itself";
+    EXPECT_FALSE(AppendMenuA(view, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "Loop"));
+    EXPECT_FALSE(AppendMenuA(bar, MF_POPUP, 12345, "Nothing"));
+    ASSERT_TRUE(SetMenu(window, bar));
+
+    // The group is found through the bar by command, or in the popup by place; a mark outside
+    // the group, or a group of no items, changes nothing.
+    struct Case {
+        HMENU menu;
+        UINT first, last, check, flags;
+        BOOL marked;
+    };
+    for (const Case& c : {Case{bar, 501, 503, 503, MF_BYCOMMAND, TRUE}, Case{view, 0, 2, 0, MF_BYPOSITION, TRUE},
+                          Case{bar, 501, 503, 504, MF_BYCOMMAND, FALSE}, Case{bar, 601, 603, 602, MF_BYCOMMAND, FALSE},
+                          Case{view, 3, 5, 4, MF_BYPOSITION, FALSE}, Case{nullptr, 501, 503, 502, MF_BYCOMMAND, FALSE},
+                          Case{bar, 501, 503, 502, MF_BYCOMMAND, TRUE}})
+        EXPECT_EQ(CheckMenuRadioItem(c.menu, c.first, c.last, c.check, c.flags), c.marked)
+            << c.first << " - " << c.last << ": " << c.check;
+    EXPECT_EQ(CheckMenuItem(bar, 502, MF_CHECKED), MF_CHECKED) << "Map is marked, found in the popup";
+    EXPECT_EQ(CheckMenuItem(bar, 501, MF_UNCHECKED), MF_UNCHECKED);
+    EXPECT_EQ(CheckMenuItem(bar, 1, MF_BYPOSITION | MF_CHECKED), 0xFFFFFFFFu) << "a popup's title has no mark";
+
+    std::vector<std::pair<int, int>> labels;
+    ASSERT_TRUE(testkit::wait_until([&] { return (labels = testkit::menu_labels(shown)).size() == 2; }, pump))
+        << "File and View: the popup's items stay out of the strip";
+    testkit::Geometry frame;
+    ASSERT_TRUE(testkit::window_geometry(shown, frame));
+    const testkit::Geometry under_title{frame.x + labels[1].first - 12, frame.y + menu_strip, 140, 120};
+    const testkit::Geometry title{frame.x + labels[1].first - 4, frame.y + 2, labels[1].second - labels[1].first + 8,
+                                  menu_strip - 4};
+    testkit::Image closed, title_closed;
+    ASSERT_TRUE(testkit::read_screen(under_title, closed));
+    ASSERT_TRUE(testkit::read_screen(title, title_closed));
+
+    // Opens the popup as a user does, reads it, then clicks an item (0 - 2) or, for -1, leaves it
+    // with Escape; the window's thread meanwhile runs the menu's loop.
+    auto drop_down = [&](int choose, const std::string& name) {
+        testkit::DroppedMenu dropped;
+        std::atomic<bool> done = false;
+        testkit::UserThread user([&](testkit::UserThread& u) {
+            // The client area keeps a closed popup's pixels until the program paints it, which
+            // this window never does: the title, drawn by the strip, tells when a popup is open.
+            testkit::Image open, title_now;
+            u.await([&] { return testkit::read_screen(title, title_now) && title_now.rgb == title_closed.rgb; },
+                    "the title as it is while no popup is open");
+            testkit::click(shown, (labels[1].first + labels[1].second) / 2, menu_strip / 2);
+            // the pointer on the title, over no item
+            testkit::move_pointer_in(shown, (labels[1].first + labels[1].second) / 2, menu_strip / 2);
+            u.await([&] { return testkit::popup_drawn(title, title_closed, under_title, closed, 3, open); },
+                    "the popup with its three items");
+            testkit::write_png(open, std::string(VARNOLT_BINARY_DIR) + "/test-screens/" + name + ".png");
+            dropped = testkit::dropped_menu(open, closed);
+            testkit::choose_popup_row(dropped, under_title, dropped.rows.size() == 3 ? choose : -1);
+            // the window's thread leaves the menu's loop once it has the input
+            done = true;
+        }, {});
+        EXPECT_TRUE(testkit::wait_until([&] { return done.load(); }, pump)) << name;
+        EXPECT_TRUE(user.failures().empty()) << name;
+        return dropped;
+    };
+
+    // Choosing Sky posts its command and leaves the mark on Map, where the program put it.
+    heard.clear();
+    EXPECT_EQ(drop_down(2, "popup-map-marked").marked, 1);
+    ASSERT_TRUE(testkit::wait_until([] { return count_heard(WM_COMMAND) > 0; }, pump));
+    const Heard& command = *std::find_if(heard.begin(), heard.end(), [](const Heard& h) { return h.message == WM_COMMAND; });
+    EXPECT_EQ(command.wParam, 503u);
+    EXPECT_EQ(drop_down(-1, "popup-still-map").marked, 1);
+    ASSERT_TRUE(CheckMenuRadioItem(GetMenu(window), 501, 503, 503, MF_BYCOMMAND));
+    EXPECT_EQ(drop_down(-1, "popup-sky-marked").marked, 2);
+    EXPECT_EQ(count_heard(WM_COMMAND), 1) << "Escape chose nothing";
+}
+
+TEST_F(PlatformWindow, KeysTypedAtAFrameGiveKeyDownsAndTranslatingThemTheirCharacters)
+{
+    ASSERT_TRUE(make_window("keys", true));
+    const testkit::XWindow shown = show("keys");
+    // takes everything waiting as a program's loop does, translating the keys
+    auto translate_and_dispatch = [] {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    };
+    struct Case {
+        const char* typed;  // text typed (Shift held where it needs it), or a key's name
+        bool is_text;
+        WPARAM virtual_key;
+        int character;      // 0: none
+    };
+    for (const Case& c : {Case{"g", true, 'G', 'g'}, Case{"G", true, 'G', 'G'}, Case{"+", true, VK_OEM_PLUS, '+'},
+                          Case{"=", true, VK_OEM_PLUS, '='}, Case{"-", true, VK_OEM_MINUS, '-'},
+                          Case{"7", true, '7', '7'}, Case{"KP_Add", false, VK_ADD, '+'},
+                          Case{"KP_Subtract", false, VK_SUBTRACT, '-'}, Case{"Home", false, VK_HOME, 0},
+                          Case{"F5", false, VK_F1 + 4, 0}, Case{"Escape", false, VK_ESCAPE, 0x1B}}) {
+        SCOPED_TRACE(c.typed);
+        heard.clear();
+        testkit::move_pointer_in(shown, 200, 200);
+        if (c.is_text) testkit::type_text(c.typed);
+        else testkit::tap_key(c.typed);
+        ASSERT_TRUE(testkit::wait_until([] { return count_heard(WM_KEYDOWN) > 0; }, translate_and_dispatch));
+        // a character comes straight after its key, before anything else
+        translate_and_dispatch();
+        std::vector<Heard> keys;
+        for (const Heard& h : heard)
+            if (h.message == WM_KEYDOWN || h.message == WM_CHAR) keys.push_back(h);
+        ASSERT_EQ(keys.size(), c.character ? 2u : 1u) << "Shift made a message of its own";
+        EXPECT_EQ(keys[0].message, WM_KEYDOWN);
+        EXPECT_EQ(keys[0].wParam, c.virtual_key);
+        EXPECT_EQ(LOWORD(static_cast<WPARAM>(keys[0].lParam)), 1) << "a repeat count of one";
+        if (c.character) {
+            EXPECT_EQ(keys[1].message, WM_CHAR);
+            EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>(c.character));
+            EXPECT_EQ(keys[1].lParam, keys[0].lParam);
+        }
+    }
+    // The same key typed again at once (or held, repeating) is heard each time: a release and
+    // a press of one key at one moment are what the toolkit takes for a repeat.
+    heard.clear();
+    testkit::type_text("mmmm");
+    ASSERT_TRUE(testkit::wait_until([] { return count_heard(WM_CHAR) >= 4; }, translate_and_dispatch))
+        << count_heard(WM_KEYDOWN) << " presses heard of 4";
+    translate_and_dispatch();
+    EXPECT_EQ(count_heard(WM_KEYDOWN), 4);
+    EXPECT_EQ(count_heard(WM_CHAR), 4);
+
+    // only a key-down made from a key press has a character
+    MSG made{window, WM_KEYDOWN, 'G', 1, 0, {0, 0}};
+    EXPECT_FALSE(TranslateMessage(&made));
+    made.message = WM_COMMAND;
+    EXPECT_FALSE(TranslateMessage(&made));
+    EXPECT_FALSE(TranslateMessage(nullptr));
 }
 
 TEST(PlatformModule, TheModulesFileNameIsTheRunningProgramsWholePath)
@@ -662,6 +823,50 @@ TEST_F(PlatformMouse, ADragThatLeavesTheClientAreaIsHeardOnlyInsideIt)
         EXPECT_EQ(moves, expected);
     }
     DestroyWindow(over);
+}
+
+TEST_F(PlatformMouse, TheWheelOverTheClientAreaTurnsInNotchesAtTheScreenPoint)
+{
+    auto wheels = [this] {
+        std::vector<Heard> list;
+        for (const Heard& h : heard)
+            if (h.window == window && h.message == WM_MOUSEWHEEL) list.push_back(h);
+        return list;
+    };
+    auto turn = [](int button) {
+        testkit::press_button(button);
+        testkit::release_button(button);
+    };
+    move_to({120, 80});
+    ASSERT_TRUE(hears(WM_MOUSEMOVE, {120, 80}));
+    heard.clear();
+    // away from the user (button 4), toward (5), toward again with the left button held
+    turn(4);
+    turn(5);
+    testkit::press_button(1);
+    turn(5);
+    testkit::release_button(1);
+    ASSERT_TRUE(testkit::wait_until([&] { return wheels().size() >= 3; }, pump));
+    const std::vector<Heard> heard_wheels = wheels();
+    ASSERT_EQ(heard_wheels.size(), 3u) << "one message a notch, none for the releases";
+    const int deltas[] = {WHEEL_DELTA, -WHEEL_DELTA, -WHEEL_DELTA};
+    const WPARAM keys[] = {0, 0, MK_LBUTTON};
+    for (std::size_t i = 0; i < heard_wheels.size(); ++i) {
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(heard_wheels[i].wParam), deltas[i]) << i;
+        EXPECT_EQ(GET_KEYSTATE_WPARAM(heard_wheels[i].wParam), keys[i]) << i;
+        EXPECT_EQ(point_of(heard_wheels[i].lParam), (Point{view.x + 120, view.y + 80})) << "screen coordinates";
+    }
+
+    // over the menu strip the client area hears nothing of it
+    heard.clear();
+    move_to({120, -12});
+    turn(4);
+    move_to({150, 90});
+    ASSERT_TRUE(hears(WM_MOUSEMOVE, {150, 90}));
+    turn(5);
+    ASSERT_TRUE(testkit::wait_until([&] { return !wheels().empty(); }, pump));
+    ASSERT_EQ(wheels().size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels()[0].wParam), -WHEEL_DELTA);
 }
 
 TEST_F(PlatformMouse, InputThatArrivesWhileTheProgramIsBusyKeepsItsOrder)

@@ -103,6 +103,15 @@ TEST_F(ProgramTest, TenThousandSatellitesAreDrawnAndOneIsChosenByFindOrByAClick)
 {
     const std::string file = dir.write("ten-thousand.tle", tle_generator::file_of_today(10000));
     start("", {file});
+    // It opens on the Earth and the low orbits: the minus key, five times, brings the others in,
+    // spread out enough to count. The keyboard is the window's for them, as a window manager
+    // gives it to a new window, and follows the pointer again after, for the dialogs.
+    const auto zoom_out = [this] {
+        testkit::focus_window(window);
+        for (int i = 0; i < 5; ++i) testkit::tap_key("minus");
+        testkit::focus_follows_pointer();
+    };
+    zoom_out();
     ASSERT_TRUE(testkit::wait_until([&] { return catalogue_drawn(shot()); })) << "the catalogue is not drawn";
     EXPECT_EQ(read_text_file(err_path), "");
     shot("catalogue-10000-start");
@@ -145,6 +154,8 @@ TEST_F(ProgramTest, TenThousandSatellitesAreDrawnAndOneIsChosenByFindOrByAClick)
     start(still_scene);
     dir.write("ten-thousand.txt", read_text_file(file));
     ASSERT_NE(choose_file("ten-thousand.txt"), 0u) << "the chooser did not take the name";
+    ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown("Open"); }));
+    zoom_out();
     EXPECT_TRUE(testkit::wait_until([&] { return catalogue_drawn(shot()); })) << "the catalogue is not drawn";
     shot("catalogue-10000-file");
     EXPECT_FALSE(testkit::window_shown(orbit_file_error_caption));

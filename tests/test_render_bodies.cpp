@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/catalogue.h"
+#include "model/maths.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "model/start_state.h"
@@ -516,6 +517,49 @@ TEST_F(WorkedExampleTest, NamesOverEachOtherOrTheClockOrBehindTheEarthAreLeftOut
     EXPECT_FALSE(last_frame_showed_name(4));
     // and its facts stand under the clock, where no name may go
     EXPECT_TRUE(cell_shows_glyph(selected, 8, height_ - 36, 'S', not_black));
+}
+
+TEST_F(RenderWindowTest, AnElementSetFilesSatellitesStayAFewPixelsWideAtAnyZoomAndAnOrbitFilesKeepTheirSize)
+{
+    view_eye = {60000, 0, 0};
+    ASSERT_NO_FATAL_FAILURE(open(600, 400));
+    body_count = 2;
+    body_table[0].radius = 10.0;  // a speck at the centre, out of the way
+    body_table[1].radius = 500.0;
+    body_table[1].colour = {1, 0, 0};
+    body_table[1].position = {0, 0, 2500};
+    body_table[1].name[0] = '\0';
+    // the widest row of the satellite's red, pixels
+    auto width_of_red = [](const Frame& frame) {
+        int widest = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            int row = 0;
+            for (int x = 0; x < frame.width; ++x) row += is_shade_of(frame.at(x, y), {1, 0, 0});
+            widest = std::max(widest, row);
+        }
+        return widest;
+    };
+    struct Case {
+        bool element_sets;
+        double scale;
+        int least, most;
+    };
+    // the 500 km sphere of an orbit file grows with the zoom; a TLE file's stays 7 pixels across
+    const double pixels_per_km = 400 / (2 * 60000 * std::tan(radians(10.0)));
+    const int near = static_cast<int>(1000 * 3.0 * pixels_per_km);
+    for (const Case& c : {Case{false, 0.375, 3, 20}, Case{false, 3.0, near - 6, near + 6}, Case{true, 0.375, 5, 8},
+                          Case{true, 3.0, 5, 8}}) {
+        SCOPED_TRACE(c.element_sets ? "element sets" : "orbit file");
+        std::vector<CatalogueSatellite> satellites(c.element_sets ? 1 : 0);
+        replace_catalogue(std::move(satellites));
+        scene_scale = c.scale;
+        record_body_lists();
+        const int width = width_of_red(draw_and_read(std::string("satellite-size-") + (c.element_sets ? "tle-" : "orbit-") +
+                                                     std::to_string(static_cast<int>(c.scale * 1000))));
+        EXPECT_GE(width, c.least) << c.scale;
+        EXPECT_LE(width, c.most) << c.scale;
+    }
+    replace_catalogue({});
 }
 
 }  // namespace

@@ -271,4 +271,117 @@ TEST_F(ViewTest, APressAndReleaseThatBarelyMovesIsAClickAndADragIsNot)
     EXPECT_FALSE(left_release_is_click(at(160, 100)));
 }
 
+TEST_F(ViewTest, TheWheelAndThePlusAndMinusKeysZoomByAStepANotchWithinBounds)
+{
+    view_eye = Vector3{60000.0, 0.0, 0.0};
+    body_count = 1;
+    body_table[0].radius = 6378.1;
+    const double fitted = fitted_scene_scale();
+    ASSERT_GT(fitted, 0.0);
+    struct Case {
+        const char* what;
+        double before;
+        void (*act)();
+        double after;  // as a multiple of before, or (negative) a scale of its own
+    };
+    const double most = 0.98 * 60000.0 / 6378.1;
+    const Case cases[] = {
+        {"a notch away from the user", 0.5, [] { zoom_by_wheel(WHEEL_DELTA); }, 1.2},
+        {"a notch toward the user", 0.5, [] { zoom_by_wheel(-WHEEL_DELTA); }, 1 / 1.2},
+        {"three notches at once", 0.5, [] { zoom_by_wheel(3 * WHEEL_DELTA); }, 1.2 * 1.2 * 1.2},
+        {"half a notch", 0.5, [] { zoom_by_wheel(WHEEL_DELTA / 2); }, std::sqrt(1.2)},
+        {"no turn", 0.5, [] { zoom_by_wheel(0); }, 1.0},
+        {"+", 0.5, zoom_in, 1.2},
+        {"-", 0.5, zoom_out, 1 / 1.2},
+        {"in, up to the camera's nearness", most / 1.1, zoom_in, -most},
+        {"in, past it already: kept", most * 3, zoom_in, 1.0},
+        {"out, from past it: free", most * 3, zoom_out, 1 / 1.2},
+        {"out, down to a hundredth of the fit", fitted * 0.011, zoom_out, -0.01 * fitted},
+        {"reflected by a right drag: in, as it is", -0.5, zoom_in, 1.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene_scale = c.before;
+        c.act();
+        EXPECT_NEAR(scene_scale, c.after < 0 ? -c.after : c.before * c.after, 1e-9);
+    }
+}
+
+TEST_F(ViewTest, HomeFitsTheEarthAndTheLowOrbitsToNineTenthsOfTheSmallerSide)
+{
+    view_eye = Vector3{60000.0, 0.0, 0.0};
+    body_count = 1;
+    body_table[0].radius = 6378.1;
+    const double half = 10.0 * pi / 180;
+    struct Case {
+        int width, height;
+        double half_angle;  // that the smaller side spans
+    };
+    for (const Case& c : {Case{800, 500, half}, Case{400, 800, std::atan(std::tan(half) * 0.5)}}) {
+        client_rect = PixelRect{0, 0, c.width, c.height};
+        scene_scale = 0.01;
+        fit_view_to_low_orbits();
+        // the sphere 2,000 km above the ground is seen 0.9 of the half angle wide
+        EXPECT_NEAR(std::asin((6378.1 + 2000.0) * scene_scale / 60000.0), 0.9 * c.half_angle, 1e-12) << c.width;
+    }
+    // no client area, or no distance to the camera: nothing to fit to, nothing changes
+    client_rect = PixelRect{0, 0, 0, 0};
+    scene_scale = 0.7;
+    fit_view_to_low_orbits();
+    EXPECT_EQ(scene_scale, 0.7);
+    EXPECT_EQ(fitted_scene_scale(), 0.0);
+}
+
+TEST_F(ViewTest, FacingASatelliteTurnsItToTheCameraNorthUpAndADragOrAnArrowKeyEndsIt)
+{
+    // the Earth's axis as the scene tilts it
+    const Vector3 axis{0.0, -std::sin(0.4090493), std::cos(0.4090493)};
+    struct Case {
+        Vector3 toward;
+        Vector3 up;
+    };
+    // a satellite anywhere, one behind the Earth, and one straight over the pole
+    for (const Case& c : {Case{{-3000, 5000, 2000}, axis}, Case{{-7000, 0, 0}, axis}, Case{{0, 0, 7000}, {0, 0, 1}},
+                          Case{{100, -200, -6900}, axis}}) {
+        const Quaternion q = turn_facing(c.toward, c.up);
+        EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0, 1e-12);
+        const double length = std::hypot(c.toward.x, c.toward.y, c.toward.z);
+        const Vector3 seen = rotate(q, {c.toward.x / length, c.toward.y / length, c.toward.z / length});
+        EXPECT_NEAR(seen.x, 1.0, 1e-12) << "toward the camera";
+        const Vector3 up = rotate(q, c.up);
+        EXPECT_NEAR(up.y, 0.0, 1e-12) << "the axis neither left nor right";
+        EXPECT_GE(up.z, 0.0) << "north up";
+    }
+
+    face_direction({-3000, 5000, 2000}, axis);
+    ASSERT_TRUE(facing_direction());
+    EXPECT_NEAR(rotate(view_orientation, Vector3{-3000, 5000, 2000}).x, std::hypot(3000, 5000, 2000), 1e-6);
+    // the satellite moves on and the scene follows it; rotation_angle and axis follow too
+    follow_direction({5000, 3000, -1000}, axis);
+    EXPECT_NEAR(rotate(view_orientation, Vector3{5000, 3000, -1000}).x, std::hypot(5000, 3000, 1000), 1e-6);
+    Quaternion turned;
+    quat_from_axis_angle(turned, rotation_angle, rotation_axis);
+    expect_quat_near(turned, view_orientation);
+
+    // a zooming drag keeps it faced; a turning one, or an arrow key, ends the facing
+    on_right_button_down(MK_RBUTTON, at(300, 300));
+    on_mouse_move(nullptr, MK_RBUTTON, at(300, 250));
+    EXPECT_TRUE(facing_direction());
+    on_left_button_down(MK_LBUTTON, at(300, 300));
+    on_mouse_move(nullptr, MK_LBUTTON, at(300, 300));
+    EXPECT_TRUE(facing_direction()) << "a press that does not move turns nothing";
+    on_mouse_move(nullptr, MK_LBUTTON, at(320, 300));
+    EXPECT_FALSE(facing_direction());
+    const Quaternion after_drag = view_orientation;
+    follow_direction({0, 7000, 0}, axis);
+    expect_quat_near(view_orientation, after_drag);
+
+    face_direction({0, 7000, 0}, axis);
+    press(VK_LEFT);
+    EXPECT_FALSE(facing_direction());
+    // a direction of no length faces nothing
+    face_direction({0, 0, 0}, axis);
+    EXPECT_FALSE(facing_direction());
+}
+
 }  // namespace

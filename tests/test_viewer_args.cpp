@@ -49,6 +49,30 @@ TEST(ViewerArgs, OptionsAndTheFileAreRead)
     EXPECT_DOUBLE_EQ(parse({"--observer", "-33.87,151.21"}).observer.longitude_deg, 151.21);
 }
 
+TEST(ViewerArgs, TheViewAndTheLastWordOnTheClockAreRead)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool real_time, no_real_time, has_view;
+        ViewMode view;
+    };
+    // neither clock word: the file decides; of both, the last counts
+    for (const Case& c : {Case{{}, false, false, false, ViewMode::Globe},
+                          Case{{"--no-real-time"}, false, true, false, ViewMode::Globe},
+                          Case{{"--real-time", "--no-real-time"}, false, true, false, ViewMode::Globe},
+                          Case{{"--no-real-time", "--real-time"}, true, false, false, ViewMode::Globe},
+                          Case{{"--view", "map"}, false, false, true, ViewMode::Map},
+                          Case{{"--view=sky", "--view", "globe"}, false, false, true, ViewMode::Globe},
+                          Case{{"--view=sky"}, false, false, true, ViewMode::Sky}}) {
+        const ViewerOptions o = parse(c.words);
+        ASSERT_EQ(o.action, ViewerAction::Run) << o.error;
+        EXPECT_EQ(o.real_time, c.real_time) << c.words.size();
+        EXPECT_EQ(o.no_real_time, c.no_real_time) << c.words.size();
+        EXPECT_EQ(o.has_view, c.has_view) << c.words.size();
+        EXPECT_EQ(o.view, c.view) << c.words.size();
+    }
+}
+
 TEST(ViewerArgs, FileNamesThatLookLikeOptions)
 {
     // a lone "-" is a name, and "--" makes every word after it one
@@ -93,6 +117,9 @@ TEST(ViewerArgs, BadWordsSayWhyInOnePrintableLine)
                           Case{{"--frequency", "0"}, "--frequency '0': expected a frequency in MHz above 0"},
                           Case{{"--frequency=1e3"}, "--frequency '1e3': expected a frequency in MHz"},
                           Case{{"a.txt", "b.txt"}, "more than one orbit file given: 'a.txt' and 'b.txt'"},
+                          Case{{"--view"}, "--view needs a view, globe, map or sky"},
+                          Case{{"--view", "Map"}, "--view 'Map': the view is globe, map or sky"},
+                          Case{{"--view="}, "--view '': the view is globe, map or sky"},
                           // a terminal would take the word for a new window title
                           Case{{"--\x1b]0;owned\x07"}, "unknown option '--?]0;owned?'"}}) {
         const ViewerOptions options = parse(c.words);

@@ -54,6 +54,8 @@ double drag_angle(double d, double height)
 void turn_by_keys(double& angle, double step, Quaternion& step_quat, const Vector3& axis,
                   const Quaternion& other_quat)
 {
+    // the keys take the turn over from a satellite the scene was facing
+    stop_facing();
     angle += step;
     quat_from_axis_angle(step_quat, angle, axis);
     quat_assign(view_orientation, quat_multiply(step_quat, other_quat));
@@ -78,6 +80,7 @@ void reset_view_control()
     right_drag_point = DragPoint{};
     left_press_point = DragPoint{};
     left_press_dragged = true;
+    stop_facing();
     init_view_control();
 }
 
@@ -154,6 +157,9 @@ void on_mouse_move(HWND, WPARAM flags, LPARAM position)
         const int dx = from.x - now.x;  // positive for a move to the left
         const int dy = from.y - now.y;  // positive for a move up
         const bool horizontal = std::fabs(static_cast<double>(dx)) > std::fabs(static_cast<double>(dy));
+        // a drag that turns the scene takes the turn over from a satellite it was facing; one
+        // that zooms leaves the satellite faced
+        if ((dx != 0 || dy != 0) && (left || horizontal)) stop_facing();
 
         if (left) {
             // The chord of the arc, used as the length of a rotation vector.

@@ -1,7 +1,9 @@
-// Reading a window's pixels as the screen shows them.
+// Reading a window's pixels as the screen shows them, and a part of the screen with every window on it.
 #include "tests/kit/testkit.h"
 
 #include "tests/kit/connection.h"
+
+#include <algorithm>
 
 #include <X11/Xutil.h>
 
@@ -31,19 +33,18 @@ Pixel Image::at(int x, int y) const
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-bool read_window(XWindow window, Image& image)
+namespace {
+
+// the part of a window from (x0, y0), width by height pixels, as the screen shows it
+bool read_pixels(Display* display, XWindow window, const XWindowAttributes& attributes, int x0, int y0, int width,
+                 int height, Image& image)
 {
-    Display* display = connection();
-    if (!display || !window) return false;
-    QuietErrors quiet(display);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
-    XImage* pixels = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* pixels = XGetImage(display, window, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                               AllPlanes, ZPixmap);
     if (!pixels) return false;
     const Visual* visual = attributes.visual;
-    image.width = attributes.width;
-    image.height = attributes.height;
+    image.width = width;
+    image.height = height;
     image.rgb.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3, 0);
     std::size_t i = 0;
     for (int y = 0; y < image.height; ++y) {
@@ -56,6 +57,34 @@ bool read_window(XWindow window, Image& image)
     }
     XDestroyImage(pixels);
     return true;
+}
+
+}  // namespace
+
+bool read_window(XWindow window, Image& image)
+{
+    Display* display = connection();
+    if (!display || !window) return false;
+    QuietErrors quiet(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+    return read_pixels(display, window, attributes, 0, 0, attributes.width, attributes.height, image);
+}
+
+bool read_screen(const Geometry& area, Image& image)
+{
+    Display* display = connection();
+    if (!display) return false;
+    QuietErrors quiet(display);
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, root, &attributes)) return false;
+    const int x0 = std::max(area.x, 0);
+    const int y0 = std::max(area.y, 0);
+    const int x1 = std::min(area.x + area.width, attributes.width);
+    const int y1 = std::min(area.y + area.height, attributes.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    return read_pixels(display, root, attributes, x0, y0, x1 - x0, y1 - y0, image);
 }
 
 }  // namespace testkit

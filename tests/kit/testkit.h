@@ -101,14 +101,36 @@ bool request_close(XWindow window);
 // resizes a top-level window, as a user dragging a window manager's frame does
 void resize_window(XWindow window, int width, int height);
 
-// the window's pixels as the screen shows them; false when it cannot be read
+// the window's pixels as the screen shows them, without the windows that lie on it (a menu
+// dropped down over it reads as black there); false when it cannot be read
 bool read_window(XWindow window, Image& image);
+// a part of the screen in root coordinates, every window on it included (cut to the screen);
+// false when nothing of it can be read
+bool read_screen(const Geometry& area, Image& image);
 // saves an image as a PNG of 8-bit RGB; false when the image is empty or the file cannot be written
 bool write_png(const Image& image, const std::string& path);
 
 // the x ranges of the dark runs in a frame's menu strip, left to right: one per label, the
 // words of a label kept together, and one more for a check box in front of its label
 std::vector<std::pair<int, int>> menu_labels(XWindow frame);
+
+// A popup dropped down on the screen, read from an area of it (read_screen) beside the same
+// area without the popup: the rows of its items, top to bottom, in the area's pixels, and which
+// of them shows the radio mark (-1 when no popup is there).
+struct DroppedMenu {
+    std::vector<std::pair<int, int>> rows;
+    int marked = -1;
+};
+DroppedMenu dropped_menu(const Image& open, const Image& closed);
+// Whether a popup of the given number of items is dropped down and drawn whole: the title it
+// hangs from is highlighted (title against title_closed, the title's pixels with no popup open)
+// and the area below (under, whose pixels with no popup are closed) reads the same twice. The
+// popup's pixels are left in open.
+bool popup_drawn(const Geometry& title, const Image& title_closed, const Geometry& under, const Image& closed,
+                 std::size_t items, Image& open);
+// Clicks item row (from 0) of a popup read from the area under, as a user does; for a row it
+// does not have, closes the popup with Escape instead.
+void choose_popup_row(const DroppedMenu& menu, const Geometry& under, int row);
 
 // clicks the centre of a template's control, placed from its dialog units and the dialog
 // window's real size (template_width and template_height: the template's, in dialog units)

@@ -76,20 +76,24 @@ const std::string stopped_clock_label = "UTC Mon Jun 26 12:00:00 2006";
 // the chosen file's path in it, which the viewer can open only with UTF-8 as its code page.
 const char* const viewer_folder = "軌道 orbits";
 
-// whether most of the part of an image (at root place `image_place`) that a window at root
-// place `place` covered is the scene's black sky
-bool black_where(const Image& image, const Geometry& image_place, const Geometry& place)
+// whether the part of an image (at root place `image_place`) that a window at root place
+// `place` covered shows it no more: at most a tenth of its pixels are as the window's own image
+// had them (its face and text gone, what lies beneath drawn again)
+bool gone_from(const Image& image, const Geometry& image_place, const Image& window_image, const Geometry& place)
 {
-    int black = 0;
+    int same = 0;
     int covered = 0;
-    for (int y = place.y - image_place.y; y < place.y - image_place.y + place.height; ++y)
-        for (int x = place.x - image_place.x; x < place.x - image_place.x + place.width; ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+    for (int y = 0; y < place.height && y < window_image.height; ++y)
+        for (int x = 0; x < place.width && x < window_image.width; ++x) {
+            const int ix = place.x - image_place.x + x;
+            const int iy = place.y - image_place.y + y;
+            if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) continue;
             ++covered;
-            const testkit::Pixel p = image.at(x, y);
-            black += p.r == 0 && p.g == 0 && p.b == 0;
+            const testkit::Pixel p = image.at(ix, iy);
+            const testkit::Pixel q = window_image.at(x, y);
+            same += p.r == q.r && p.g == q.g && p.b == q.b;
         }
-    return covered > 0 && black * 2 > covered;
+    return covered > 0 && same * 10 < covered;
 }
 
 // ---- Wine's windows ----
@@ -412,6 +416,57 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     EXPECT_TRUE(testkit::wait_until([&] { return read_clock_label(shot(view)) == stopped_clock_label; }))
         << "the clock reads " << read_clock_label(shot(view));
 
+    // View: Wine's own popup of Globe, Map and Sky under its title, the globe's item marked.
+    // Sky (without an observer) says how to name one, and the popup marks Sky then; Globe
+    // brings the Earth back for the steps after.
+    ASSERT_TRUE(wine_menu_item(top, view, 3, x, y)) << "no \"View\" in the menu bar";
+    Geometry top_place;
+    ASSERT_TRUE(testkit::window_geometry(top, top_place));
+    const Geometry under_view{top_place.x + x - 30, top_place.y + y + 8, 160, 110};
+    const auto view_popup = [&](int choose, const std::string& name) {
+        Image closed, open, again;
+        testkit::DroppedMenu dropped;
+        testkit::read_screen(under_view, closed);
+        testkit::click(top, x, y);
+        const bool dropped_down = testkit::wait_until([&] {
+            if (!testkit::read_screen(under_view, open) || open.rgb == closed.rgb ||
+                !testkit::read_screen(under_view, again) || again.rgb != open.rgb)
+                return false;
+            dropped = testkit::dropped_menu(open, closed);
+            return dropped.rows.size() == 3;
+        });
+        save(open, name);
+        save(closed, name + "-closed");
+        EXPECT_TRUE(dropped_down) << "View shows no popup of three items (" << name << ".png): "
+                                  << testkit::dropped_menu(open, closed).rows.size() << " rows";
+        if (dropped_down) {
+            const auto& row = dropped.rows[static_cast<std::size_t>(choose)];
+            testkit::click(top, x + 10, y + 8 + (row.first + row.second) / 2);
+        } else {
+            testkit::tap_key("Escape");
+        }
+        return dropped;
+    };
+    // the text of the sky without an observer: grey words about the middle of the view
+    const auto says_how_to_name_an_observer = [](const Image& image) {
+        int grey = 0;
+        for (int y = image.height / 2 - 24; y < image.height / 2 + 12; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const testkit::Pixel p = image.at(x, y);
+                grey += p.r > 150 && p.r == p.g && p.g == p.b;
+            }
+        return grey > 200;
+    };
+    EXPECT_EQ(view_popup(2, "wine-view-menu-globe").marked, 0) << "the globe's item is not the one marked";
+    Image sky;
+    EXPECT_TRUE(testkit::wait_until([&] {
+        sky = settled_frame(view);
+        return says_how_to_name_an_observer(sky) && !shows_the_earth(sky);
+    })) << "Sky does not show the sky's words (wine-sky.png)";
+    save(sky, "wine-sky");
+    EXPECT_EQ(view_popup(0, "wine-view-menu-sky").marked, 2) << "the sky's item is not the one marked";
+    EXPECT_TRUE(testkit::wait_until([&] { return shows_the_earth(settled_frame(view)); })) << "Globe brings no Earth back";
+
     // File: a TLE file typed into Wine's chooser, and the message box naming the bad set.
     ASSERT_TRUE(wine_menu_item(top, view, 0, x, y)) << "no \"File\" in the menu bar";
     testkit::click(top, x, y);
@@ -432,12 +487,13 @@ TEST_F(WindowsBuild, TheViewerRunsUnderWineAndDrawsAsTheLinuxBuildDoes)
     testkit::key_in(box, "Return");
     ASSERT_TRUE(testkit::wait_until([] { return !testkit::window_shown(orbit_file_error_caption); }));
     // Many frames have been drawn since the dialog closed: at speed 0 the clock has not moved.
-    // Every frame is the same now; one drawn after the box went shows the empty sky where the
-    // box was (it lay over no body), where the screen first shows the box, or a blank.
+    // Every frame is the same now; one drawn after the box went shows the scene where the box
+    // was (the TLE file opens on the Earth and the low orbits, which the box lay over), where the
+    // screen first shows the box, or a blank.
     Image windows_frame;
     const bool stopped = testkit::wait_until([&] {
         windows_frame = settled_frame(view);
-        return black_where(windows_frame, view_place, box_place) &&
+        return gone_from(windows_frame, view_place, box_image, box_place) &&
                read_clock_label(windows_frame) == stopped_clock_label;
     });
     save(windows_frame, "windows-frame");
