@@ -9,7 +9,7 @@
 #include <string>
 
 #include "orbit/geodetic.h"
-#include "render/map_view.h"
+#include "render/map_geometry.h"
 #include "render/sky_view.h"
 
 namespace {

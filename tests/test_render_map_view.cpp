@@ -22,7 +22,7 @@
 #include "render/earth_image.h"
 #include "render/frame.h"
 #include "render/labels.h"
-#include "render/map_view.h"
+#include "render/map_geometry.h"
 #include "render/plot_points.h"
 #include "render/resources.h"
 #include "render/selection.h"
