@@ -14,9 +14,10 @@
 #   ./run.sh memcheck        runs the viewer under valgrind through a dialog and a file load
 #   ./run.sh fuzz [SECONDS]  fuzzes the orbit file reader and the choice of reader before it,
 #                            the program's text conversions, the command lines of the viewer
-#                            and of the ephemeris tool, the TLE reader with the SGP4 model, and
-#                            the element set messages' readers and writers, and the settings
-#                            file's reader and writer, SECONDS each (60)
+#                            and of the ephemeris tool, the TLE reader with the SGP4 model, the
+#                            element set messages' readers and writers, the settings file's
+#                            reader and writer, and the batch form of the SGP4 model against
+#                            the scalar one, SECONDS each (60)
 #   ./run.sh fresh-machine   as root: proves that viewer and tests work from nothing, in a
 #                            new minimal Debian 12 root made with debootstrap
 #   ./run.sh package         builds build-package/varnolt_VERSION_ARCH.deb, checks it with
@@ -359,7 +360,7 @@ case "${1:-}" in
       -DVARNOLT_FUZZ=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF
     corpus="$top/build-fuzz/corpus"
     mkdir -p "$corpus/orbit_file" "$corpus/text" "$corpus/ephemeris_args" "$corpus/viewer_args" "$corpus/tle_file" \
-      "$corpus/omm" "$corpus/settings"
+      "$corpus/omm" "$corpus/settings" "$corpus/sgp4_batch"
     cp "$top"/scenes/*.txt "$top"/tests/fixtures/*.txt "$corpus/orbit_file/"
     cp "$top"/tests/fixtures/*.tle "$top"/tests/fixtures/sgp4/SGP4-VER.TLE "$corpus/tle_file/"
     cp "$top"/tests/fixtures/omm/* "$corpus/omm/"
@@ -372,7 +373,9 @@ case "${1:-}" in
       >"$corpus/viewer_args/options"
     printf '# mine\n[observer]\nname = Home #2\nlatitude_deg = 52.37  # north\nlongitude_deg = 4.9\n[view]\nmode = sky\n[window]\nwidth = 800\n[mine]\nk = v\n' \
       >"$corpus/settings/settings.ini"
-    for target in orbit_file text ephemeris_args viewer_args tle_file omm settings; do
+    # the batch's corpus starts from the bytes of the verification set, read as numbers
+    cp "$top/tests/fixtures/sgp4/SGP4-VER.TLE" "$corpus/sgp4_batch/verification-set"
+    for target in orbit_file text ephemeris_args viewer_args tle_file omm settings sgp4_batch; do
       log="$top/build-fuzz/fuzz_$target.log"
       "$top/build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
         "$corpus/$target" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }

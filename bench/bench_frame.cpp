@@ -7,10 +7,13 @@
 // what that flush gains on the same calls: render_frame makes it from two bodies on, and so
 // aims at 1.1 of the minimal frame's rate there.
 //
-// Then the catalogue's frames: 10,000 and 30,000 satellites of a generated TLE file placed by
-// SGP4 on the worker pool and drawn as points, over the same 31 bodies at 800 x 600, beside
-// the frame of the 31 bodies alone ("none"). Each such frame is a tick's: the places computed
-// for it while the frame before drew are swapped in, the next ones handed out, then the frame.
+// Then the catalogue's frames: 10,000, 30,000 and 100,000 satellites of a generated TLE file
+// placed by SGP4 on the worker pool and drawn as points, over the same 31 bodies at 800 x 600,
+// beside the frame of the 31 bodies alone ("none") and beside the minimal frame drawing the
+// points render_frame drew in its first frame of that catalogue with the same calls (the
+// "minimal same-calls frame"). Each such frame is a tick's: the places computed for it while
+// the frame before drew are swapped in, the next ones handed out, then the frame; the same
+// frames with the points standing still, for the record, show what the tick itself costs.
 //
 // The machine is shared and its load comes and goes, so every variant is measured in short
 // blocks of frames, all of them once a round in a shuffled order, and each ratio is the
@@ -31,8 +34,11 @@
 // usage: bench_frame [--check] [--rounds=N (40)] [--block=SECONDS (0.08)]
 //
 // Before measuring, every frame of render_frame is checked to be byte for byte the minimal
-// frame's, with its early flush and without, with the plain Earth and with its pictures;
-// --check does only that, and saves the largest pictures as PNG files in the current folder.
+// frame's, with its early flush and without, with the plain Earth and with its pictures; and
+// every catalogue's frame at every size, byte for byte the minimal frame drawing what
+// render_frame drew and the minimal frame drawing every placed point (render_frame leaves out
+// the points that cannot show); --check does only that, and saves the largest pictures as PNG
+// files in the current folder.
 // Needs an X server (DISPLAY) of at least 1600 x 1000.
 #include <GL/gl.h>
 
@@ -64,6 +70,8 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_place.h"
+#include "render/catalogue_choice.h"
+#include "render/catalogue_points.h"
 #include "render/context.h"
 #include "render/earth_image.h"
 #include "render/camera.h"
@@ -135,6 +143,11 @@ std::vector<MinimalTextureLevel> minimal_levels(const DecodedImage& picture)
     std::vector<MinimalTextureLevel> out;
     for (const TextureLevel& level : earth_texture_levels(picture)) out.push_back({level.width, level.height, level.rgb});
     return out;
+}
+
+std::string size_label(ClientSize size)
+{
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
 // one of each for every client size
@@ -209,6 +222,9 @@ MinimalPicture picture_of_scene(ClientSize size)
         b.position[0] = static_cast<float>(body.position.x);
         b.position[1] = static_cast<float>(body.position.y);
         b.position[2] = static_cast<float>(body.position.z);
+        b.centre[0] = body.position.x;
+        b.centre[1] = body.position.y;
+        b.centre[2] = body.position.z;
         b.name = body.name;
         for (int j = 0; j < trail_length; ++j) {
             const Vector3& sample = body.trail[(body.trail_head + j) % trail_length];
@@ -279,7 +295,7 @@ bool open_render_window(ClientSize size, RenderWindow& out)
 
 // ---- the catalogue ----
 
-const int catalogue_sizes[] = {10000, 30000};
+const int catalogue_sizes[] = {10000, 30000, 100000};
 constexpr std::size_t catalogue_client = 1;  // 800 x 600
 constexpr double catalogue_epoch = 1797768000.0;  // 2026-12-20 12:00 UTC, the sets' epoch
 constexpr double catalogue_tick = 16.0;  // simulated seconds a frame, the start speed's
@@ -315,12 +331,52 @@ void use_catalogue(int size)
     catalogue_in_use = size;
 }
 
+// a tick's catalogue work, as the tick does it (sim/sim.cpp): the workers choose the points of
+// the places they prepare under the last frame's view, and the tick offers the next frame the
+// choice made for it
+void catalogue_tick_work()
+{
+    catalogue_time += catalogue_tick;
+    CatalogueView view;
+    const bool viewed = last_catalogue_view(view);
+    place_catalogue(catalogue_time, catalogue_time + catalogue_tick, viewed ? &view : nullptr);
+    offer_catalogue_choice(catalogue_choice_made());
+}
+
 // a tick's catalogue work, then its frame
 void catalogue_frame()
 {
-    catalogue_time += catalogue_tick;
-    place_catalogue(catalogue_time, catalogue_time + catalogue_tick);
+    catalogue_tick_work();
     render_frame();
+}
+
+// The minimal frame's catalogue: what render_frame drew in its last frame, with the classes'
+// colours.
+MinimalCatalogue minimal_catalogue(const CatalogueDrawing& drawn)
+{
+    MinimalCatalogue c;
+    for (int k = 0; k < orbit_class_count; ++k) {
+        c.positions[k] = drawn.positions[k];
+        std::copy(orbit_class_colours[k], orbit_class_colours[k] + 3, c.colours[k]);
+        c.legend[k] = drawn.legend[k];
+    }
+    c.chosen = drawn.chosen;
+    for (std::size_t k = 0; k < 4 && k < drawn.viewport.size(); ++k) c.viewport[k] = drawn.viewport[k];
+    return c;
+}
+
+// The same drawing with every placed satellite's point, none left out: the frame that
+// render_frame's, which leaves out the points that cannot show, must equal.
+MinimalCatalogue every_point()
+{
+    return minimal_catalogue(every_catalogue_point());
+}
+
+std::size_t points_in(const MinimalCatalogue& c)
+{
+    std::size_t n = 0;
+    for (const std::vector<float>& list : c.positions) n += list.size() / 3;
+    return n;
 }
 
 void select_render_window(const RenderWindow& w, int bodies, bool textured = false)
@@ -351,6 +407,16 @@ void note_shown_names(std::size_t s)
                 last_frame_showed_name(i) ? 1 : 0;
     }
     for (int i = 0; i < max_bodies; ++i) label_colour(body_table[i].colour, p.bodies[static_cast<std::size_t>(i)].name_colour);
+}
+
+// The names render_frame's last frame of every body showed, for the minimal frame at size s to
+// draw the same: a catalogue's satellites are drawn smaller, and their names placed anew.
+void take_shown_names(std::size_t s)
+{
+    MinimalPicture& p = minimal_frames[s].picture;
+    for (int i = 0; i < max_bodies; ++i)
+        p.bodies[static_cast<std::size_t>(i)].name_shown_with[static_cast<std::size_t>(max_bodies)] =
+            last_frame_showed_name(i) ? 1 : 0;
 }
 
 // ---- A selected satellite and an observer ----
@@ -447,6 +513,15 @@ std::string difference(const std::vector<unsigned char>& a, const std::vector<un
     return std::to_string(count) + " pixels differ" + first;
 }
 
+// whether two frames are the same to the byte; where not, says which and how they differ
+bool same_frame(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, ClientSize size,
+                const char* which, const std::string& where)
+{
+    if (a == b) return true;
+    std::printf("FAILED %s at %s: %s\n", which, where.c_str(), difference(a, b, size).c_str());
+    return false;
+}
+
 // render_frame's frames against the minimal frame's, for every size and body count; says
 // what differs and returns the number of frames that did
 int check_frames(bool save)
@@ -485,22 +560,11 @@ int check_frames(bool save)
 
             const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) + ", " +
                                      std::to_string(bodies) + " bodies";
-            bool same = true;
-            if (rendered != minimal) {
-                std::printf("FAILED render_frame against the minimal frame at %s: %s\n", what.c_str(),
-                            difference(rendered, minimal, size).c_str());
-                same = false;
-            }
-            if (flushed != minimal) {
-                std::printf("FAILED the minimal frame's early flush at %s: %s\n", what.c_str(),
-                            difference(flushed, minimal, size).c_str());
-                same = false;
-            }
-            if (rendered_earth != minimal_earth) {
-                std::printf("FAILED render_frame against the minimal frame with the Earth's pictures at %s: %s\n",
-                            what.c_str(), difference(rendered_earth, minimal_earth, size).c_str());
-                same = false;
-            }
+            bool same = same_frame(rendered, minimal, size, "render_frame against the minimal frame", what);
+            same = same_frame(flushed, minimal, size, "the minimal frame's early flush", what) && same;
+            same = same_frame(rendered_earth, minimal_earth, size,
+                              "render_frame against the minimal frame with the Earth's pictures", what) &&
+                   same;
             if (rendered_earth == rendered) {
                 std::printf("FAILED the Earth's pictures change nothing at %s\n", what.c_str());
                 same = false;
@@ -514,6 +578,85 @@ int check_frames(bool save)
             }
         }
     }
+    // The catalogue's frames, at every size, with the plain Earth and with its pictures, a
+    // satellite chosen and not: render_frame's against the minimal frame drawing what it drew,
+    // and against the frame of every placed point.
+    for (std::size_t s = 0; s < std::size(client_sizes); ++s) {
+        const ClientSize size = client_sizes[s];
+        for (int catalogue_size : catalogue_sizes) {
+            for (bool textured : {false, true}) {
+                select_render_window(render_windows[s], max_bodies, textured);
+                use_catalogue(catalogue_size);
+                choose_catalogue_index(textured ? 7 : -1);
+                speed = -1;
+                draw_scene();
+                const auto rendered = read_back_buffer(size);
+                SwapBuffers(render_windows[s].dc);
+                speed = running_speed;
+                take_shown_names(s);
+                const CatalogueDrawing drawn = last_catalogue_drawing();
+                choose_catalogue_index(-1);
+                const MinimalCatalogue same = minimal_catalogue(drawn);
+                const MinimalCatalogue all = every_point();
+
+                select_minimal_frame(minimal_frames[s]);
+                draw_minimal_frame(minimal_frames[s], max_bodies, false, textured, &same);
+                const auto minimal = read_back_buffer(size);
+                SwapBuffers(minimal_frames[s].dc);
+                draw_minimal_frame(minimal_frames[s], max_bodies, false, textured, &all);
+                const auto every = read_back_buffer(size);
+                SwapBuffers(minimal_frames[s].dc);
+
+                const std::string what = size_label(size) + ", " + std::to_string(catalogue_size) +
+                                         " catalogue satellites" + (textured ? ", the Earth's pictures" : "");
+                bool same_frames = same_frame(rendered, minimal, size, "render_frame against the minimal frame", what);
+                same_frames =
+                    same_frame(rendered, every, size, "render_frame against the frame of every point", what) &&
+                    same_frames;
+                if (points_in(same) == 0 || points_in(same) >= points_in(all)) {
+                    std::printf("FAILED at %s render_frame drew %zu of the %zu points\n", what.c_str(),
+                                points_in(same), points_in(all));
+                    same_frames = false;
+                }
+                std::printf("%s: render_frame drew %zu of %zu placed points\n", what.c_str(), points_in(same),
+                            points_in(all));
+
+                // a tick's frame, whose choice the workers made while the frame before was drawn
+                select_render_window(render_windows[s], max_bodies, textured);
+                use_catalogue(catalogue_size);
+                catalogue_frame();
+                catalogue_frame();
+                catalogue_tick_work();
+                speed = -1;
+                draw_scene();
+                const auto ticked = read_back_buffer(size);
+                SwapBuffers(render_windows[s].dc);
+                speed = running_speed;
+                take_shown_names(s);
+                const CatalogueDrawing ticked_drawn = last_catalogue_drawing();
+                const MinimalCatalogue ticked_all = every_point();
+                select_minimal_frame(minimal_frames[s]);
+                draw_minimal_frame(minimal_frames[s], max_bodies, false, textured, &ticked_all);
+                const auto ticked_every = read_back_buffer(size);
+                SwapBuffers(minimal_frames[s].dc);
+                if (!ticked_drawn.offered) {
+                    std::printf("FAILED at %s a tick's frame did not take the workers' choice\n", what.c_str());
+                    same_frames = false;
+                }
+                same_frames =
+                    same_frame(ticked, ticked_every, size, "a tick's frame against the frame of every point", what) &&
+                    same_frames;
+                same_frames ? ++passed : ++failed;
+                if (save && catalogue_size == catalogue_sizes[std::size(catalogue_sizes) - 1] && s == catalogue_client) {
+                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                             (textured ? "-earth" : "");
+                    save_png(rendered, size, "frame-render-catalogue-" + name + ".png");
+                }
+            }
+        }
+    }
+    use_catalogue(0);
+    for (std::size_t s = 0; s < std::size(client_sizes); ++s) note_shown_names(s);
     std::printf("frames: %d passed, %d failed\n", passed, failed);
     return failed;
 }
@@ -572,11 +715,6 @@ double paired_ratio(const Variant& a, const Variant& b)
     return median(ratios);
 }
 
-std::string size_label(ClientSize size)
-{
-    return std::to_string(size.width) + " x " + std::to_string(size.height);
-}
-
 // Every variant for every size and body count, a block each in a shuffled order every round,
 // then one row of the table ./run.sh bench prints per comparison:
 // what | measured | baseline | ratio | goal
@@ -591,9 +729,17 @@ void measure(int rounds, double block_seconds)
     std::vector<Row> rows;
     struct CatalogueRow {
         int size;
-        std::size_t with, without;  // indices into variants
+        std::size_t with, without, minimal, still;  // indices into variants
     };
     std::vector<CatalogueRow> catalogue_rows;
+    // what render_frame draws of each catalogue at its start, for the minimal frame to draw alike
+    static MinimalCatalogue drawn[std::size(catalogue_sizes)];
+    for (std::size_t k = 0; k < std::size(catalogue_sizes); ++k) {
+        select_render_window(render_windows[catalogue_client], max_bodies);
+        use_catalogue(catalogue_sizes[k]);
+        render_frame();
+        drawn[k] = minimal_catalogue(last_catalogue_drawing());
+    }
     for (std::size_t s = 0; s < std::size(client_sizes); ++s) {
         RenderWindow& w = render_windows[s];
         MinimalFrame& m = minimal_frames[s];
@@ -616,14 +762,27 @@ void measure(int rounds, double block_seconds)
             }
             rows.push_back(row);
             if (s != catalogue_client || bodies != max_bodies) continue;
-            for (int size : catalogue_sizes) {
-                catalogue_rows.push_back({size, variants.size(), row.render});
+            for (std::size_t k = 0; k < std::size(catalogue_sizes); ++k) {
+                const int size = catalogue_sizes[k];
+                catalogue_rows.push_back({size, variants.size(), row.render, variants.size() + 1, variants.size() + 2});
                 variants.push_back({"catalogue", [&w, size] {
                                         select_render_window(w, max_bodies);
                                         use_catalogue(size);
                                         to_front(w.window);
                                     },
                                     [] { catalogue_frame(); }, {}});
+                const MinimalCatalogue* points = &drawn[k];
+                variants.push_back({"minimal frame, catalogue", [&m] { select_minimal_frame(m); to_front(m.window); },
+                                    [&m, points] {
+                                        draw_minimal_frame(m, max_bodies, false, false, points);
+                                        SwapBuffers(m.dc);
+                                    }, {}});
+                variants.push_back({"catalogue standing still", [&w, size] {
+                                        select_render_window(w, max_bodies);
+                                        use_catalogue(size);
+                                        to_front(w.window);
+                                    },
+                                    [] { render_frame(); }, {}});
             }
         }
     }
@@ -716,11 +875,27 @@ void measure(int rounds, double block_seconds)
     for (const CatalogueRow& row : catalogue_rows) {
         const Variant& with = variants[row.with];
         const Variant& without = variants[row.without];
-        const char* goal = row.size <= 10000 ? "at least 0.6" : "none, for the record (30 fps wanted)";
-        std::printf("RESULT render_frame with %d catalogue satellites by SGP4 on %d workers, 31 bodies, %s | %.1f fps | none %.1f fps | %.3f | %s\n",
-                    row.size, catalogue_pool() ? catalogue_pool()->workers() : 0,
-                    size_label(client_sizes[catalogue_client]).c_str(), median(with.rates), median(without.rates),
-                    paired_ratio(with, without), goal);
+        const Variant& minimal = variants[row.minimal];
+        const Variant& still = variants[row.still];
+        const char* goal = row.size <= 10000    ? "at least 0.6"
+                           : row.size >= 100000 ? "at least 0.35 (120 fps wanted)"
+                                                : "none, for the record";
+        const std::string what = "render_frame with " + std::to_string(row.size) + " catalogue satellites";
+        const std::string where = "31 bodies, " + size_label(client_sizes[catalogue_client]);
+        const int workers = catalogue_pool() ? catalogue_pool()->workers() : 0;
+        std::printf("RESULT %s by SGP4 on %d workers, %s | %.1f fps | none %.1f fps | %.3f | %s\n", what.c_str(),
+                    workers, where.c_str(), median(with.rates), median(without.rates), paired_ratio(with, without), goal);
+        std::printf("RESULT %s by SGP4 on %d workers, %s, to the minimal same-calls frame | %.1f fps | minimal "
+                    "same-calls frame %.1f fps | %.3f | %s\n",
+                    what.c_str(), workers, where.c_str(), median(with.rates), median(minimal.rates),
+                    paired_ratio(with, minimal), row.size >= 100000 ? "at least 0.9" : "none, for the record");
+        std::printf("RESULT %s standing still, %s, to the minimal same-calls frame | %.1f fps | minimal same-calls "
+                    "frame %.1f fps | %.3f | none, for the record\n",
+                    what.c_str(), where.c_str(), median(still.rates), median(minimal.rates), paired_ratio(still, minimal));
+        std::printf("RESULT minimal same-calls frame, %d catalogue satellites (%zu points drawn), %s | %.1f fps | none "
+                    "%.1f fps | %.3f | none, for the record\n",
+                    row.size, points_in(drawn[&row - catalogue_rows.data()]), where.c_str(), median(minimal.rates),
+                    median(without.rates), paired_ratio(minimal, without));
     }
 }
 

@@ -1,7 +1,8 @@
 // Kepler placement and the gravity step, each beside a baseline of the same transcendental
 // calls (sin, cos, pow, sqrt) on the same inputs, measured in the same run; the SGP4 model
 // beside satellite.js on the same sets and minutes, in alternate rounds of one run; and a
-// catalogue's tick, 10,000 mixed sets placed by SGP4 on one thread and on the worker pool. The
+// catalogue's tick, 10,000 mixed sets placed by SGP4 on one thread and on the worker pool, one
+// at a time and in the batch form, beside satellite.js on the same sets. The
 // last lines give the ratios and the allocations made inside the timed loops. The passes of a
 // catalogue over one observer, and the one search for the next pass that the viewer makes for
 // its selected satellite, beside the same facts from what the viewer keeps. The Passes window's
@@ -38,7 +39,9 @@
 #include "orbit/look_angles.h"
 #include "orbit/passes.h"
 #include "orbit/sgp4.h"
+#include "orbit/sgp4_batch.h"
 #include "orbit/sgp4_place.h"
+#include "orbit/simd_level.h"
 #include "render/observer_facts.h"
 #include "bench/satellite_js.h"
 #include "shell/shell.h"
@@ -357,6 +360,7 @@ constexpr double catalogue_tick_minutes = 16.0 / 60.0;  // a tick at the start s
 
 struct CatalogueTick {
     std::vector<Sgp4Model> models;
+    Sgp4Batch batch;              // the same models, in the batch form
     std::vector<Vector3> places;  // scene frame, km
     double minutes = catalogue_epoch_minutes;
     int failures = 0;
@@ -374,6 +378,7 @@ CatalogueTick& catalogue_tick()
             t.models.push_back(model);
         }
         restore_start_state();
+        sgp4_batch_of_models(t.batch, t.models.data(), t.models.size());
         t.places.resize(t.models.size());
         return t;
     }();
@@ -400,6 +405,55 @@ void BM_CatalogueTickOneThread(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CatalogueTickOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The batch's blocks from first to last, each satellite's place turned into the scene as above.
+void place_blocks(CatalogueTick& t, std::size_t first, std::size_t last)
+{
+    for (std::size_t b = first; b < last; ++b) {
+        Sgp4BlockPlaces out;
+        sgp4_batch_place_at_minutes(t.batch, b, t.minutes, out);
+        for (int lane = 0; lane < sgp4_block_lanes; ++lane)
+            if (out.index[lane] >= 0 && out.result[lane] == Sgp4Result::Ok)
+                t.places[static_cast<std::size_t>(out.index[lane])] =
+                    turned_by_obliquity(Vector3{out.x[lane], out.y[lane], out.z[lane]});
+    }
+}
+
+// the batch at the level of the argument (SimdLevel), or at the one the processor is given
+void BM_CatalogueTickOneThreadBatch(benchmark::State& state)
+{
+    CatalogueTick& t = catalogue_tick();
+    const auto level = state.range(0) < 0 ? chosen_simd_level() : static_cast<SimdLevel>(state.range(0));
+    if (!sgp4_batch_use_level(t.batch, level)) {
+        state.SkipWithError("the processor lacks the level");
+        return;
+    }
+    state.SetLabel(simd_level_name(level));
+    t.minutes = catalogue_epoch_minutes;
+    for (auto _ : state) {
+        t.minutes += catalogue_tick_minutes;
+        place_blocks(t, 0, sgp4_batch_blocks(t.batch));
+        benchmark::DoNotOptimize(t.places.data());
+    }
+    sgp4_batch_use_level(t.batch, chosen_simd_level());
+}
+BENCHMARK(BM_CatalogueTickOneThreadBatch)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatalogueTickOneThreadBatch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CatalogueTickPoolBatch(benchmark::State& state)
+{
+    CatalogueTick& t = catalogue_tick();
+    static WorkerPool pool(default_worker_count());
+    state.counters["workers"] = pool.workers();
+    t.minutes = catalogue_epoch_minutes;
+    auto slice = [&t](std::size_t first, std::size_t last) { place_blocks(t, first, last); };
+    for (auto _ : state) {
+        t.minutes += catalogue_tick_minutes;
+        pool.run_over(sgp4_batch_blocks(t.batch), slice);
+        benchmark::DoNotOptimize(t.places.data());
+    }
+}
+BENCHMARK(BM_CatalogueTickPoolBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CatalogueTickPool(benchmark::State& state)
 {
@@ -669,7 +723,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
+            // a benchmark with arguments by its function and arguments: "BM_X/3"
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const double ns = run.iterations > 0 ? run.real_accumulated_time * 1e9 /
                                                        static_cast<double>(run.iterations)
                                                  : 0.0;
@@ -814,15 +870,17 @@ void run_far_from_epoch_rounds(RatioReporter& reporter)
                 RatioReporter::median_of(ratios));
 }
 
-// Ours and satellite.js's in alternate rounds, then one row per set with the medians.
-void run_sgp4_rounds(RatioReporter& reporter, const std::string& harness)
+// The satellite.js process of the SGP4 rows, with the two sets and the catalogue's file; null
+// (and why in unavailable) without it. Now and then node settles on much slower code for a whole
+// process (see the harness), so a few processes are started and the one that warmed up fastest
+// is kept: the baseline is satellite.js at its best.
+std::unique_ptr<SatelliteJs> start_satellite_js(const std::string& harness, const std::string& catalogue_file,
+                                                std::string& unavailable)
 {
     std::vector<std::string> lines;
     for (const auto& set : sgp4_sets) lines.insert(lines.end(), {set[0], set[1]});
-    // Now and then node settles on much slower code for a whole process (see the harness), so a
-    // few processes are started and the one that warmed up fastest is kept: the baseline is
-    // satellite.js at its best.
-    std::string unavailable = "satellite.js not installed";
+    if (!catalogue_file.empty()) lines.push_back(catalogue_file);
+    unavailable = "satellite.js not installed";
     std::unique_ptr<SatelliteJs> js;
     for (int attempt = 0; !harness.empty() && attempt < satellite_js_processes; ++attempt) {
         auto started = std::make_unique<SatelliteJs>(harness, lines);
@@ -831,11 +889,18 @@ void run_sgp4_rounds(RatioReporter& reporter, const std::string& harness)
             std::printf("satellite.js: %s\n", started->problem().c_str());
             break;
         }
-        std::printf("satellite.js process %d warmed up at %.1f ns (near), %.1f ns (deep) per call\n",
-                    attempt + 1, started->warm_ns(0), started->warm_ns(1));
-        if (!js || started->warm_ns(0) + started->warm_ns(1) < js->warm_ns(0) + js->warm_ns(1))
-            js = std::move(started);
+        std::printf("satellite.js process %d warmed up at %.1f ns (near), %.1f ns (deep), %.1f ns (the "
+                    "catalogue) per call\n",
+                    attempt + 1, started->warm_ns(0), started->warm_ns(1), started->warm_ns(2));
+        const auto total = [](const SatelliteJs& j) { return j.warm_ns(0) + j.warm_ns(1) + j.warm_ns(2); };
+        if (!js || total(*started) < total(*js)) js = std::move(started);
     }
+    return js;
+}
+
+// Ours and satellite.js's in alternate rounds, then one row per set with the medians.
+void run_sgp4_rounds(RatioReporter& reporter, SatelliteJs* js, const std::string& unavailable)
+{
 
     // Each round's pair is measured back to back under the same load, so the ratio is taken per
     // round and the median of the rounds' ratios is the row's.
@@ -861,11 +926,11 @@ void run_sgp4_rounds(RatioReporter& reporter, const std::string& harness)
     for (int set = 0; set < 2; ++set) {
         const double our_median = RatioReporter::median_of(ours[set]);
         if (ratios[set].empty()) {
-            std::printf("RESULT %s | %.1f ns | %s | - | ratio at most 0.25\n", sgp4_rows[set], our_median,
+            std::printf("RESULT %s | %.1f ns | %s | - | ratio at most 0.2\n", sgp4_rows[set], our_median,
                         unavailable.c_str());
             continue;
         }
-        std::printf("RESULT %s | %.1f ns | %.1f ns | %.3f | ratio at most 0.25\n", sgp4_rows[set], our_median,
+        std::printf("RESULT %s | %.1f ns | %.1f ns | %.3f | ratio at most 0.2\n", sgp4_rows[set], our_median,
                     RatioReporter::median_of(theirs[set]), RatioReporter::median_of(ratios[set]));
     }
     if (!js) return;
@@ -878,6 +943,71 @@ void run_sgp4_rounds(RatioReporter& reporter, const std::string& harness)
             std::printf("RESULT sgp4 %s positions against satellite.js's, minutes 0 - 1439 | %.3f mm apart at "
                         "most | - | - | under 1 m\n", sgp4_names[set], worst * 1e6);
     }
+}
+
+// A catalogue's tick on one thread: the batch, the scalar model and satellite.js's on the same
+// 10,000 sets in alternate rounds, each round's three under the same load; the rows give the
+// medians of the rounds' ratios. Then the batch at every level the processor runs, for the
+// record, and on the pool.
+void run_catalogue_rounds(RatioReporter& reporter, SatelliteJs* js, const std::string& unavailable)
+{
+    const std::string batch = "BM_CatalogueTickOneThreadBatch/-1";
+    const std::string scalar = "BM_CatalogueTickOneThread";
+    std::vector<double> batch_ns, scalar_ns, theirs_ns, to_scalar, to_theirs, scalar_to_theirs;
+    for (int round = 0; round < sgp4_rounds; ++round) {
+        for (const std::string& name : {batch, scalar})
+            benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/real_time)?$");
+        const std::vector<double>& b = reporter.samples(batch);
+        const std::vector<double>& s = reporter.samples(scalar);
+        if (b.empty() || s.empty()) return;
+        batch_ns.push_back(b.back());
+        scalar_ns.push_back(s.back());
+        to_scalar.push_back(b.back() / s.back());
+        if (!js) continue;
+        const double ns = std::atof(js->ask("time catalogue " + std::to_string(satellite_js_seconds)).c_str());
+        if (!(ns > 0.0)) continue;
+        theirs_ns.push_back(ns * catalogue_size);
+        to_theirs.push_back(b.back() / (ns * catalogue_size));
+        scalar_to_theirs.push_back(s.back() / (ns * catalogue_size));
+        std::printf("round %d, the catalogue: batch %.3f ms, scalar %.3f ms, satellite.js %.3f ms per tick\n",
+                    round + 1, b.back() * 1e-6, s.back() * 1e-6, ns * catalogue_size * 1e-6);
+    }
+    const SimdLevel level = chosen_simd_level();
+    const auto median = RatioReporter::median_of;
+    const double per = 1.0 / catalogue_size;
+    std::printf("RESULT SGP4 of %d mixed catalogue sets per tick, 1 thread, batch (%s, %d lanes) | %.3f ms | scalar "
+                "%.3f ms | %.3f | at most 0.35\n",
+                catalogue_size, simd_level_name(level), simd_lanes(level), median(batch_ns) * 1e-6,
+                median(scalar_ns) * 1e-6, median(to_scalar));
+    if (to_theirs.empty()) {
+        std::printf("RESULT SGP4 of %d mixed catalogue sets per tick, 1 thread, batch, ns per propagation against "
+                    "satellite.js | %.1f ns | %s | - | at most 0.06\n",
+                    catalogue_size, median(batch_ns) * per, unavailable.c_str());
+    } else {
+        std::printf("RESULT SGP4 of %d mixed catalogue sets per tick, 1 thread, batch, ns per propagation against "
+                    "satellite.js on the same sets | %.1f ns | %.1f ns | %.3f | at most 0.06\n",
+                    catalogue_size, median(batch_ns) * per, median(theirs_ns) * per, median(to_theirs));
+        std::printf("RESULT SGP4 of %d mixed catalogue sets per tick, 1 thread, scalar, ns per propagation against "
+                    "satellite.js on the same sets | %.1f ns | %.1f ns | %.3f | none, for the record\n",
+                    catalogue_size, median(scalar_ns) * per, median(theirs_ns) * per, median(scalar_to_theirs));
+    }
+    for (int l = 0; l <= static_cast<int>(processor_simd_level()); ++l) {
+        const std::string name = "BM_CatalogueTickOneThreadBatch/" + std::to_string(l);
+        benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/real_time)?$");
+        if (reporter.samples(name).empty()) continue;
+        const double ns = reporter.samples(name).back();
+        std::printf("RESULT SGP4 of %d mixed catalogue sets per tick, 1 thread, batch at %s (%d lanes) | %.3f ms | "
+                    "scalar %.3f ms | %.3f | none, for the record\n",
+                    catalogue_size, simd_level_name(static_cast<SimdLevel>(l)), simd_lanes(static_cast<SimdLevel>(l)),
+                    ns * 1e-6, median(scalar_ns) * 1e-6, ns / median(scalar_ns));
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_CatalogueTickPoolBatch(/real_time)?$");
+    const std::vector<double>& pool = reporter.samples("BM_CatalogueTickPoolBatch");
+    if (!pool.empty())
+        std::printf("RESULT SGP4 of %d mixed catalogue sets per tick, batch on the pool of %d workers | %.3f ms | 1 "
+                    "thread %.3f ms | %.3f | none, for the record\n",
+                    catalogue_size, default_worker_count(), pool.back() * 1e-6, median(batch_ns) * 1e-6,
+                    pool.back() / median(batch_ns));
 }
 
 }  // namespace
@@ -903,12 +1033,27 @@ int main(int argc, char** argv)
     // colour only on a terminal, so that a saved run reads cleanly
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter,
-                                      "^BM_(PropagateKepler|IntegrateGravity|CatalogueTick|Passes1000|PassWindow|Viewer)");
+    benchmark::RunSpecifiedBenchmarks(
+        &reporter, "^BM_(PropagateKepler|IntegrateGravity|CatalogueTick(OneThread|Pool)$|Passes1000|PassWindow|Viewer)");
     reporter.print_ratios();
     run_far_from_epoch_rounds(reporter);
     std::printf("the pass search placed each satellite %.0f times a day\n", placements_per_satellite_day());
-    run_sgp4_rounds(reporter, harness);
+
+    // satellite.js reads the catalogue's sets from a file of their own
+    char catalogue_file[] = "/tmp/varnolt-bench-catalogue-XXXXXX";
+    const int descriptor = mkstemp(catalogue_file);
+    if (descriptor >= 0) {
+        const std::string text = tle_generator::file_of(catalogue_size, 26, 354.5);
+        const bool written = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(descriptor);
+        if (!written) catalogue_file[0] = '\0';
+    }
+    std::string unavailable;
+    const std::unique_ptr<SatelliteJs> js =
+        start_satellite_js(harness, descriptor >= 0 ? catalogue_file : "", unavailable);
+    if (descriptor >= 0) unlink(catalogue_file);
+    run_sgp4_rounds(reporter, js.get(), unavailable);
+    run_catalogue_rounds(reporter, js.get(), unavailable);
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

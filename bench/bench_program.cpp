@@ -5,9 +5,12 @@
 // the record, the same for a generated TLE file of 10,000 satellites (with today's epoch, as a
 // current catalogue has it) beside the 31 bodies. Then the processor time the viewer takes on
 // 30 satellites with nobody touching it, in real time beside the clock that draws as fast as
-// it can, in runs that take turns.
+// it can, in runs that take turns. Last, the coming catalogue of 100,000 satellites: its first
+// frame, its memory beside the empty viewer's (and the empty viewer's beside a minimal GL
+// program's), its processor time in real time beside 10,000 satellites', and the longest time
+// between two frames while it is dragged about.
 //
-// usage: bench_program VARNOLT [SECONDS]   (needs DISPLAY)
+// usage: bench_program VARNOLT [SECONDS]   (needs DISPLAY; minimal_program beside it)
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,6 +41,8 @@ struct Figures {
     double ticks_per_second = 0;
     double first_frame_ms = 0;
     double peak_mb = 0;
+    double longest_drag_gap_ms = 0;
+    std::string simd;
     bool ok = false;
 };
 
@@ -63,20 +69,44 @@ std::int64_t monotonic_ns()
     return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
-Figures run(const std::string& program, const std::string& scene, double seconds)
+// Drags the scene about for seconds, as a user turns it, a step every 10 ms: the pointer goes
+// round a circle about the client area's centre with the left button held.
+void drag_for(testkit::XWindow window, double seconds)
+{
+    const int cx = client_width / 2, cy = menu_strip + client_height / 2;
+    testkit::move_pointer_in(window, cx + 100, cy);
+    testkit::press_button(1);
+    const int steps = static_cast<int>(seconds * 100);
+    for (int k = 0; k < steps; ++k) {
+        const double a = 2 * 3.141592653589793 * k / 150.0;
+        testkit::move_pointer_in(window, cx + static_cast<int>(100 * std::cos(a)), cy + static_cast<int>(100 * std::sin(a)));
+        testkit::sync_display();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    testkit::release_button(1);
+    testkit::sync_display();
+}
+
+// The viewer on the scene for seconds (with options before it), dragged for the last half of
+// them when drag is set; its figures from the line it prints as it ends.
+Figures run(const std::string& program, const std::string& scene, double seconds,
+            const std::vector<std::string>& options = {}, bool drag = false)
 {
     Figures figures;
     TempDir dir;
     use_private_settings(dir.path());
     const std::string file = dir.write("scene.txt", scene);
     const std::string err = (dir.path() / "err.txt").string();
+    std::vector<std::string> arguments = options;
+    arguments.push_back(file);
     setenv("VARNOLT_STATS", std::to_string(monotonic_ns()).c_str(), 1);
-    ChildProcess varnolt(program, {file}, dir.path().string(), "/dev/null", err);
+    ChildProcess varnolt(program, arguments, dir.path().string(), "/dev/null", err);
     unsetenv("VARNOLT_STATS");
     const testkit::XWindow window = testkit::find_window("OpenGL Varnolt", 60);
     if (!window) return figures;
     testkit::resize_window(window, client_width, client_height + menu_strip);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(drag ? seconds / 2 : seconds));
+    if (drag) drag_for(window, seconds / 2);
     testkit::request_close(window);
     if (varnolt.wait_for_exit(60) != 0) return figures;
 
@@ -87,15 +117,44 @@ Figures run(const std::string& program, const std::string& scene, double seconds
         double elapsed = 0;
         double first_ms = 0;
         long peak_kb = 0;
-        if (std::sscanf(line.c_str(), "varnolt-stats ticks=%lld seconds=%lf first_frame_ms=%lf peak_rss_kb=%ld",
-                        &ticks, &elapsed, &first_ms, &peak_kb) == 4 && elapsed > 0) {
+        long long clock = 0;
+        double gap_ms = 0;
+        char simd[16] = {};
+        if (std::sscanf(line.c_str(),
+                        "varnolt-stats ticks=%lld seconds=%lf first_frame_ms=%lf peak_rss_kb=%ld clock=%lld "
+                        "longest_drag_gap_ms=%lf simd=%15s",
+                        &ticks, &elapsed, &first_ms, &peak_kb, &clock, &gap_ms, simd) >= 4 &&
+            elapsed > 0) {
             figures.ticks_per_second = static_cast<double>(ticks) / elapsed;
             figures.first_frame_ms = first_ms;
             figures.peak_mb = static_cast<double>(peak_kb) / 1024.0;
+            figures.longest_drag_gap_ms = gap_ms;
+            figures.simd = simd;
             figures.ok = true;
         }
     }
     return figures;
+}
+
+// The minimal GL program's peak resident memory, MB, after seconds of frames; negative when it
+// gave none.
+double minimal_program_peak(const std::string& minimal, double seconds)
+{
+    TempDir dir;
+    const std::string err = (dir.path() / "err.txt").string();
+    ChildProcess child(minimal, {}, dir.path().string(), "/dev/null", err);
+    const testkit::XWindow window = testkit::find_window("Minimal GL program", 60);
+    if (!window) return -1;
+    testkit::resize_window(window, client_width, client_height + menu_strip);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    testkit::request_close(window);
+    if (child.wait_for_exit(60) != 0) return -1;
+    const std::string said = read_text_file(err);
+    long peak_kb = 0;
+    const std::size_t at = said.find("minimal-stats peak_rss_kb=");
+    if (at == std::string::npos || std::sscanf(said.c_str() + at, "minimal-stats peak_rss_kb=%ld", &peak_kb) != 1)
+        return -1;
+    return static_cast<double>(peak_kb) / 1024.0;
 }
 
 // the processor seconds a process has used, all its threads together; negative once it is gone
@@ -140,6 +199,70 @@ double cpu_load(const std::string& program, const std::string& scene, bool real_
     return (cpu_after - cpu_before) / ((wall_after - wall_before) * 1e-9);
 }
 
+// The catalogue of 100,000 satellites, beside the empty viewer and the minimal GL program: its
+// first frame and its memory, the processor time it takes in real time beside 10,000 satellites'
+// (three runs of each, taking turns), and the longest time between two frames while the scene
+// is dragged about in real time.
+void coming_catalogue(const std::string& program, const std::string& minimal, double seconds, const Figures& empty,
+                      const Figures& ten_thousand)
+{
+    constexpr int large = 100000;
+    const std::string sets = tle_generator::file_of_today(large);
+    const double floor_mb = minimal_program_peak(minimal, seconds);
+    if (floor_mb > 0)
+        std::printf("RESULT varnolt peak memory, empty scene, against the minimal GL program | %.1f MB | minimal GL "
+                    "program %.1f MB | %+.1f MB | within 10 MB\n",
+                    empty.peak_mb, floor_mb, empty.peak_mb - floor_mb);
+    else
+        std::printf("RESULT varnolt peak memory, empty scene, against the minimal GL program | no figures\n");
+    const Figures huge = run(program, sets, seconds);
+    if (!huge.ok) {
+        std::printf("RESULT varnolt, %d catalogue satellites | no figures\n", large);
+        return;
+    }
+    const double above_mb = huge.peak_mb - empty.peak_mb;
+    std::printf("RESULT varnolt peak memory, %d catalogue satellites, above the empty scene | %.1f MB | empty %.1f MB "
+                "| %.0f bytes a satellite | at most 40 MB above (400 bytes a satellite)\n",
+                large, huge.peak_mb, empty.peak_mb, above_mb * 1024 * 1024 / large);
+    std::printf("RESULT varnolt peak memory, %d catalogue satellites, against 10000 | %.1f MB | 10000 %.1f MB | %.2f | "
+                "none, for the record\n",
+                large, huge.peak_mb, ten_thousand.peak_mb, huge.peak_mb / ten_thousand.peak_mb);
+    std::printf("RESULT varnolt first frame, %d catalogue satellites | %.0f ms | empty %.0f ms | %.2f | at most "
+                "150 ms\n",
+                large, huge.first_frame_ms, empty.first_frame_ms, huge.first_frame_ms / empty.first_frame_ms);
+    std::printf("RESULT varnolt ticks/s, %d catalogue satellites | %.0f | 10000 %.0f | %.2f | none, for the record\n",
+                large, huge.ticks_per_second, ten_thousand.ticks_per_second,
+                huge.ticks_per_second / ten_thousand.ticks_per_second);
+
+    const std::string ten = tle_generator::file_of_today(10000);
+    double cpu_large = 0, cpu_ten = 0;
+    bool measured = true;
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds && measured; ++round) {
+        const double a = cpu_load(program, sets, true, seconds);
+        const double b = cpu_load(program, ten, true, seconds);
+        measured = a >= 0 && b >= 0;
+        cpu_large += a / rounds;
+        cpu_ten += b / rounds;
+    }
+    if (measured)
+        std::printf("RESULT varnolt CPU s per s untouched in real time, %d catalogue satellites | %.3f | 10000 "
+                    "satellites %.3f | %.2f | no more than 10000 satellites took before the batch\n",
+                    large, cpu_large, cpu_ten, cpu_ten > 0 ? cpu_large / cpu_ten : 0.0);
+    else
+        std::printf("RESULT varnolt CPU s per s untouched in real time, %d catalogue satellites | no figures\n", large);
+
+    const Figures dragged = run(program, sets, 2 * seconds, {"--real-time"}, true);
+    if (dragged.ok)
+        std::printf("RESULT varnolt longest time between frames while dragging, %d catalogue satellites, real time | "
+                    "%.1f ms | - | - | at most 50 ms\n",
+                    large, dragged.longest_drag_gap_ms);
+    else
+        std::printf("RESULT varnolt longest time between frames while dragging, %d catalogue satellites | no "
+                    "figures\n", large);
+    std::printf("the viewer's SGP4 took its %s build\n", huge.simd.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -150,6 +273,8 @@ int main(int argc, char** argv)
     }
     const std::string program = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+    // the minimal GL program is built beside this one
+    const std::string minimal = (std::filesystem::absolute(argv[0]).parent_path() / "minimal_program").string();
 
     const std::string empty = "0 60000 1\n";
     std::ifstream shipped(std::string(VARNOLT_SOURCE_DIR) + "/scenes/default.txt");
@@ -208,6 +333,7 @@ int main(int argc, char** argv)
         std::printf("RESULT varnolt, 10000 catalogue satellites | no figures\n");
         return 0;
     }
+    coming_catalogue(program, minimal, seconds, base, many);
     std::printf("RESULT varnolt ticks/s, 10000 catalogue satellites | %.0f | 31 bodies %.0f | %.2f | none, for the record\n",
                 many.ticks_per_second, bodies.ticks_per_second, many.ticks_per_second / bodies.ticks_per_second);
     std::printf("RESULT varnolt first frame, 10000 catalogue satellites | %.0f ms | 31 bodies %.0f ms | %.2f | none, for the record\n",

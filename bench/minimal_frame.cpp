@@ -4,8 +4,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+
+#include "bench/minimal_context.h"
 
 namespace {
 
@@ -42,18 +46,7 @@ void pump()
 
 bool make_context(MinimalFrame& frame)
 {
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 24;
-    request.cDepthBits = 32;
-    frame.dc = GetDC(frame.window);
-    const int format = ChoosePixelFormat(frame.dc, &request);
-    if (format == 0 || !SetPixelFormat(frame.dc, format, &request)) return false;
-    frame.context = wglCreateContext(frame.dc);
-    return frame.context && wglMakeCurrent(frame.dc, frame.context);
+    return make_minimal_context(frame.window, frame.dc, frame.context);
 }
 
 // projection, camera, lights and depth test, as the program sets them up
@@ -183,10 +176,112 @@ void draw_earth(const MinimalFrame& frame)
     glPopMatrix();
 }
 
+// The window's pixels as the coordinates, from left to right and bottom to top, with both
+// matrices kept for end_pixels to put back.
+void begin_pixels(double left, double right, double bottom, double top)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void end_pixels()
+{
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void draw_label(GLuint base, const std::string& text)
 {
     glListBase(base);
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+}
+
+void draw_catalogue_points(const MinimalCatalogue& c)
+{
+    begin_pixels(c.viewport[0], c.viewport[0] + c.viewport[2], c.viewport[1], c.viewport[1] + c.viewport[3]);
+    glDisable(GL_LIGHTING);
+    glPointSize(2);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (int k = 0; k < MinimalCatalogue::classes; ++k) {
+        if (c.positions[k].empty()) continue;
+        glColor3ub(c.colours[k][0], c.colours[k][1], c.colours[k][2]);
+        glVertexPointer(3, GL_FLOAT, 0, c.positions[k].data());
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(c.positions[k].size() / 3));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (!c.chosen.empty()) {
+        glColor3f(1, 1, 1);
+        glPointSize(7);
+        glBegin(GL_POINTS);
+        glVertex3fv(c.chosen.data());
+        glEnd();
+    }
+    glPointSize(1);
+    glEnable(GL_LIGHTING);
+    end_pixels();
+}
+
+// the legend's swatches and lines from the bottom left, the first class on top
+void draw_catalogue_legend(const MinimalFrame& frame, const MinimalCatalogue& c)
+{
+    const MinimalPicture& p = frame.picture;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    begin_pixels(0.0, p.width, 0.0, p.height);
+    for (int k = 0; k < MinimalCatalogue::classes; ++k) {
+        const int baseline = 8 + (MinimalCatalogue::classes - 1 - k) * 14;
+        glPointSize(7);
+        glColor3ub(c.colours[k][0], c.colours[k][1], c.colours[k][2]);
+        glBegin(GL_POINTS);
+        glVertex2d(11.5, baseline + 4.5);
+        glEnd();
+        glColor3f(0.8f, 0.8f, 0.8f);
+        glRasterPos2d(20.5, baseline + 0.5);
+        draw_label(frame.font_base, c.legend[k]);
+    }
+    end_pixels();
+    glPointSize(1);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
+// The radius each of the first count bodies is drawn with, km: its own, or with element sets
+// (a catalogue) three pixels for every satellite whose centre is in view, reckoned from the
+// matrices in force as the frame reckons it, to the last bit.
+void drawn_radii(const MinimalPicture& p, int count, bool element_sets, double* radius)
+{
+    GLdouble m[16], projection[16];
+    GLint viewport[4];
+    if (element_sets) {
+        glGetDoublev(GL_MODELVIEW_MATRIX, m);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    for (int i = 0; i < count; ++i) {
+        const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
+        radius[i] = body.radius;
+        if (i == 0 || !element_sets) continue;
+        const double* at = body.centre;
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r) eye[r] = m[r] * at[0] + m[4 + r] * at[1] + m[8 + r] * at[2] + m[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        if (!(clip[3] > 0.0)) continue;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) inside = inside && std::fabs(clip[k] / clip[3]) <= 1.0;
+        if (!inside) continue;
+        const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        const double per_km = std::fabs(1.0 * scale) * (0.5 * viewport[3] * projection[5]) / clip[3];
+        if (per_km > 0.0 && std::isfinite(per_km)) radius[i] = 3.0 / per_km;
+    }
 }
 
 // How far the Earth's name starts from its centre, pixels along each axis: on its rim, up and
@@ -245,7 +340,8 @@ void select_minimal_frame(const MinimalFrame& frame)
     wglMakeCurrent(frame.dc, frame.context);
 }
 
-void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth)
+void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth,
+                        const MinimalCatalogue* catalogue)
 {
     const MinimalPicture& p = frame.picture;
     const int early = bodies * 3 / 4;
@@ -253,10 +349,22 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     glPushMatrix();
     glRotatef(p.turn_degrees, p.turn_axis[0], p.turn_axis[1], p.turn_axis[2]);
     glScalef(p.scale, p.scale, p.scale);
+    if (catalogue) draw_catalogue_points(*catalogue);
+    // with a catalogue, the satellites are drawn a few pixels across, as an element-set file's
+    double radius[64];
+    const int sized = std::min<int>(bodies, static_cast<int>(std::size(radius)));
+    drawn_radii(p, sized, catalogue != nullptr, radius);
     for (int i = 0; i < bodies; ++i) {
         const MinimalBody& body = p.bodies[static_cast<std::size_t>(i)];
+        const double r = i < sized ? radius[i] : body.radius;
+        const bool resized = i > 0 && body.radius > 0 && r != body.radius;
         glPushMatrix();
         glTranslatef(body.position[0], body.position[1], body.position[2]);
+        if (resized) {
+            const auto k = static_cast<GLfloat>(r / body.radius);
+            glScalef(k, k, k);
+            glEnable(GL_NORMALIZE);
+        }
         if (i == 0) {
             // the ground's depths pushed back, as the frame does for the lines on it
             glEnable(GL_POLYGON_OFFSET_FILL);
@@ -270,6 +378,7 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
         } else {
             glCallList(static_cast<GLuint>(i + 1));
         }
+        if (resized) glDisable(GL_NORMALIZE);
         glPopMatrix();
         glNormal3fv(frame.label_normal);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, yellow);
@@ -293,7 +402,8 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
             glRasterPos3i(0, 0, 0);
             glBitmap(0, 0, 0.0f, 0.0f, earth_move, earth_move, nullptr);
         } else {
-            glRasterPos3i(body.radius, body.radius, body.radius);
+            const auto r = static_cast<GLfloat>(i < sized ? radius[i] : body.radius);
+            glRasterPos3f(r, r, r);
         }
         draw_label(frame.font_base, body.name);
         glPopMatrix();
@@ -303,20 +413,12 @@ void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early,
     glMaterialfv(GL_FRONT, GL_DIFFUSE, red);
     glPopMatrix();
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, p.width, 0.0, p.height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    begin_pixels(0.0, p.width, 0.0, p.height);
     glNormal3f(0, 0, 1);
     glRasterPos2d(8.5, p.height - 19.5);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    end_pixels();
     draw_label(frame.font_base, p.clock);
+    if (catalogue) draw_catalogue_legend(frame, *catalogue);
     glFlush();
 }
 

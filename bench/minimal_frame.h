@@ -15,6 +15,7 @@ struct MinimalBody {
     int radius = 0;                 // whole kilometres: the sphere's, and the name's corner (body 0's, its rim)
     float colour[4] = {1, 1, 1, 1};
     float position[3] = {0, 0, 0};  // scene kilometres
+    double centre[3] = {0, 0, 0};   // the same to the last bit, for the size a satellite is drawn
     std::string name;               // printable bytes
     // whether the name is drawn when the first n bodies are (it is where it can be read),
     // indexed by n; a name not listed is drawn
@@ -39,6 +40,19 @@ struct MinimalEarth {
     std::vector<float> day_shade;            // three floats a vertex
     std::vector<float> night_shade;
     double turn[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+// The catalogue's points as the frame draws them: each class's points in the order drawn, in its
+// colour, the chosen satellite's point, and the legend's lines with their swatches' colours.
+struct MinimalCatalogue {
+    static constexpr int classes = 4;
+    // three floats a point: window x and y, and the depth negated, under an orthographic
+    // projection of the viewport
+    std::vector<float> positions[classes];
+    unsigned char colours[classes][3] = {};
+    std::vector<float> chosen;              // the chosen satellite's point, or empty
+    std::string legend[classes];            // printable bytes
+    int viewport[4] = {0, 0, 0, 0};
 };
 
 struct MinimalPicture {
@@ -72,6 +86,8 @@ bool open_minimal_frame(MinimalFrame& frame, const MinimalPicture& picture);
 void select_minimal_frame(const MinimalFrame& frame);
 // the first `bodies` bodies, their names and trails, and the clock, up to the closing glFlush;
 // with flush_early one more glFlush after three quarters of the bodies; with textured_earth
-// body 0 is the Earth's picture instead of its sphere
-void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth = false);
+// body 0 is the Earth's picture instead of its sphere; with a catalogue, its points before the
+// bodies and its legend after the clock
+void draw_minimal_frame(const MinimalFrame& frame, int bodies, bool flush_early, bool textured_earth = false,
+                        const MinimalCatalogue* catalogue = nullptr);
 void close_minimal_frame(MinimalFrame& frame);

@@ -17,8 +17,9 @@ extern char** environ;
 
 class SatelliteJs {
 public:
-    // Starts node on the harness with the two sets. ok() tells whether it answered "ready";
-    // otherwise problem() says why.
+    // Starts node on the harness with the two sets' lines, and the path of a catalogue's file
+    // after them when given. ok() tells whether it answered "ready"; otherwise problem() says
+    // why.
     SatelliteJs(const std::string& harness, const std::vector<std::string>& set_lines)
     {
         int to_child[2], from_child[2];
@@ -58,7 +59,7 @@ public:
         const std::string first = read_line(120.0);
         if (first.rfind("ready", 0) == 0) {
             ok_ = true;
-            std::sscanf(first.c_str(), "ready %lf %lf", &warm_ns_[0], &warm_ns_[1]);
+            std::sscanf(first.c_str(), "ready %lf %lf %lf", &warm_ns_[0], &warm_ns_[1], &warm_ns_[2]);
         } else {
             problem_ = first.empty() ? "node did not answer" : first;
         }
@@ -77,7 +78,8 @@ public:
     SatelliteJs& operator=(const SatelliteJs&) = delete;
 
     bool ok() const { return ok_; }
-    // the harness's last warm-up figures, ns per call of the near-earth and the deep set
+    // the harness's last warm-up figures, ns per call of the near-earth set, the deep set and
+    // the catalogue (0 without one)
     double warm_ns(int set) const { return warm_ns_[set]; }
     const std::string& problem() const { return problem_; }
 
@@ -114,7 +116,7 @@ private:
     int to_ = -1;
     int from_ = -1;
     bool ok_ = false;
-    double warm_ns_[2] = {0.0, 0.0};
+    double warm_ns_[3] = {0.0, 0.0, 0.0};
     std::string problem_;
     std::string pending_;
 };

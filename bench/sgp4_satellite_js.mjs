@@ -3,16 +3,21 @@
 // with these in one run under the same load. Only the package's public API is called:
 // twoline2satrec once per set, then sgp4(satrec, minutes since the epoch).
 //
-// usage: node sgp4_satellite_js.mjs NEAR_LINE1 NEAR_LINE2 DEEP_LINE1 DEEP_LINE2
-// It must sit beside the node_modules folder that holds satellite.js. It answers "ready NEAR DEEP"
-// (the warmed-up nanoseconds per call of each set) or "unavailable REASON" first, then one line
-// per command read from standard input:
+// usage: node sgp4_satellite_js.mjs NEAR_LINE1 NEAR_LINE2 DEEP_LINE1 DEEP_LINE2 [CATALOGUE]
+// It must sit beside the node_modules folder that holds satellite.js. CATALOGUE is a TLE file
+// (name lines and element lines) whose sets are propagated as a viewer's tick does, all at the
+// same minutes from their epochs. It answers "ready NEAR DEEP [CATALOGUE]" (the warmed-up
+// nanoseconds per call of each) or "unavailable REASON" first, then one line per command read
+// from standard input:
 //   time near|deep SECONDS   "NS": nanoseconds per call, propagating at minutes 0 - 1439 in
 //                            turn for at least SECONDS
+//   time catalogue SECONDS   "NS": nanoseconds per propagation, every set of the catalogue at
+//                            each tick, the ticks 16 s apart from the epoch, for at least SECONDS
 //   at near|deep MINUTES     "x y z vx vy vz" in km and km/s, or "failed CODE"
+import { readFileSync } from 'node:fs';
 import readline from 'node:readline';
 
-const [nearLine1, nearLine2, deepLine1, deepLine2] = process.argv.slice(2);
+const [nearLine1, nearLine2, deepLine1, deepLine2, cataloguePath] = process.argv.slice(2);
 
 let satellite;
 try {
@@ -27,6 +32,20 @@ const records = {
   deep: satellite.twoline2satrec(deepLine1, deepLine2),
 };
 
+// the catalogue's sets, from every line 1 and the line 2 after it
+const catalogue = [];
+if (cataloguePath) {
+  const lines = readFileSync(cataloguePath, 'utf8').split('\n');
+  for (let i = 0; i + 1 < lines.length; ++i) {
+    if (lines[i].startsWith('1 ') && lines[i + 1].startsWith('2 ')) {
+      catalogue.push(satellite.twoline2satrec(lines[i], lines[i + 1]));
+      ++i;
+    }
+  }
+}
+const tickMinutes = 16 / 60;
+let catalogueMinutes = 0;
+
 const minutesPerDay = 1440;
 let sink = 0;  // every result feeds it, so that no call can be skipped
 
@@ -35,6 +54,27 @@ function propagateDay(satrec) {
     const pv = satellite.sgp4(satrec, m);
     sink += pv ? pv.position.x : 1;
   }
+}
+
+function catalogueTick() {
+  catalogueMinutes += tickMinutes;
+  for (const satrec of catalogue) {
+    const pv = satellite.sgp4(satrec, catalogueMinutes);
+    sink += pv ? pv.position.x : 1;
+  }
+}
+
+function nanosecondsPerCatalogueCall(seconds) {
+  const start = process.hrtime.bigint();
+  const end = start + BigInt(Math.round(seconds * 1e9));
+  let calls = 0;
+  let now = start;
+  do {
+    catalogueTick();
+    calls += catalogue.length;
+    now = process.hrtime.bigint();
+  } while (now < end);
+  return Number(now - start) / calls;
 }
 
 function nanosecondsPerCall(satrec, seconds) {
@@ -62,6 +102,7 @@ while (process.hrtime.bigint() < warmUpEnd) {
     const b = satellite.sgp4(records.deep, m);
     sink += (a ? a.position.x : 1) + (b ? b.position.x : 1);
   }
+  if (catalogue.length > 0) catalogueTick();
 }
 // Then each set in turn until neither's figure moves by more than 5 % from one pass to the
 // next (at most ten passes).
@@ -75,13 +116,16 @@ for (let pass = 0; pass < 10; ++pass) {
   }
   if (settled) break;
 }
-console.log(`ready ${last.near.toFixed(2)} ${last.deep.toFixed(2)}`);
+const catalogueWarm = catalogue.length > 0 ? ` ${nanosecondsPerCatalogueCall(0.3).toFixed(2)}` : '';
+console.log(`ready ${last.near.toFixed(2)} ${last.deep.toFixed(2)}${catalogueWarm}`);
 
 const input = readline.createInterface({ input: process.stdin });
 for await (const line of input) {
   const [command, which, value] = line.trim().split(/\s+/);
   const satrec = records[which];
-  if (!satrec) {
+  if (command === 'time' && which === 'catalogue') {
+    console.log(catalogue.length > 0 ? nanosecondsPerCatalogueCall(Number(value)).toFixed(2) : '0');
+  } else if (!satrec) {
     console.log('unknown set');
   } else if (command === 'time') {
     console.log(nanosecondsPerCall(satrec, Number(value)).toFixed(2));

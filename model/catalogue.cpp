@@ -105,8 +105,18 @@ const CatalogueSatellite* catalogue_satellite_of_body(int index)
     return &satellite;
 }
 
+namespace {
+std::uint64_t replacements = 0;  // catalogues made so far
+}  // namespace
+
+std::uint64_t catalogue_revision()
+{
+    return replacements;
+}
+
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites)
 {
+    ++replacements;
     // swapped out, so that the old catalogue's memory goes with the temporary
     std::vector<CatalogueSatellite>(std::move(satellites)).swap(catalogue);
     std::vector<CataloguePoint>().swap(catalogue_points);
@@ -122,7 +132,7 @@ void set_catalogue_name(CatalogueSatellite& satellite, std::string_view name)
     const std::string printable = printable_text(trimmed(name));
     std::string shown;
     for (std::size_t at = 0; at < printable.size(); ++at) {
-        const bool non_character = printable.compare(at, 2, "\xEF\xBF") == 0 && at + 2 < printable.size() &&
+        const bool non_character = printable[at] == '\xEF' && at + 2 < printable.size() && printable[at + 1] == '\xBF' &&
                                    (printable[at + 2] == '\xBE' || printable[at + 2] == '\xBF');
         shown += non_character ? '?' : printable[at];
         if (non_character) at += 2;

@@ -76,6 +76,9 @@ const CatalogueSatellite* catalogue_satellite_of_body(int index);
 // Makes satellites the catalogue: the places are emptied until the simulation places them, the
 // counts are taken and the choice is dropped. An empty list empties it and frees its memory.
 void replace_catalogue(std::vector<CatalogueSatellite>&& satellites);
+// changes with every replace_catalogue, so that what is worked out from a catalogue can tell it
+// is still the one it was worked out from
+std::uint64_t catalogue_revision();
 
 // The first satellite in file order that text names: by its catalogue number when text is one
 // (digits, or the Alpha-5 form, leading zeros and surrounding spaces aside), else by the

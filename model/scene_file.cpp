@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "model/catalogue.h"
@@ -104,6 +105,7 @@ struct SceneFileBytes {
 void stream_tle_lines(SceneFileBytes& bytes, std::string_view first_block, TleFileReader& reader)
 {
     LineSplitter splitter;
+    reader.expect_bytes(bytes.size);
     const auto each_line = [&reader](std::string_view line) {
         reader.add_line(line);
         return !reader.physical_line_seen();
@@ -145,17 +147,9 @@ std::vector<CatalogueBodyLines> body_lines(const std::vector<CatalogueSatellite>
     return lines;
 }
 
-// What the readers made of a file, before anything of the scene is written: the sets of a
-// message, or the TLE reader with the lines it took.
-struct SceneFileRead {
-    OmmEncoding encoding = OmmEncoding::None;
-    OmmSets sets;
-    TleFileReader tle;
-};
-
-// Streams the file at path to the reader its first block calls for; the problem that stopped
-// it, or 0.
-int read_scene_file(const char* path, const LoadProgress& progress, SceneFileRead& read)
+// Streams the file at path to the reader its first block calls for, into sets; the problem
+// that stopped it, or 0.
+int read_into(const char* path, const LoadProgress& progress, OmmEncoding& encoding, OmmSets& omm, TleFileReader& tle)
 {
     int problem = 0;
     std::FILE* file = open_input_file(path, problem);
@@ -166,13 +160,13 @@ int read_scene_file(const char* path, const LoadProgress& progress, SceneFileRea
     const std::string_view first(block.data(), bytes.read(block.data(), block.size()));
     // The first block tells a message apart by its content; anything else is read by lines
     // as a TLE file, or as an orbit file where a physical line shows that it is one.
-    read.encoding = omm_encoding_of(first);
-    if (read.encoding != OmmEncoding::None) {
-        bytes.sets_read = [&read] { return static_cast<std::int64_t>(read.sets.satellites.size()); };
-        stream_omm(bytes, first, read.encoding, read.sets);
+    encoding = omm_encoding_of(first);
+    if (encoding != OmmEncoding::None) {
+        bytes.sets_read = [&omm] { return static_cast<std::int64_t>(omm.satellites.size()); };
+        stream_omm(bytes, first, encoding, omm);
     } else {
-        bytes.sets_read = [&read] { return read.tle.sets_read(); };
-        stream_tle_lines(bytes, first, read.tle);
+        bytes.sets_read = [&tle] { return tle.sets_read(); };
+        stream_tle_lines(bytes, first, tle);
     }
     std::fclose(file);
     return bytes.problem;
@@ -263,45 +257,73 @@ private:
 
 }  // namespace
 
-SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
+struct SceneFileRead::Sets {
+    OmmSets omm;
+    TleFileReader tle;
+    // the standard input's copy, which the orbit file reader opens by name at the install
+    std::unique_ptr<StandardInputCopy> input;
+};
+
+SceneFileRead::SceneFileRead() = default;
+SceneFileRead::SceneFileRead(SceneFileRead&&) noexcept = default;
+SceneFileRead& SceneFileRead::operator=(SceneFileRead&&) noexcept = default;
+SceneFileRead::~SceneFileRead() = default;
+
+std::int64_t SceneFileRead::sets_read() const
 {
+    if (!read || report.problem != 0 || !sets) return 0;
+    if (encoding != OmmEncoding::None) return static_cast<std::int64_t>(sets->omm.satellites.size());
+    return sets->tle.sets_read();
+}
+
+SceneFileRead read_scene_file(const char* path, const LoadProgress& progress)
+{
+    SceneFileRead read;
+    read.path = path;
+    read.sets = std::make_unique<SceneFileRead::Sets>();
     if (std::strcmp(path, standard_input_path) == 0) {
-        const StandardInputCopy copy;
-        if (copy.problem() != 0) {
-            SceneFileReport report;
-            report.problem = copy.problem();
-            return report;
+        read.sets->input = std::make_unique<StandardInputCopy>();
+        read.report.problem = read.sets->input->problem();
+        if (read.report.problem != 0) {
+            read.read = true;
+            return read;
         }
-        return load_scene_file(copy.path(), progress);
+        read.path = read.sets->input->path();
     }
-    SceneFileReport report;
-    {
-        SceneFileRead read;
-        report.problem = read_scene_file(path, progress, read);
-        if (report.problem != 0) return report;
-        if (read.encoding != OmmEncoding::None) {
-            OmmSets& sets = read.sets;
-            report.tle = true;
-            report.omm = read.encoding;
-            report.satellites = static_cast<std::int32_t>(sets.satellites.size());
-            const std::vector<CatalogueBodyLines> lines = body_lines(sets.satellites);
-            report.count = make_catalogue_scene(std::move(sets.satellites), lines);
-            report.notes = std::move(sets.skipped);
-            report.notes_left_out = sets.problems - static_cast<std::int64_t>(report.notes.size());
-            return report;
-        }
-        if (read.tle.is_tle_file()) {
-            report.tle = true;
-            const TleFileResult result = read.tle.finish();
-            report.count = result.count;
-            report.satellites = result.satellites;
-            for (const std::string& skipped : result.skipped) report.notes.push_back(skipped + "; skipped");
-            report.notes_left_out = result.problems - static_cast<std::int64_t>(result.skipped.size());
-            return report;
-        }
+    TleFileReader& tle = read.sets->tle;
+    read.report.problem = read_into(read.path.c_str(), progress, read.encoding, read.sets->omm, tle);
+    read.read = read.report.problem != 0 || read.encoding != OmmEncoding::None || tle.is_tle_file();
+    if (read.encoding == OmmEncoding::None && tle.is_tle_file()) tle.end_of_lines();
+    return read;
+}
+
+SceneFileReport install_scene_file(SceneFileRead& read)
+{
+    SceneFileReport report = read.report;
+    if (report.problem != 0) return report;
+    if (read.read && read.encoding != OmmEncoding::None) {
+        OmmSets& sets = read.sets->omm;
+        report.tle = true;
+        report.omm = read.encoding;
+        report.satellites = static_cast<std::int32_t>(sets.satellites.size());
+        const std::vector<CatalogueBodyLines> lines = body_lines(sets.satellites);
+        report.count = make_catalogue_scene(std::move(sets.satellites), lines);
+        report.notes = std::move(sets.skipped);
+        report.notes_left_out = sets.problems - static_cast<std::int64_t>(report.notes.size());
+        return report;
+    }
+    if (read.read) {
+        report.tle = true;
+        const TleFileResult result = read.sets->tle.finish();
+        report.count = result.count;
+        report.satellites = result.satellites;
+        for (const std::string& skipped : result.skipped) report.notes.push_back(skipped + "; skipped");
+        report.notes_left_out = result.problems - static_cast<std::int64_t>(result.skipped.size());
+        return report;
     }
 
     // The described reader reads the file itself, byte by byte, as it always has.
+    const char* path = read.path.c_str();
     report.count = load_orbit_file(path, &report.problem);
     if (report.count > 0) replace_catalogue({});
     for (int i = 0; i < report.count; ++i) {
@@ -316,18 +338,26 @@ SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
     return report;
 }
 
+SceneFileReport load_scene_file(const char* path, const LoadProgress& progress)
+{
+    SceneFileRead read = read_scene_file(path, progress);
+    return install_scene_file(read);
+}
+
 bool scene_file_reads(const char* path, std::string& why)
 {
-    SceneFileRead read;
-    if (const int problem = read_scene_file(path, {}, read); problem != 0) {
+    OmmEncoding encoding = OmmEncoding::None;
+    OmmSets sets;
+    TleFileReader tle;
+    if (const int problem = read_into(path, {}, encoding, sets, tle); problem != 0) {
         why = input_file_problem(problem);
         return false;
     }
-    const bool message = read.encoding != OmmEncoding::None;
-    if (!message && read.tle.physical_line_seen()) return true;
+    const bool message = encoding != OmmEncoding::None;
+    if (!message && tle.physical_line_seen()) return true;
     // sets that failed, beside none that read, are worth a word of their own
-    const bool failed_sets = message ? read.sets.problems > 0 : read.tle.is_tle_file();
-    if ((message ? static_cast<std::int64_t>(read.sets.satellites.size()) : read.tle.count_sets()) > 0) return true;
+    const bool failed_sets = message ? sets.problems > 0 : tle.is_tle_file();
+    if ((message ? static_cast<std::int64_t>(sets.satellites.size()) : tle.count_sets()) > 0) return true;
     why = failed_sets ? "none of its element sets reads" : "no element sets in it";
     return false;
 }

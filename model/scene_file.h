@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,29 @@ std::string scene_file_display_name(const std::string& path);
 // file that is not text is refused before either reader writes anything. The path "-" reads
 // the standard input (a pipe too) to its end, up to the byte limit, before either reader starts.
 SceneFileReport load_scene_file(const char* path, const LoadProgress& progress = {});
+
+// The same in two steps, so that a file can be read on a thread of its own while the program's
+// thread does other work: read_scene_file reads and parses an element set file (a plain TLE file
+// or a message) into what it returns, and touches nothing of the scene; install_scene_file, on
+// the program's thread, makes what was read the scene, as load_scene_file would (it reads an
+// orbit file itself, as its reader always has). The standard input's copy is kept with what was
+// read until it goes.
+struct SceneFileRead {
+    SceneFileRead();
+    SceneFileRead(SceneFileRead&&) noexcept;
+    SceneFileRead& operator=(SceneFileRead&&) noexcept;
+    ~SceneFileRead();
+    std::string path;
+    SceneFileReport report;  // its problem, when the file could not be read
+    bool read = false;       // false for an orbit file, which install_scene_file reads itself
+    OmmEncoding encoding = OmmEncoding::None;
+    struct Sets;
+    std::unique_ptr<Sets> sets;  // the sets read
+    // the sets that read from a file of element sets; 0 for one that could not be read to its end
+    std::int64_t sets_read() const;
+};
+SceneFileRead read_scene_file(const char* path, const LoadProgress& progress = {});
+SceneFileReport install_scene_file(SceneFileRead& read);
 
 // Whether load_scene_file would take the file at path: text within the limits that holds
 // element sets that read, or the physical lines of an orbit file. It writes nothing of the

@@ -120,6 +120,13 @@ void TleFileReader::take(std::string_view name_line, std::string_view line1, std
         return;
     }
     satellite.orbit_class = orbit_class_of(satellite.elements);
+    if (satellites_.empty() && expected_bytes_ > 0) {
+        // A set is two element lines of 69 columns at least with a line end between them; room
+        // that no set takes is reserved, never touched.
+        constexpr std::int64_t shortest_set = 139;
+        constexpr std::int64_t most_reserved = 1 << 18;
+        satellites_.reserve(static_cast<std::size_t>(std::min(expected_bytes_ / shortest_set + 1, most_reserved)));
+    }
     if (satellites_.size() < static_cast<std::size_t>(catalogue_bodies))
         first_bodies_.push_back({std::string(trimmed(line1)), std::string(trimmed(line2))});
     satellites_.push_back(satellite);
@@ -136,9 +143,14 @@ void TleFileReader::note(std::string text)
     ++result_.problems;
 }
 
-TleFileResult TleFileReader::finish()
+void TleFileReader::end_of_lines()
 {
     while (pending_ > 0) step();
+}
+
+TleFileResult TleFileReader::finish()
+{
+    end_of_lines();
     TleFileResult result = std::move(result_);
     result.satellites = static_cast<std::int32_t>(satellites_.size());
     if (satellites_.empty() || !is_tle_file()) return result;
@@ -148,7 +160,7 @@ TleFileResult TleFileReader::finish()
 
 std::int64_t TleFileReader::count_sets()
 {
-    while (pending_ > 0) step();
+    end_of_lines();
     return static_cast<std::int64_t>(satellites_.size());
 }
 

@@ -43,6 +43,12 @@ public:
     // where it stands, at the view distance when it is not placed yet) and the catalogue;
     // when none has, writes nothing. The reader is spent afterwards.
     TleFileResult finish();
+    // The file's size, when it is known: room for as many sets as it may hold is made when the
+    // first set is read, so that a catalogue is not copied as it grows.
+    void expect_bytes(std::int64_t bytes) { expected_bytes_ = bytes; }
+    // places the lines still waiting for the lines after them, as at the end of the file
+    // (finish does this too), so that sets_read counts every set; writes nothing of the scene
+    void end_of_lines();
     // Places the lines still waiting, as finish does, and gives the sets that read, writing
     // nothing of the scene: whether a file is worth keeping, asked on any thread. The reader is
     // spent afterwards.
@@ -67,6 +73,7 @@ private:
 
     std::vector<CatalogueBodyLines> first_bodies_;  // the element lines of the first catalogue_bodies sets
     std::vector<CatalogueSatellite> satellites_;
+    std::int64_t expected_bytes_ = 0;
     TleFileResult result_;
 };
 

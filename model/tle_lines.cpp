@@ -3,6 +3,7 @@
 // "inf", "nan", hexadecimal or exponents never pass as numbers here.
 #include "model/tle_lines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -169,9 +170,11 @@ void read_designator(std::string_view s, char (&out)[sizeof TleRecord::object_id
     if (piece.empty() || piece.size() > 3) return;
     for (const char c : piece)
         if (c < 'A' || c > 'Z') return;
-    const int year = (s[0] - '0') * 10 + (s[1] - '0');
-    std::snprintf(out, sizeof out, "%d-%.3s%.*s", year + (year < 57 ? 2000 : 1900), s.data() + 2,
-                  static_cast<int>(piece.size()), piece.data());
+    // written by hand: a catalogue file has a hundred thousand of these to read
+    const char* const century = s[0] < '5' || (s[0] == '5' && s[1] < '7') ? "20" : "19";
+    char text[sizeof out] = {century[0], century[1], s[0], s[1], '-', s[2], s[3], s[4]};
+    piece.copy(text + 8, piece.size());
+    std::copy_n(text, sizeof out, out);
 }
 
 // A whole number of the columns, or 0 where they hold none (they are often left blank).

@@ -2,14 +2,25 @@
 // the drag and gravity coefficients, the secular, long-period and short-period terms, Kepler's
 // equation and the turn into TEME. The deep-space terms are in orbit/sgp4_deep.cpp. Symbols
 // follow the theory's, so each line can be held beside its equation.
+//
+// The builds for wider processors (SGP4_PROPAGATION_ONLY) take only the propagation from here;
+// the start of a model, the constants and the texts are the baseline build's alone.
 #include "orbit/sgp4.h"
 
 #include <cmath>
 
 #include "model/maths.h"
+#include "orbit/sgp4_batch.h"
 #include "orbit/sgp4_terms.h"
+#include "orbit/simd_level.h"
 
 using namespace sgp4_terms;
+
+#ifndef SGP4_PROPAGATION_ONLY
+const double sgp4_terms::xke = 60.0 / std::sqrt(earth_radius_km * earth_radius_km * earth_radius_km / earth_mu);
+const double sgp4_terms::inverse_xke = 1.0 / xke;
+const double sgp4_terms::velocity_unit_km_s = earth_radius_km * xke / 60.0;
+#endif
 
 namespace {
 
@@ -20,10 +31,6 @@ constexpr double perigee_drag_limit = 220.0; // km: below it drag is taken to fi
 // the atmosphere's density function: s = 1 + 78 km, and (q0 - s)^4 with q0 = 1 + 120 km
 constexpr double density_s_km = 78.0;
 constexpr double density_q0_km = 120.0;
-constexpr double small_cos_guard = 1.5e-12;  // keeps 1 + cos i from zero at 180 degrees
-constexpr double kepler_tolerance = 1.0e-12;
-constexpr int kepler_iterations = 10;
-constexpr double kepler_largest_step = 0.95;  // radians
 
 // the long-period coefficients of the J3 terms at inclination i (cos i, sin i)
 void long_period_coefficients(double cosi, double sini, double& xlcof, double& aycof)
@@ -45,6 +52,11 @@ double axis_of(const Sgp4Model& m, double nm)
     return m.ao * (1.0 + d * (-2.0 / 3.0 + d * (5.0 / 9.0 + d * (-40.0 / 81.0 + d * (110.0 / 243.0)))));
 }
 
+}  // namespace
+
+#ifndef SGP4_PROPAGATION_ONLY
+namespace {
+
 bool valid_elements(const TleRecord& r)
 {
     const double all[] = {r.epoch_days_since_1970, r.bstar, r.inclination, r.raan,
@@ -56,7 +68,69 @@ bool valid_elements(const TleRecord& r)
            r.inclination >= 0.0 && r.inclination <= 180.0;
 }
 
+// The elements in the model's units, and Brouwer's mean motion recovered from the element
+// set's (Kozai's) by removing the J2 term, with its semi-major axis; the branches of the theory
+// follow from these alone. false for elements that describe no orbit.
+bool start_model(const TleRecord& record, Sgp4Model& m)
+{
+    m = Sgp4Model{};
+    m.epoch_days_since_1970 = record.epoch_days_since_1970;
+    m.bstar = record.bstar;
+    m.ecco = record.eccentricity;
+    m.inclo = record.inclination * radians_per_degree;
+    m.nodeo = record.raan * radians_per_degree;
+    m.argpo = record.arg_perigee * radians_per_degree;
+    m.mo = record.mean_anomaly * radians_per_degree;
+    m.no_kozai = record.mean_motion * revolutions_per_day_to_radians_per_minute;
+    if (!valid_elements(record)) return false;
+
+    const double omeosq = 1.0 - m.ecco * m.ecco;
+    const double rteosq = std::sqrt(omeosq);
+    const double cosio = std::cos(m.inclo);
+    const double cosio2 = cosio * cosio;
+    const double ak = std::pow(xke / m.no_kozai, two_thirds);
+    const double d1 = 0.75 * j2 * (3.0 * cosio2 - 1.0) / (rteosq * omeosq);
+    double del = d1 / (ak * ak);
+    const double adel = ak * (1.0 - del * del - del * (1.0 / 3.0 + 134.0 * del * del / 81.0));
+    del = d1 / (adel * adel);
+    m.no = m.no_kozai / (1.0 + del);
+    m.ao = std::pow(xke / m.no, two_thirds);
+    m.inverse_no = 1.0 / m.no;
+    const double rp = m.ao * (1.0 - m.ecco);  // perigee, Earth radii from the centre
+    m.simple_drag = rp < perigee_drag_limit / earth_radius_km + 1.0;
+    m.deep_space = two_pi / m.no >= deep_space_period;
+    return true;
+}
+
+Sgp4Branch branch_of_started(const Sgp4Model& m)
+{
+    if (!m.deep_space) return m.simple_drag ? Sgp4Branch::NearEarthLowPerigee : Sgp4Branch::NearEarth;
+    switch (resonance_of(m.no, m.ecco)) {
+    case 1: return Sgp4Branch::Synchronous;
+    case 2: return Sgp4Branch::HalfDay;
+    default: return Sgp4Branch::DeepSpace;
+    }
+}
+
 }  // namespace
+
+bool sgp4_branch_of(const TleRecord& record, Sgp4Branch& branch)
+{
+    Sgp4Model m;
+    if (!start_model(record, m)) return false;
+    branch = branch_of_started(m);
+    return true;
+}
+
+Sgp4Branch sgp4_branch(const Sgp4Model& model)
+{
+    if (!model.deep_space) return model.simple_drag ? Sgp4Branch::NearEarthLowPerigee : Sgp4Branch::NearEarth;
+    switch (model.deep.resonance) {
+    case 1: return Sgp4Branch::Synchronous;
+    case 2: return Sgp4Branch::HalfDay;
+    default: return Sgp4Branch::DeepSpace;
+    }
+}
 
 const char* sgp4_result_text(Sgp4Result result)
 {
@@ -77,45 +151,25 @@ const char* sgp4_result_text(Sgp4Result result)
 
 Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model)
 {
-    Sgp4Model m{};
-    m.epoch_days_since_1970 = record.epoch_days_since_1970;
-    m.bstar = record.bstar;
-    m.ecco = record.eccentricity;
-    m.inclo = record.inclination * radians_per_degree;
-    m.nodeo = record.raan * radians_per_degree;
-    m.argpo = record.arg_perigee * radians_per_degree;
-    m.mo = record.mean_anomaly * radians_per_degree;
-    m.no_kozai = record.mean_motion * revolutions_per_day_to_radians_per_minute;
-    if (!valid_elements(record)) {
+    Sgp4Model m;
+    if (!start_model(record, m)) {
         model = m;
         return Sgp4Result::InvalidElements;
     }
 
-    // Brouwer's mean motion from the element set's (Kozai's), removing the J2 term
     const double eccsq = m.ecco * m.ecco;
     const double omeosq = 1.0 - eccsq;
     const double rteosq = std::sqrt(omeosq);
     const double cosio = std::cos(m.inclo);
     const double sinio = std::sin(m.inclo);
     const double cosio2 = cosio * cosio;
-    const double ak = std::pow(xke / m.no_kozai, two_thirds);
-    const double d1 = 0.75 * j2 * (3.0 * cosio2 - 1.0) / (rteosq * omeosq);
-    double del = d1 / (ak * ak);
-    const double adel = ak * (1.0 - del * del - del * (1.0 / 3.0 + 134.0 * del * del / 81.0));
-    del = d1 / (adel * adel);
-    m.no = m.no_kozai / (1.0 + del);
-    m.ao = std::pow(xke / m.no, two_thirds);
-    m.inverse_no = 1.0 / m.no;
-
     const double po = m.ao * omeosq;
     const double posq = po * po;
-    const double rp = m.ao * (1.0 - m.ecco);  // perigee, Earth radii from the centre
+    const double rp = m.ao * (1.0 - m.ecco);
     m.con41 = 3.0 * cosio2 - 1.0;
     m.x1mth2 = 1.0 - cosio2;
     m.x7thm1 = 7.0 * cosio2 - 1.0;
     const double con42 = 1.0 - 5.0 * cosio2;
-
-    m.simple_drag = rp < perigee_drag_limit / earth_radius_km + 1.0;
 
     // the density function's s and (q0 - s)^4, lowered for perigees under 156 km
     double sfour = density_s_km / earth_radius_km + 1.0;
@@ -175,7 +229,6 @@ Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model)
     m.sinnodeo = std::sin(m.nodeo);
     m.cosnodeo = std::cos(m.nodeo);
 
-    m.deep_space = two_pi / m.no >= deep_space_period;
     if (m.deep_space) {
         m.simple_drag = true;
         deep_space_init(m);
@@ -201,7 +254,39 @@ Sgp4Result sgp4_init(const TleRecord& record, Sgp4Model& model)
     return at_epoch;
 }
 
-Sgp4Result sgp4_propagate(const Sgp4Model& m, double t, Vector3& position_km, Vector3& velocity_km_s)
+namespace {
+
+using Propagate = Sgp4Result (*)(const Sgp4Model&, double, Vector3&, Vector3&);
+
+// The builds for the wider levels fuse multiplications with additions: some 10 percent faster
+// for a single call. Their answers part from the baseline's in the last bits, which an orbit
+// that magnifies them (retrograde and nearly equatorial, or nearly parabolic) can make a
+// millimetre or two.
+Propagate chosen_propagate()
+{
+#ifdef VARNOLT_X86_BUILDS
+    switch (chosen_simd_level()) {
+    case SimdLevel::Avx512: return sgp4_terms::avx512::propagate;
+    case SimdLevel::Avx2: return sgp4_terms::avx2::propagate;
+    case SimdLevel::Sse2:
+    case SimdLevel::Generic: break;
+    }
+#endif
+    return sgp4_terms::baseline::propagate;
+}
+
+}  // namespace
+
+Sgp4Result sgp4_propagate(const Sgp4Model& model, double minutes_since_epoch, Vector3& position_km,
+                          Vector3& velocity_km_s)
+{
+    static const Propagate chosen = chosen_propagate();
+    return chosen(model, minutes_since_epoch, position_km, velocity_km_s);
+}
+#endif
+
+Sgp4Result sgp4_terms::SGP4_BUILD::propagate(const Sgp4Model& m, double t, Vector3& position_km,
+                                             Vector3& velocity_km_s)
 {
     if (!m.ready) return Sgp4Result::NotInitialised;
     if (!(std::fabs(t) <= sgp4_max_minutes)) return Sgp4Result::TimeOutOfRange;

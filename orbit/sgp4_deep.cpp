@@ -8,14 +8,11 @@
 #include "orbit/sidereal.h"
 
 namespace sgp4_terms {
+inline namespace SGP4_BUILD {
 
 namespace {
 
 // the Sun and the Moon as the theory sees them
-constexpr double solar_eccentricity = 0.01675;
-constexpr double lunar_eccentricity = 0.05490;
-constexpr double solar_mean_motion = 1.19459e-5;   // rad / min
-constexpr double lunar_mean_motion = 1.5835218e-4; // rad / min
 constexpr double solar_perturbation = 2.9864797e-6;  // C1 of the Sun, rad / min
 constexpr double lunar_perturbation = 4.7968065e-7;  // C1 of the Moon, rad / min
 constexpr double sin_ecliptic = 0.39785416;  // of the obliquity of the ecliptic
@@ -221,13 +218,18 @@ void deep_space_init(Sgp4Model& m)
         d.dnodt = d.dnodt + shll / sinim;
     }
 
-    // resonance: a mean motion near one revolution a day (3.49e-3 - 5.24e-3 rad / min), or near
-    // two (8.26e-3 - 9.24e-3 rad / min) with an eccentricity of 0.5 or more
     d.gsto = greenwich_sidereal(m.epoch_days_since_1970);
-    d.resonance = 0;
-    if (m.no < 0.0052359877 && m.no > 0.0034906585) d.resonance = 1;
-    if (m.no >= 8.26e-3 && m.no <= 9.24e-3 && em >= 0.5) d.resonance = 2;
+    d.resonance = resonance_of(m.no, em);
     if (d.resonance != 0) resonance_init(m, emsq, cosim, sinim);
+}
+
+std::int32_t resonance_of(double no, double em)
+{
+    // a mean motion near one revolution a day (3.49e-3 - 5.24e-3 rad / min), or near two
+    // (8.26e-3 - 9.24e-3 rad / min) with an eccentricity of 0.5 or more
+    if (no < 0.0052359877 && no > 0.0034906585) return 1;
+    if (no >= 8.26e-3 && no <= 9.24e-3 && em >= 0.5) return 2;
+    return 0;
 }
 
 void deep_space_secular(const Sgp4Model& m, double t, MeanElements& mean)
@@ -305,4 +307,5 @@ void deep_space_periodic(const Sgp4DeepSpace& d, double t, PerturbedElements& p)
     p.argpp = xls - p.mp - cosip * p.nodep;
 }
 
+}  // inline namespace SGP4_BUILD
 }  // namespace sgp4_terms

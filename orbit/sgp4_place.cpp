@@ -34,8 +34,13 @@ bool sgp4_model_of_body(int index, Sgp4Model& model, TleProblem& why)
 
 double sgp4_minutes_at(const Sgp4Model& model, double seconds)
 {
+    return sgp4_minutes_from_epoch(model.epoch_days_since_1970, seconds);
+}
+
+double sgp4_minutes_from_epoch(double epoch_days_since_1970, double seconds)
+{
     // The epoch in seconds first, so that the difference of two large numbers is taken once.
-    return (seconds - model.epoch_days_since_1970 * seconds_per_day) / 60.0;
+    return (seconds - epoch_days_since_1970 * seconds_per_day) / 60.0;
 }
 
 Sgp4Result place_by_sgp4(const Sgp4Model& model, Body& body, double seconds)

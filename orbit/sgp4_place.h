@@ -17,6 +17,8 @@ bool sgp4_model_of_body(int index, Sgp4Model& model, TleProblem& why);
 
 // the model's time for a time in seconds since 1970-01-01 00:00 UTC
 double sgp4_minutes_at(const Sgp4Model& model, double seconds);
+// the same for a model of that epoch, days since 1970
+double sgp4_minutes_from_epoch(double epoch_days_since_1970, double seconds);
 
 // Writes body.position (km, scene frame: TEME turned as the Kepler placement turns the frame of
 // the elements) for the time in seconds since 1970. A time at which the model fails leaves the

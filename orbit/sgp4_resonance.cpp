@@ -8,6 +8,7 @@
 #include "orbit/sgp4_terms.h"
 
 namespace sgp4_terms {
+inline namespace SGP4_BUILD {
 
 namespace {
 
@@ -18,9 +19,6 @@ constexpr double root52 = 1.1428639e-7, root54 = 2.1765803e-9;
 constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
 constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330,
                  g54 = 4.4108898;
-constexpr double integration_step = 720.0;  // minutes
-constexpr double half_step_squared = integration_step * integration_step / 2.0;
-constexpr std::int64_t checkpoint_steps = 64;  // 32 days between the states that time run back starts from
 
 // Resonance coefficients of a half-day orbit (e >= 0.5): the eccentricity functions G of the
 // theory, fitted in e, and the inclination functions F.
@@ -163,25 +161,34 @@ ResonanceRates resonance_rates(const Sgp4Model& m, double xli, double xni, doubl
 
 }  // namespace
 
+void resonance_phases(std::int32_t resonance, SinCos phase[5])
+{
+    if (resonance == 2) {
+        const double phases[] = {g22, g32, g44, g52, g54};
+        for (int k = 0; k < 5; ++k) phase[k] = sin_cos(phases[k]);
+    } else {
+        phase[0] = sin_cos(fasx2);
+        phase[1] = sin_cos(2.0 * fasx4);
+        phase[2] = sin_cos(3.0 * fasx6);
+        phase[3] = phase[4] = SinCos{0.0, 0.0};
+    }
+}
+
 void resonance_init(Sgp4Model& m, double emsq, double cosim, double sinim)
 {
     Sgp4DeepSpace& d = m.deep;
     const double em = m.ecco;
     const double theta = d.gsto;
     const double aonv = std::pow(m.no / xke, two_thirds);
+    resonance_phases(d.resonance, d.phase);
     if (d.resonance == 2) {
         half_day_resonance(d, em, cosim, sinim, m.no, aonv);
-        const double phases[] = {g22, g32, g44, g52, g54};
-        for (int k = 0; k < 5; ++k) d.phase[k] = sin_cos(phases[k]);
         d.xlamo = std::fmod(m.mo + m.nodeo + m.nodeo - theta - theta, two_pi);
         d.xfact = m.mdot + d.dmdt + 2.0 * (m.nodedot + d.dnodt - earth_rotation) - m.no;
     } else {
         const double g200 = 1.0 + emsq * (-2.5 + 0.8125 * emsq);
         const double g310 = 1.0 + 2.0 * emsq;
         const double g300 = 1.0 + emsq * (-6.0 + 6.60937 * emsq);
-        d.phase[0] = sin_cos(fasx2);
-        d.phase[1] = sin_cos(2.0 * fasx4);
-        d.phase[2] = sin_cos(3.0 * fasx6);
         const double f220 = 0.75 * (1.0 + cosim) * (1.0 + cosim);
         const double f311 = 0.9375 * sinim * sinim * (1.0 + 3.0 * cosim) - 0.75 * (1.0 + cosim);
         const double f330 = 1.875 * (1.0 + cosim) * (1.0 + cosim) * (1.0 + cosim);
@@ -244,4 +251,5 @@ void resonance_secular(const Sgp4Model& m, double t, MeanElements& mean)
     mean.nm = nm;
 }
 
+}  // inline namespace SGP4_BUILD
 }  // namespace sgp4_terms

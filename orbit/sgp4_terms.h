@@ -1,36 +1,28 @@
-// Inside the SGP4 model: the WGS-72 constants and units the theory works in, the sines, cosines
-// and arc tangents it takes, and the deep-space steps that orbit/sgp4.cpp calls. Not for use
-// outside orbit/sgp4*.cpp (and their tests).
+// Inside the SGP4 model: the sines, cosines and arc tangents the theory takes, and the
+// deep-space steps that orbit/sgp4.cpp calls (its constants are orbit/sgp4_constants.h's).
+// Not for use outside orbit/sgp4*.cpp (and their tests).
+//
+// The propagation is built once for every x86-64 processor and again for wider ones
+// (orbit/CMakeLists.txt); orbit/simd_level.cpp chooses among the builds at run time. Each build's
+// functions live in a namespace of its own (SGP4_BUILD, "baseline" unless the build names
+// another), so that the linker can never take one build's copy of an inline function for
+// another's, and a processor never meets instructions it lacks.
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "model/maths.h"
 #include "orbit/sgp4.h"
+#include "orbit/sgp4_constants.h"
+
+#ifndef SGP4_BUILD
+#define SGP4_BUILD baseline
+#endif
 
 namespace sgp4_terms {
 
-using ::pi;
-using ::two_pi;
-constexpr double two_thirds = 2.0 / 3.0;
-
-// WGS-72, the Earth model the element sets are fitted with. The theory measures lengths in
-// Earth radii and time in minutes.
-constexpr double earth_radius_km = 6378.135;
-constexpr double earth_mu = 398600.8;     // km^3 / s^2
-constexpr double j2 = 0.001082616;        // zonal harmonics, no unit
-constexpr double j3 = -0.00000253881;
-constexpr double j4 = -0.00000165597;
-constexpr double j3_over_j2 = j3 / j2;
-// sqrt(mu) in Earth radii^(3/2) per minute
-inline const double xke = 60.0 / std::sqrt(earth_radius_km * earth_radius_km * earth_radius_km / earth_mu);
-inline const double inverse_xke = 1.0 / xke;
-inline const double velocity_unit_km_s = earth_radius_km * xke / 60.0;  // one Earth radius per minute
-
-constexpr double minutes_per_day = 1440.0;
-constexpr double earth_rotation = 4.37526908801129966e-3;  // rad / min
-// JD 2440587.5 (1970-01-01 00:00) less JD 2433281.5 (1949-12-31 00:00), the deep-space epoch
-constexpr double days_1950_to_1970 = 7306.0;
+inline namespace SGP4_BUILD {
 
 // The sine and cosine of one angle. Each pair below is taken with one sincos where the theory
 // names a sine and a cosine, or turned from a pair already known by the small angle that the
@@ -110,10 +102,6 @@ inline SinCos sum(const SinCos& a, const SinCos& b)
     return SinCos{a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
 }
 
-// Up to these turns the series of sin and cos below are exact in doubles (the first terms left
-// out are under 1e-20): to the 9th and 8th powers up to 1/64, the 13th and 12th up to 1/8.
-constexpr double small_turn = 1.0 / 64.0;  // radians
-constexpr double moderate_turn = 1.0 / 8.0;
 
 // sin and cos of (the angle of a) + delta. The series are summed in pairs of terms (Estrin's
 // scheme), with multiplications by the reciprocals of the factorials: a division, or a long
@@ -168,6 +156,10 @@ struct PerturbedElements {
 // Fills model.deep from the elements and near-earth rates already in model.
 void deep_space_init(Sgp4Model& model);
 
+// the resonance a deep-space orbit of Brouwer mean motion no (rad / min) and eccentricity em
+// meets: 0 none, 1 synchronous, 2 half-day
+std::int32_t resonance_of(double no, double em);
+
 // Adds the lunar-solar secular terms and, for a resonant orbit, the integrated resonance
 // terms at t minutes to mean (which holds the near-earth secular elements on entry).
 void deep_space_secular(const Sgp4Model& model, double t, MeanElements& mean);
@@ -176,11 +168,34 @@ void deep_space_secular(const Sgp4Model& model, double t, MeanElements& mean);
 // gsto are set; emsq = ecco^2, cosim and sinim of inclo.
 void resonance_init(Sgp4Model& model, double emsq, double cosim, double sinim);
 
+// The sines and cosines of the constant phases of the resonance terms (1 synchronous, 2
+// half-day): the same for every orbit of that resonance. A synchronous one has three.
+void resonance_phases(std::int32_t resonance, SinCos phase[5]);
+
 // The resonance's mean anomaly and mean motion at t minutes, into mean (whose node and perigee
 // already hold their secular values); moves the model's kept resonance state.
 void resonance_secular(const Sgp4Model& model, double t, MeanElements& mean);
 
 // Adds the lunar-solar periodic terms at t minutes to p.
 void deep_space_periodic(const Sgp4DeepSpace& deep, double t, PerturbedElements& p);
+
+// sgp4_propagate's arithmetic, in this build; sgp4_propagate calls the build chosen for the
+// processor
+Sgp4Result propagate(const Sgp4Model& model, double minutes_since_epoch, Vector3& position_km,
+                     Vector3& velocity_km_s);
+
+}  // inline namespace SGP4_BUILD
+
+// every build's propagate, for the choice and for tests: those this processor cannot run must
+// not be called
+namespace baseline {
+Sgp4Result propagate(const Sgp4Model&, double, Vector3&, Vector3&);
+}
+namespace avx2 {
+Sgp4Result propagate(const Sgp4Model&, double, Vector3&, Vector3&);
+}
+namespace avx512 {
+Sgp4Result propagate(const Sgp4Model&, double, Vector3&, Vector3&);
+}
 
 }  // namespace sgp4_terms

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <ctime>
 
 #include "model/calendar.h"
@@ -18,6 +19,7 @@
 #include "model/scene.h"
 #include "model/catalogue_scene.h"
 #include "model/tle_file.h"
+#include "orbit/simd_level.h"
 #include "render/observer_marker.h"
 #include "render/selection.h"
 #include "shell/shell.h"
@@ -60,12 +62,30 @@ bool on_the_desktop(const RECT& place)
     return across >= least_visible && down >= least_visible;
 }
 
+// the orbit file read at start on a thread of its own, while the window is made
+struct StartRead {
+    std::string path;  // the file read: for a URL, its copy in the cache; "" for no copy
+    std::string name;  // the scene as the user is told of it
+    SceneFileTargets kept;  // the targets before it, kept for a file that cannot be read
+    std::thread reader;
+    SceneFileRead read;
+};
+StartRead start_read;
+
 struct RunStats {
     bool on = false;
     std::int64_t start_ns = 0;        // CLOCK_MONOTONIC
     std::int64_t first_frame_ns = 0;  // 0 until the first frame is presented
     std::int64_t first_tick_ns = 0;
     std::int64_t ticks = 0;
+    // The last frame presented, whether a drag moved the pointer since it and before it, and
+    // the longest time between two frames of a drag under way: the drag moved before the first
+    // of them and between them. (The time from a frame to a drag that begins later is the
+    // user's, not the viewer's.)
+    std::int64_t last_frame_ns = 0;
+    bool dragged = false;
+    bool dragged_before = false;
+    std::int64_t longest_drag_gap_ns = 0;
 };
 RunStats stats;
 
@@ -134,7 +154,19 @@ void start_run_stats()
 
 void note_frame_presented()
 {
-    if (stats.on && stats.first_frame_ns == 0) stats.first_frame_ns = monotonic_ns();
+    if (!stats.on) return;
+    const std::int64_t now = monotonic_ns();
+    if (stats.first_frame_ns == 0) stats.first_frame_ns = now;
+    if (stats.dragged && stats.dragged_before && stats.last_frame_ns != 0)
+        stats.longest_drag_gap_ns = std::max(stats.longest_drag_gap_ns, now - stats.last_frame_ns);
+    stats.dragged_before = stats.dragged;
+    stats.dragged = false;
+    stats.last_frame_ns = now;
+}
+
+void note_drag()
+{
+    stats.dragged = true;
 }
 
 void report_run_stats()
@@ -142,10 +174,13 @@ void report_run_stats()
     if (!stats.on) return;
     const std::int64_t now = monotonic_ns();
     const double seconds = stats.first_tick_ns ? (now - stats.first_tick_ns) * 1e-9 : 0.0;
-    std::fprintf(stderr, "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld clock=%lld\n",
+    std::fprintf(stderr,
+                 "varnolt-stats ticks=%lld seconds=%.3f first_frame_ms=%.1f peak_rss_kb=%ld clock=%lld "
+                 "longest_drag_gap_ms=%.1f simd=%s\n",
                  static_cast<long long>(stats.ticks), seconds,
                  stats.first_frame_ns ? (stats.first_frame_ns - stats.start_ns) * 1e-6 : -1.0,
-                 peak_resident_kb(), static_cast<long long>(sim_time));
+                 peak_resident_kb(), static_cast<long long>(sim_time), stats.longest_drag_gap_ns * 1e-6,
+                 simd_level_name(chosen_simd_level()));
 }
 
 void set_startup_orbit_file(const char* path)
@@ -191,7 +226,7 @@ void set_observer(const ObserverPlace& place)
     set_viewer_observer(&point);
 }
 
-HWND create_main_window(HINSTANCE instance, int show_command)
+HWND make_main_window(HINSTANCE instance)
 {
     WNDCLASSA window_class{};
     window_class.style = 0;
@@ -214,12 +249,24 @@ HWND create_main_window(HINSTANCE instance, int show_command)
                                   placed ? startup_place.right - startup_place.left : CW_USEDEFAULT,
                                   placed ? startup_place.bottom - startup_place.top : CW_USEDEFAULT,
                                   nullptr, nullptr, instance, nullptr);
-    if (!window) return nullptr;
+    return window;
+}
 
+void show_main_window(HWND window, int show_command)
+{
+    // The file that chose the clock may have been read after the menu was made.
+    CheckMenuItem(GetMenu(window), command_real_time,
+                  current_clock_mode() == ClockMode::RealTime ? MF_CHECKED : MF_UNCHECKED);
     // Lights, projection and the scene reset, before the window is first seen.
     SendMessageA(window, message_gl_setup, 0, 0);
     ShowWindow(window, show_command);
     UpdateWindow(window);
+}
+
+HWND create_main_window(HINSTANCE instance, int show_command)
+{
+    HWND window = make_main_window(instance);
+    if (window) show_main_window(window, show_command);
     return window;
 }
 
@@ -250,7 +297,7 @@ LoopPass run_loop_pass()
     return LoopPass::Tick;
 }
 
-void prepare_start_state()
+void begin_start_state()
 {
     reset_trail_tick_count();
     // a TLE file's view is fitted to the orbits the model places, at start and after File
@@ -260,14 +307,27 @@ void prepare_start_state()
 
     // As after File, nothing of a file that cannot be read to its end is kept: a header it
     // gave before the failure would still place the camera.
-    static SceneFileTargets kept;
-    keep_scene_file_targets(kept);
+    keep_scene_file_targets(start_read.kept);
     const std::string named = choose_startup_scene(startup_orbit_file);
     // for a URL, its copy in the cache, fetched first where it is not current; "" for no copy
-    const std::string path = fetch_startup_scene(named);
-    const std::string name = scene_display_name(named);
+    start_read.path = fetch_startup_scene(named);
+    start_read.name = scene_display_name(named);
+    // A catalogue of a hundred thousand sets takes most of the start to read: it is read while
+    // the window is made, and the reading touches nothing of the scene until it is installed.
+    if (!start_read.path.empty())
+        start_read.reader = std::thread([] {
+            start_read.read = read_scene_file_with_progress(start_read.path.c_str(), start_read.name.c_str());
+        });
+}
+
+void finish_start_state()
+{
+    if (start_read.reader.joinable()) start_read.reader.join();
+    const std::string path = std::move(start_read.path);
+    const std::string name = std::move(start_read.name);
+    SceneFileRead read = std::move(start_read.read);
     SceneFileReport report;
-    if (!path.empty()) report = load_scene_file_with_progress(path.c_str(), name.c_str());
+    if (!path.empty()) report = install_scene_file(read);
     body_count = report.count;
 
     // Element sets named on the command line are today's sky: their clock is the wall clock's,
@@ -291,7 +351,7 @@ void prepare_start_state()
     if (path.empty()) {
         // the fetch has said why there is nothing to read
     } else if (report.problem != 0) {
-        restore_scene_file_targets(kept);
+        restore_scene_file_targets(start_read.kept);
         tell_start_error("cannot read the orbit file " + printable_text(scene_file_display_name(name)) + ": " +
                          input_file_problem(report.problem));
     } else {
@@ -313,19 +373,28 @@ void prepare_start_state()
     init_view_control();
 }
 
+void prepare_start_state()
+{
+    begin_start_state();
+    finish_start_state();
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int show_command)
 {
-    prepare_start_state();
     if (previous_instance) return 0;
+    // The window is made while the file is read, and shown once the scene is set up.
+    begin_start_state();
     register_resources(instance);
+    const HWND window = make_main_window(instance);
+    finish_start_state();
     // Without a window there is nothing the user asked for: that is a failure, and they are
     // told why (the described entry ended with 0 and said nothing).
-    const HWND window = create_main_window(instance, show_command);
     if (!window) {
         const std::string why = window_failure_reason();
         tell_start_error(why.empty() ? "cannot make the window" : why);
         return 1;
     }
+    show_main_window(window, show_command);
     tell_settings_problem(window);
 
     while (run_loop_pass() != LoopPass::Quit) {

@@ -142,16 +142,22 @@ void copy_client_rect(HWND window)
 
 }  // namespace
 
-SceneFileReport load_scene_file_with_progress(const char* path, const char* name)
+SceneFileRead read_scene_file_with_progress(const char* path, const char* name)
 {
     ProgressLine progress;
     progress.program = "varnolt";
     progress.file = printable_text(file_name_of(name ? name : path));
-    const SceneFileReport report = load_scene_file(path, [&progress](std::int64_t read, std::int64_t total, std::int64_t sets) {
-        note_progress(progress, read, total, sets);
+    SceneFileRead read = read_scene_file(path, [&progress](std::int64_t bytes, std::int64_t total, std::int64_t sets) {
+        note_progress(progress, bytes, total, sets);
     });
-    finish_progress(progress, report.satellites);
-    return report;
+    finish_progress(progress, read.sets_read());
+    return read;
+}
+
+SceneFileReport load_scene_file_with_progress(const char* path, const char* name)
+{
+    SceneFileRead read = read_scene_file_with_progress(path, name);
+    return install_scene_file(read);
 }
 
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most)
@@ -305,10 +311,12 @@ void on_resize(HWND window)
 void on_gl_setup(HWND window)
 {
     release_held_notes();
-    init_gl_state();
-    load_earth_images();
+    // The lights are placed under the start's camera: the window may have been made, and sized,
+    // before the scene that places the camera was read.
     copy_client_rect(window);
     set_projection(client_rect.right, client_rect.bottom);
+    init_gl_state();
+    load_earth_images();
     reset_scene();
     rotation_axis = Vector3{0.0, 0.0, 0.0};
     // element sets read at start open on the Earth and the low orbits, as after File; the
@@ -398,6 +406,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         on_mouse_wheel(window, wParam);
         return 0;
     case WM_MOUSEMOVE:
+        if (wParam & (MK_LBUTTON | MK_RBUTTON)) note_drag();
         on_mouse_move(window, wParam, lParam);
         return 1;
     case WM_LBUTTONDOWN:

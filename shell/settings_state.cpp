@@ -21,7 +21,7 @@ RunSettings run;
 SettingsLoad loaded;        // the file as read at start
 Settings remembered;        // what the next save writes
 std::string settings_file;  // where it lives; empty when the environment names no place
-bool read = false;
+bool settings_read = false;  // the file was read at start
 std::string last_file;      // the file opened last, read again at start
 
 }  // namespace
@@ -38,7 +38,7 @@ void forget_settings()
     remembered = Settings{};
     settings_file.clear();
     last_file.clear();
-    read = false;
+    settings_read = false;
     apply_run_settings();
 }
 
@@ -57,7 +57,7 @@ void read_settings_at_start()
     run.observer_name = loaded.settings.observer_name;
     run.min_elevation_deg = loaded.settings.min_elevation_deg;
     run.frequency_mhz = loaded.settings.frequency_mhz;
-    read = true;
+    settings_read = true;
     if (loaded.state == SettingsState::Broken)
         std::fprintf(stderr, "varnolt: %s; the settings are the defaults until they are saved\n",
                      loaded.problem.c_str());
@@ -104,7 +104,7 @@ const std::string& settings_file_path()
 
 std::string save_settings_now()
 {
-    if (!read) return "the settings were never read";
+    if (!settings_read) return "the settings were never read";
     const bool broken = loaded.state == SettingsState::Broken;
     // A broken file is rewritten from nothing, and kept beside the new one.
     const std::string text = settings_text(broken ? std::string() : loaded.text, remembered);
@@ -142,7 +142,7 @@ void note_window_place(HWND window)
 void save_settings_at_exit(HWND window)
 {
     // a file that could not be read is left alone until the user saves
-    if (!read || loaded.state == SettingsState::Broken || settings_file.empty()) return;
+    if (!settings_read || loaded.state == SettingsState::Broken || settings_file.empty()) return;
     note_window_place(window);
     if (loaded.state == SettingsState::Read && remembered == loaded.settings) return;
     if (const std::string why = save_settings_now(); !why.empty())

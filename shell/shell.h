@@ -48,13 +48,17 @@ void use_plain_earth();
 void prepare_start_state();
 
 // Opt-in figures for the whole-program benchmark. With VARNOLT_STATS set in the environment the
-// program counts its ticks and notes when its first frame was presented, and reports them on
-// standard error as it ends, with the clock it ended on. VARNOLT_STATS may hold the starter's
+// program counts its ticks and notes when its first frame was presented and the longest time
+// between two frames while the user dragged, and reports them on standard error as it ends,
+// with the clock it ended on and the processor's level its model's arithmetic took. VARNOLT_STATS may hold the starter's
 // CLOCK_MONOTONIC time in nanoseconds, from within the last minute, from which the first frame
 // is then timed; otherwise (any other value) it is timed from main.
 void start_run_stats();
 // called after every frame the program presents
 void note_frame_presented();
+// called for every move of the pointer during a drag, so that the longest time between two
+// frames while the user drags can be told
+void note_drag();
 void report_run_stats();
 
 enum class LoopPass { Message, Tick, Wait, Quit };
@@ -139,6 +143,8 @@ SceneReplacement replace_scene_from_file(const char* path, const char* name);
 // load_scene_file, with a progress line on standard error when it takes longer than a second,
 // naming the file by name (by path when null)
 SceneFileReport load_scene_file_with_progress(const char* path, const char* name = nullptr);
+// its first step, read_scene_file, with that line: it may run on a thread of its own
+SceneFileRead read_scene_file_with_progress(const char* path, const char* name = nullptr);
 // the lines that tell the user what a load left out, each beginning with the file's name: that
 // it gave no body, then at most `most` of the report's notes and how many more there were
 std::string scene_file_notes(const char* path, const SceneFileReport& report, std::size_t most);

@@ -5,7 +5,7 @@
 // thread swaps it in as catalogue_points. Places prepared for a time further than
 // catalogue_time_tolerance from the tick's (the dialog moved the clock, the real-time clock ran
 // faster or slower than guessed) are not used: the tick then waits for the places at its own
-// time. The workers touch only the models, colours and buffer of this part; nothing of the
+// time. The workers touch only the models, classes and buffers of this part; nothing of the
 // scene.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "model/types.h"
 #include "orbit/sgp4.h"
+#include "render/catalogue_choice.h"
 
 // How far, in simulated seconds, the prepared places may lie from the tick's time and still be
 // drawn: a low satellite moves about 8 km in that time, a tenth of a pixel at the shipped
@@ -27,8 +28,18 @@ void start_catalogue_motion(double seconds);
 
 // Makes catalogue_points the places at seconds, then sets the workers on the places at
 // next_seconds, the time the next tick is expected at. The points of the satellites that are
-// also bodies are put where those bodies are, so that a point always sits on its sphere.
-void place_catalogue(double seconds, double next_seconds);
+// also bodies are put where those bodies are, so that a point always sits on its sphere. With a
+// view (the last frame's), the workers then choose under it the points of theirs that a frame
+// would draw (render/catalogue_choice.h): the next frame's, unless its view is another.
+void place_catalogue(double seconds, double next_seconds, const CatalogueView* view = nullptr);
+// The choice the workers made of the places that place_catalogue has just made catalogue_points
+// (its made is false when they made none), for the tick to offer the frame; what is put in its
+// place becomes theirs for the next choice.
+CatalogueChoice& catalogue_choice_made();
+// For the real-time clock's pacing: the largest speed (km/s of simulated time) over the depth
+// ahead of the eye (km, scene's scale) of the catalogue's points past its bodies at the places
+// drawn now; HUGE_VAL when one is at the eye or behind it, 0 with none.
+double catalogue_speed_over_depth();
 
 // The satellite a click or Find chose among the catalogue, and where it is.
 struct CatalogueFix {

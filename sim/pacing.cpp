@@ -31,7 +31,6 @@ struct DrawnFrame {
     std::int32_t selected = 0;         // the body whose facts and track are drawn
     std::uint64_t placed = 0;          // the placement revision: resets and the dialog's edits
     std::uint64_t catalogue_choice = 0;  // the catalogue's revision of its chosen satellite
-    std::vector<CataloguePoint> points;  // the catalogue's points as drawn
     double pixels_per_second = 0.0;  // of the fastest body on the screen, from the tick before
 };
 DrawnFrame drawn_frame;
@@ -67,19 +66,14 @@ double fastest_on_screen(double wall_seconds)
     };
     for (int i = 0; i < body_count && i < drawn_frame.count; ++i)
         if (!note_move(body_table[i].position, drawn_frame.positions[i])) return HUGE_VAL;
-    // The catalogue's points past its bodies move as fast as any body, and may be the only
-    // low orbits of the scene.
-    const std::size_t points = std::min(catalogue_points.size(), drawn_frame.points.size());
-    for (std::size_t i = catalogue_bodies; i < points; ++i) {
-        const CataloguePoint& now = catalogue_points[i];
-        const CataloguePoint& then = drawn_frame.points[i];
-        if (now.colour[3] == 0 || then.colour[3] == 0) continue;  // no place on one of the two
-        if (!note_move(Vector3{now.position[0], now.position[1], now.position[2]},
-                       Vector3{then.position[0], then.position[1], then.position[2]}))
-            return HUGE_VAL;
-    }
-    if (fastest == 0.0) return 0.0;
-    return wall_seconds > 0.0 ? fastest / wall_seconds : HUGE_VAL;
+    const double bodies = fastest == 0.0 ? 0.0 : wall_seconds > 0.0 ? fastest / wall_seconds : HUGE_VAL;
+    // The catalogue's points past its bodies move as fast as any body, and may be the only low
+    // orbits of the scene: the workers found the fastest of them on the screen as they placed
+    // them, by its speed and how far ahead of the eye it is, for simulated seconds that run as
+    // many to the wall's second as the speed says.
+    const double catalogue = catalogue_speed_over_depth();
+    if (catalogue == HUGE_VAL) return HUGE_VAL;
+    return std::max(bodies, catalogue * scale * pixels_per_kilometre(1.0) * std::fabs(static_cast<double>(speed)));
 }
 
 bool picture_changed()
@@ -123,7 +117,6 @@ void note_drawn_frame()
     drawn_frame.selected = selected_body;
     drawn_frame.placed = placement_revision_now();
     drawn_frame.catalogue_choice = catalogue_choice_revision();
-    drawn_frame.points = catalogue_points;
     for (int i = 0; i < drawn_frame.count; ++i) drawn_frame.positions[i] = body_table[i].position;
 }
 

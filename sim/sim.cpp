@@ -9,6 +9,8 @@
 #include "model/scene.h"
 #include "orbit/gravity.h"
 #include "orbit/vector.h"
+#include "render/catalogue_choice.h"
+#include "render/catalogue_points.h"
 #include "render/frame.h"
 #include "render/resources.h"
 #include "sim/catalogue_motion.h"
@@ -32,6 +34,16 @@ void sample_trails()
     }
 }
 
+// The catalogue's places at now, and the workers set on those at next, to be chosen among under
+// the last frame's view; the choice they made of the places now drawn goes to this frame.
+void place_and_offer_catalogue(double now, double next)
+{
+    CatalogueView view;
+    const bool viewed = last_catalogue_view(view);
+    place_catalogue(now, next, viewed ? &view : nullptr);
+    offer_catalogue_choice(catalogue_choice_made());
+}
+
 void advance_real_time()
 {
     const double before = advance_real_time_clock();
@@ -39,7 +51,7 @@ void advance_real_time()
     integrate_gravity_over(now - before);
     place_bodies(now);
     // the next tick is guessed to come as long after this one as this one came after the last
-    place_catalogue(now, 2.0 * now - before);
+    place_and_offer_catalogue(now, 2.0 * now - before);
 
     // Sampled by simulated time, so that a trail spans the same stretch of orbit at any frame
     // rate.
@@ -56,7 +68,7 @@ void advance_per_tick()
     // sim_tm is normalised, so its seconds are the same for every body.
     const double now = static_cast<double>(utc_seconds(sim_tm));
     place_bodies(now);
-    place_catalogue(now, now + static_cast<double>(next - sim_time));
+    place_and_offer_catalogue(now, now + static_cast<double>(next - sim_time));
 
     // The counter runs 0 - 11, so every 12th tick samples.
     if (trail_tick_count > 10) {

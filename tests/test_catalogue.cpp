@@ -24,6 +24,7 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_place.h"
+#include "orbit/sgp4_terms.h"
 #include "sim/catalogue_motion.h"
 #include "sim/worker_pool.h"
 #include "tests/support/tle_generator.h"
@@ -172,13 +173,15 @@ protected:
         }
     }
 
-    // where the model puts satellite i at seconds, as a point would hold it; false when it has no place
+    // where the model puts satellite i at seconds, as a point would hold it; false when it has no
+    // place. The workers' batch gives the places of the model's baseline build to the bit.
     static bool expected_point(std::size_t i, double seconds, float out[3])
     {
         Sgp4Model model;
         if (sgp4_init(catalogue[i].elements, model) != Sgp4Result::Ok) return false;
         Vector3 position, velocity;
-        if (sgp4_propagate(model, sgp4_minutes_at(model, seconds), position, velocity) != Sgp4Result::Ok) return false;
+        if (sgp4_terms::baseline::propagate(model, sgp4_minutes_at(model, seconds), position, velocity) != Sgp4Result::Ok)
+            return false;
         const Vector3 scene = turned_by_obliquity(position);
         out[0] = static_cast<float>(scene.x);
         out[1] = static_cast<float>(scene.y);
@@ -265,6 +268,12 @@ TEST_F(CatalogueMotionTest, APointWithNoPlaceIsLeftOutAndTheBodiesPointsSitOnThe
     for (int i = 0; i < catalogue_bodies; ++i) {
         EXPECT_EQ(catalogue_points[static_cast<std::size_t>(i)].position[0], static_cast<float>(body_table[i + 1].position.x));
     }
+    // and a body with no place now (its set decayed, its edited elements describe no orbit) is
+    // not drawn, nor its point
+    body_unplaced[8] = true;
+    place_catalogue(epoch_seconds + 32.0, epoch_seconds + 48.0);
+    EXPECT_EQ(catalogue_points[7].colour[3], 0);
+    EXPECT_EQ(catalogue_points[6].colour[3], 255);
 }
 
 TEST_F(CatalogueMotionTest, TheChosenSatelliteSaysWhereItIs)

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "model/catalogue.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
@@ -179,6 +180,60 @@ TEST_F(SceneFileTest, AStrayNulOrALatinOneNameStillReadsAsTheOrbitFileReaderRead
     }
     EXPECT_TRUE(looks_like_text(std::string("a\0b", 3)));
     EXPECT_FALSE(looks_like_text(std::string("a\0b\0", 4)));
+}
+
+TEST_F(SceneFileTest, ReadingTouchesNothingOfTheSceneAndItsInstallIsTheLoad)
+{
+    // The start reads its file on a thread of its own while the window is made: nothing of the
+    // scene may change until the file is installed, and then it must be as a load leaves it.
+    const std::string tle = std::string("ISS\n") + iss_1 + "\n" + iss_2 + "\n" + hst_1 + "\n" + hst_2 + "\n" +
+                            hst_1 + "\n" + hst_2;  // two sets without names, the last line without its line end
+    struct Case {
+        std::string path;
+        std::int64_t sets;
+    };
+    const Case cases[] = {
+        {dir.write("three.tle", tle), 3},
+        {VARNOLT_SOURCE_DIR "/tests/fixtures/omm/sets.json", -1},
+        {dir.write("orbit.txt", orbit_scene), 0},
+        {dir.write("not-text", std::string("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10)), 0},
+        {(dir.path() / "missing.tle").string(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        restore_start_state();
+        const SceneFileReport loaded = load_scene_file(c.path.c_str());
+        Body expected[body_table_size];
+        std::copy(std::begin(body_table), std::end(body_table), expected);
+        const double expected_distance = view_distance;
+        const std::size_t expected_catalogue = catalogue.size();
+
+        restore_start_state();
+        body_table[1].mass = 42.0;
+        const double distance = view_distance;
+        const std::uint64_t revision = catalogue_revision();
+        SceneFileRead read = read_scene_file(c.path.c_str());
+        EXPECT_EQ(body_table[1].mass, 42.0);
+        EXPECT_EQ(name_of(body_table[0]), "");
+        EXPECT_EQ(view_distance, distance);
+        EXPECT_EQ(catalogue_revision(), revision);
+        EXPECT_TRUE(catalogue.empty());
+        // every set of a file of element sets, the last one too, counted before the install
+        EXPECT_EQ(read.sets_read(), c.sets >= 0 ? c.sets : loaded.satellites);
+
+        const SceneFileReport installed = install_scene_file(read);
+        EXPECT_EQ(installed.problem, loaded.problem);
+        EXPECT_EQ(installed.tle, loaded.tle);
+        EXPECT_EQ(installed.satellites, loaded.satellites);
+        EXPECT_EQ(installed.notes, loaded.notes);
+        ASSERT_EQ(installed.count, loaded.count);
+        EXPECT_EQ(view_distance, expected_distance);
+        EXPECT_EQ(catalogue.size(), expected_catalogue);
+        for (int i = 0; i < loaded.count; ++i) {
+            EXPECT_EQ(name_of(body_table[i]), name_of(expected[i])) << i;
+            EXPECT_EQ(body_table[i].n, expected[i].n) << i;
+        }
+    }
 }
 
 // Whether a downloaded file is worth keeping is asked before it replaces a good copy, maybe on

@@ -12,6 +12,7 @@
 #include "model/set_writer.h"
 #include "model/start_state.h"
 #include "model/tle_file.h"
+#include "model/tle_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,6 +72,29 @@ TEST_F(SetWriterTest, ATleFileIsWrittenAsPublishedAndASetPastItsColumnsIsLeftOut
     EXPECT_EQ(back.catalogue_number, 100001);
     EXPECT_LE(std::llabs(back.epoch_microseconds - s.elements.epoch_microseconds), 432);
     EXPECT_EQ(back.nddot, 5.43e-11);
+}
+
+TEST_F(SetWriterTest, AnInternationalDesignatorReadsAsAMessageWritesIt)
+{
+    // columns 10 - 17 of line 1: the launch year's two digits (57 - 99 the last century), the
+    // launch and the piece; anything else is no designator
+    const struct {
+        const char* columns;
+        const char* object_id;
+    } cases[] = {
+        {"98067A  ", "1998-067A"}, {"56001B  ", "2056-001B"}, {"57001ZZZ", "1957-001ZZZ"}, {"00123ABC", "2000-123ABC"},
+        {"        ", ""},          {"9806 A  ", ""},          {"98067   ", ""},            {"98067a  ", ""},
+    };
+    const std::string line2 = "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106";
+    for (const auto& c : cases) {
+        std::string line1 = "1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993";
+        line1.replace(9, 8, c.columns);
+        line1.back() = static_cast<char>('0' + tle_checksum(line1));
+        TleRecord record;
+        TleProblem problem;
+        ASSERT_TRUE(read_tle_lines(line1, line2, record, problem)) << problem.text;
+        EXPECT_STREQ(record.object_id, c.object_id) << c.columns;
+    }
 }
 
 TEST_F(SetWriterTest, WhatATleCannotHoldIsRefusedWithItsReason)

@@ -18,14 +18,15 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_terms.h"
+#include "tests/support/sgp4_verification.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace sgp4_verification;
+
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-const std::string fixtures = std::string(VARNOLT_SOURCE_DIR) + "/tests/fixtures/sgp4/";
 
 // the station's set of 2018, used where any good set will do
 const char* const station_line1 = "1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993";
@@ -41,90 +42,6 @@ TleRecord read_or_fail(const std::string& line1, const std::string& line2)
 
 // ---------------------------------------------------------------------------------------------
 // The verification set
-
-struct VerificationSet {
-    std::string line1, line2;
-    int catalogue = 0;
-    double start = 0.0, stop = 0.0, step = 0.0;  // minutes
-};
-
-struct ExpectedRow {
-    double minutes;
-    Vector3 r, v;
-};
-
-struct ExpectedRun {
-    int catalogue = 0;
-    std::vector<ExpectedRow> rows;
-};
-
-// Column 69 rewritten to the line's own checksum.
-std::string with_mended_checksum(std::string line)
-{
-    line[68] = static_cast<char>('0' + tle_checksum(line));
-    return line;
-}
-
-std::vector<VerificationSet> read_sets()
-{
-    std::istringstream in(read_text_file(fixtures + "SGP4-VER.TLE"));
-    std::vector<VerificationSet> sets;
-    std::string line, pending;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("1 ", 0) == 0) pending = line;
-        if (line.rfind("2 ", 0) != 0) continue;
-        VerificationSet s;
-        s.line1 = pending;
-        s.line2 = line.substr(0, 69);
-        s.catalogue = std::stoi(line.substr(2, 5));
-        // Three sets carry wrong checksums on purpose, to reach the model's failures.
-        if (s.catalogue >= 33333 && s.catalogue <= 33335) {
-            s.line1 = with_mended_checksum(s.line1);
-            s.line2 = with_mended_checksum(s.line2);
-        }
-        std::istringstream run(line.substr(69));
-        run >> s.start >> s.stop >> s.step;
-        sets.push_back(s);
-    }
-    return sets;
-}
-
-std::vector<ExpectedRun> read_expected()
-{
-    std::istringstream in(read_text_file(fixtures + "tcppver.out"));
-    std::vector<ExpectedRun> runs;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        if (line.find("xx") != std::string::npos) {
-            runs.emplace_back();
-            fields >> runs.back().catalogue;
-            continue;
-        }
-        ExpectedRow row;
-        // only the first seven columns: the time, the position and the velocity
-        if (runs.empty() || !(fields >> row.minutes >> row.r.x >> row.r.y >> row.r.z >> row.v.x >>
-                              row.v.y >> row.v.z))
-            continue;
-        runs.back().rows.push_back(row);
-    }
-    return runs;
-}
-
-// The times of a published run: the epoch, then start to stop by step, stop always included.
-std::vector<double> schedule(const VerificationSet& s)
-{
-    std::vector<double> times{0.0};
-    double t = s.start;
-    if (std::fabs(t) > 1e-8) t -= s.step;
-    while (t < s.stop) {
-        t += s.step;
-        if (t > s.stop) t = s.stop;
-        times.push_back(t);
-    }
-    return times;
-}
 
 TEST(Sgp4Verification, EveryPublishedRunWithinOneMetreAndItsFailuresAtTheSameTimes)
 {
