@@ -42,7 +42,9 @@ jobs=${VARNOLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # nlohmann-json3-dev those published as JSON (its headers serve the Windows build too).
 # libcurl4-openssl-dev fetches element sets from the web, and ca-certificates holds the
 # authorities that https servers' certificates are checked against; the download tests run
-# their own server in python3 and make its certificate with openssl.
+# their own server in python3 and make its certificate with openssl; python3 also runs the
+# check of the includes between the folders (.ci/check-includes.py) and makes the tool's
+# manual page from its reference (packaging/man_page.py).
 packages=(g++ cmake make libfltk1.3-dev libgl1-mesa-dev libglu1-mesa-dev libxtst-dev libgtk2.0-0
           libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool
           xplanet-images libstb-dev libexpat1-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates

@@ -61,6 +61,7 @@
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "platform/platform.h"
 #include "tests/kit/testkit.h"

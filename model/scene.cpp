@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/catalogue.h"
-
 Body body_table[body_table_size];
 std::int32_t body_count = 0;
 std::int32_t selected_body = 3;
@@ -38,7 +36,7 @@ void write_elements(Body& body, const ElementSet& elements)
     std::memcpy(static_cast<void*>(&body), &elements, sizeof(ElementSet));
 }
 
-void restore_start_state()
+void restore_scene_start_state()
 {
     for (Body& body : body_table) body = Body{};
     body_count = 0;
@@ -60,5 +58,4 @@ void restore_start_state()
     for (bool& unplaced : body_unplaced) unplaced = false;
     view_mode = ViewMode::Globe;
     sky_pass_rise = NAN;
-    replace_catalogue({});
 }

@@ -109,6 +109,6 @@ void read_elements(const Body& body, ElementSet& out);
 // stores the motion kind and the seven elements over the head of body; nothing else changes
 void write_elements(Body& body, const ElementSet& elements);
 
-// puts every variable above, and the catalogue's, back to its value before the program starts
-// (for tests)
-void restore_start_state();
+// puts every variable above back to its value before the program starts; tests call
+// model/start_state.h's restore_start_state, which does this and the catalogue's too
+void restore_scene_start_state();

@@ -19,6 +19,7 @@
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/catalogue_scene.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"

@@ -3,8 +3,10 @@
 // on what a file could not give, and its one-line errors with their exit codes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "orbit/vector.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
@@ -487,6 +490,33 @@ TEST_F(EphemerisTest, HelpExplainsUsageWithAnExample)
                   std::string::npos);
         EXPECT_NE(r.out.find("empty coordinates"), std::string::npos);
     }
+}
+
+// The tool's reference, from which its manual page is made, names every option the help lists:
+// an option added to the tool alone would be missing from both.
+TEST_F(EphemerisTest, TheReferenceNamesEveryOptionOfTheHelp)
+{
+    const std::string reference = read_all(VARNOLT_SOURCE_DIR "/docs/ephemeris.md");
+    ASSERT_FALSE(reference.empty());
+    const Outcome r = run({"--help"});
+    ASSERT_EQ(r.status, 0);
+    std::set<std::string> options;
+    for (std::size_t at = r.out.find("--"); at != std::string::npos; at = r.out.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < r.out.size() && (std::islower(static_cast<unsigned char>(r.out[end])) || r.out[end] == '-')) ++end;
+        if (end > at + 2) options.insert(r.out.substr(at, end - at));
+    }
+    EXPECT_GE(options.size(), 14u);
+    const auto named = [&](const std::string& option) {
+        // in code, and whole: `--step` or `--step SECONDS`, not `--steps`
+        for (std::size_t at = reference.find("`" + option); at != std::string::npos;
+             at = reference.find("`" + option, at + 1)) {
+            const char next = reference[at + 1 + option.size()];
+            if (!std::islower(static_cast<unsigned char>(next)) && next != '-') return true;
+        }
+        return false;
+    };
+    for (const std::string& option : options) EXPECT_TRUE(named(option)) << option << " is not in docs/ephemeris.md";
 }
 
 TEST_F(EphemerisTest, BadUsageGivesOneErrorLineAndStatus2)

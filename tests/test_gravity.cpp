@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "orbit/gravity.h"
 #include "orbit/kepler.h"
 

@@ -15,6 +15,7 @@
 #include "orbit/vector.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "orbit/kepler.h"
 #include "tests/support/temp_dir.h"
 

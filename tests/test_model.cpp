@@ -13,6 +13,7 @@
 #include "model/observer_text.h"
 #include "model/printable_text.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "model/utc_text.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "model/scene.h"
 #include "model/observer_text.h"
 #include "model/scene_file.h"
+#include "model/start_state.h"
 #include "model/utc_text.h"
 #include "orbit/look_angles.h"
 #include "render/facts_text.h"

@@ -13,6 +13,7 @@
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/set_writer.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "orbit/sgp4.h"
 #include "tests/support/allocation_count.h"

@@ -12,6 +12,7 @@
 #include "model/scene.h"
 #include "model/scene_file.h"
 #include "model/selected_satellite.h"
+#include "model/start_state.h"
 #include "orbit/kepler.h"
 #include "orbit/sgp4.h"
 #include "orbit/sgp4_place.h"

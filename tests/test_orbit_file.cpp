@@ -15,6 +15,7 @@
 #include "model/orbit_file.h"
 #include "model/scene_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -11,13 +11,14 @@
 #include "model/catalogue.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "model/maths.h"
 #include "orbit/passes.h"
 #include "orbit/sgp4.h"
 #include "sim/catalogue_motion.h"
 #include "sim/pass_table.h"
-#include "support/tle_generator.h"
+#include "tests/support/tle_generator.h"
 
 namespace {
 

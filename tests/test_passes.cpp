@@ -12,6 +12,7 @@
 
 #include "model/orbit_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "model/tle_lines.h"
 #include "orbit/kepler.h"
 #include "orbit/look_angles.h"

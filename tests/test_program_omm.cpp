@@ -10,6 +10,7 @@
 #include "model/catalogue.h"
 #include "model/scene.h"
 #include "model/set_writer.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "render/resources.h"
 #include "tests/support/program_test.h"

@@ -26,7 +26,7 @@
 #include "render/observer_facts.h"
 #include "render/pass_text.h"
 #include "render/resources.h"
-#include "support/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "model/maths.h"
 #include "model/orbit_file.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "platform/platform.h"
 #include "render/catalogue_points.h"
 #include "render/context.h"

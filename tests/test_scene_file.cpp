@@ -12,6 +12,7 @@
 #include "model/orbit_file.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
+#include "model/start_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

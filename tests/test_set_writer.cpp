@@ -10,6 +10,7 @@
 #include "model/omm_file.h"
 #include "model/scene.h"
 #include "model/set_writer.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "model/tle_lines.h"
 #include "tests/support/temp_dir.h"

@@ -14,6 +14,7 @@
 #include "orbit/kepler.h"
 #include "orbit/sgp4_place.h"
 #include "model/scene_file.h"
+#include "model/start_state.h"
 #include "sim/catalogue_motion.h"
 #include "sim/satellites.h"
 #include "sim/clock.h"

@@ -15,6 +15,7 @@
 #include "model/load_progress.h"
 #include "model/scene.h"
 #include "model/scene_file.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "tests/support/allocation_count.h"
 #include "tests/support/temp_dir.h"

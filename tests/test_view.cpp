@@ -1,10 +1,11 @@
 // View control: keys and drags to the view's orientation and zoom. Key state comes through the
-// platform's test seam here; test_view_keys.cpp presses real keys.
+// platform's test seam here; test_program_view.cpp presses real keys.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "orbit/vector.h"
 #include "view/view.h"
 

@@ -12,6 +12,7 @@
 
 #include "model/catalogue.h"
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "model/tle_file.h"
 #include "orbit/sgp4_place.h"
 #include "tests/fuzz/require.h"

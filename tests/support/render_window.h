@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "platform/platform.h"
 #include "render/camera.h"
 #include "render/clock_label.h"

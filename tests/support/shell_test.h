@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/scene.h"
+#include "model/start_state.h"
 #include "render/clock_label.h"
 #include "shell/shell.h"
 #include "tests/kit/testkit.h"
