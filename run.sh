@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Set-up, build and run in one place. Each command first installs what is missing.
 #   ./run.sh viewer          builds and opens the viewer on scenes/default.txt
 #   ./run.sh tests           builds and runs every test

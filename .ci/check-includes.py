@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that every #include between the project's folders keeps to the layers.
 
 The rules are written once, in docs/ARCHITECTURE.md, as tables that follow the marker comments

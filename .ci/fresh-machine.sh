@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Proves the Quick start on a machine that has nothing: makes a pristine minimal Debian 12 root
 # with debootstrap from this machine's own apt source, copies the committed project into it,
 # and runs ./run.sh viewer and ./run.sh tests there under chroot, as root and as a plain user.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every source file of the project names its licence near its top, in an SPDX identifier line
 # for the MIT licence within its first five lines (a shebang may come first), so that a file
 # copied out of the project still says on which terms it may be used. Lists the files that do

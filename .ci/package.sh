@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Proves the Debian package on a machine that has nothing: in a pristine minimal Debian 12 root
 # made as the fresh-machine check makes it,
 #   1. apt-get install ./varnolt_VERSION_ARCH.deb finds everything the package needs in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the checks that run on a machine that has nothing (fresh-machine.sh, package.sh):
 # a pristine minimal Debian 12 root made with debootstrap from this machine's own apt source,
 # with /dev, /proc and /sys mounted and a plain user inside, shells into it with a clean

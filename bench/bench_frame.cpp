@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames per second of render_frame beside two baselines measured in the same run: the
 // minimal frame (bench/minimal_frame.h), the same picture from nothing but its GL calls, which
 // is the most any program drawing this picture can reach, and the empty frame (clear and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kepler placement and the gravity step, each beside a baseline of the same transcendental
 // calls (sin, cos, pow, sqrt) on the same inputs, measured in the same run; the SGP4 model
 // beside satellite.js on the same sets and minutes, in alternate rounds of one run; and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program, measured: the real varnolt under the X server at an 800 x 600 client area,
 // with the empty scene, the shipped default scene and a full scene of 31 bodies. For each run
 // it reports ticks per second, the time from start to the first frame presented and the peak

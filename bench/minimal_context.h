@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendering context of the bench's minimal programs, made as the viewer makes its own: a
 // double-buffered RGBA window of 24 colour bits and a 32-bit depth buffer.
 #pragma once

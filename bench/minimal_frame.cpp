@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame benchmark's baseline: render_frame's picture from nothing but its OpenGL calls.
 #include "bench/minimal_frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame benchmark's baseline: the picture that render_frame draws, drawn by nothing but
 // its OpenGL calls. The scene arrives as plain numbers, already in the form the calls take,
 // and everything that does not change from frame to frame is worked out once, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-program benchmark's baseline for memory: the least a program of this platform holds
 // to show frames of OpenGL. One window with a rendering context made through the platform layer,
 // cleared and swapped as fast as it goes until it is closed; then its peak resident memory, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The satellite.js baseline of the SGP4 rows, run as a node process beside the benchmark:
 // bench_orbit alternates its own rounds with this process's, which keep their JIT warm between
 // rounds. The protocol is bench/sgp4_satellite_js.mjs's: one command line, one answer line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline of bench_orbit's SGP4 rows: satellite.js, the SGP4 of web trackers, timed on the
 // same element sets and minutes, on command, so that bench_orbit can alternate its own rounds
 // with these in one run under the same load. Only the package's public API is called:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the Windows toolchain files: cross-building with Debian's MinGW-w64 (the
 # "posix" thread model, so that std::thread works). The including file sets mingw_target and
 # CMAKE_SYSTEM_PROCESSOR.

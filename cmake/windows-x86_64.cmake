@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the 64-bit Windows programs: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(mingw_target x86_64-w64-mingw32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file's bytes as a reader pulls them: the libraries that parse XML and JSON ask for the next
 // bytes when they want them, and a text reader takes them block by block, so that no reader
 // holds more of a file than the block it is on.

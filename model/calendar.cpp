@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Proleptic Gregorian calendar arithmetic in 64-bit integers, after the well-known
 // era-based day count: a 400-year era has exactly 146097 days.
 #include "model/calendar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTC calendar arithmetic on 64-bit second counts. The clock and every conversion between a
 // calendar record and seconds go through these two functions, never through the local time
 // zone, so the program behaves the same whatever TZ says.

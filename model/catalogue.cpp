@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue of a TLE file, its orbit classes and the search of Find.
 #include "model/catalogue.h"
 

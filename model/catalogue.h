@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue: every satellite of a plain TLE file, however many the file holds, beside the
 // body table. The first catalogue_bodies of them are also bodies 1 - 30 of the table, with
 // spheres, names and trails; every one of them is drawn as a point in the colour of its orbit's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene of a file of element sets.
 #include "model/catalogue_scene.h"
 

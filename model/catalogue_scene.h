@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene that a file of element sets makes, whatever its form (a TLE file, any encoding of
 // the Orbit Mean-Elements Message): record 0 is the Earth, as in the shipped scene; the first
 // catalogue_bodies sets become bodies 1 - 30 that move by SGP4 (motion kind Sgp4); the header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/frequency_text.h"
 
 #include "model/number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a radio frequency as the command lines take it: a plain decimal number of MHz, like
 // 145.8 or 437.8. Independent of the process locale, as every number of the command lines is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening input files with care: the checks happen on the open descriptor, so nothing can
 // change the file between the look and the read.
 #include "model/input_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the files the program reads (scenes, and the Earth's pictures) and naming what
 // stopped the reading.
 //

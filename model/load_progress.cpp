@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/load_progress.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress line on standard error for a load that takes longer than a second: a large TLE
 // file of a hundred thousand sets. Quick loads say nothing.
 #pragma once

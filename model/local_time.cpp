@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/local_time.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times in the computer's own time zone, for the user to read beside a clock on the wall: the
 // date and time there, and the zone's name ("CET", "UTC"). Everything else of the program
 // counts in UTC (model/calendar.h); only what it shows as local time comes through here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few pieces of arithmetic every layer shares: pi, degrees and radians, and the dot
 // product, cross product and distance of Vector3 values. Each takes and returns values; the
 // arithmetic of orbits and views proper is orbit/vector.h's.

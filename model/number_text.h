@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading numbers from text the way the C library's strtod and atol do, but independent of
 // the process locale (a desktop toolkit may switch LC_NUMERIC to a comma) and without the
 // hexadecimal, "inf" and "nan" forms: only decimal numbers are numbers here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/observer_text.h"
 
 #include "model/number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an observer's place as the command lines give it: LAT,LON or LAT,LON,HEIGHT_M, the
 // geodetic latitude and longitude in degrees (north and east positive) and the height in
 // metres above the WGS-84 ellipsoid, for example 52.37,4.9 or -33.87,151.21,58. Independent of

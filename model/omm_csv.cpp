@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV form: a header row of keywords, then one row per element set, as RFC 4180 writes
 // them: fields split by commas, a field in double quotes may hold commas, line ends and doubled
 // quotes, and rows end with CR LF or LF. Read byte by byte as the blocks come, so that a row

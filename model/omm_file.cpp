@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the encoding of a message by its first bytes, and the readers' common entry.
 #include "model/omm_file.h"
 

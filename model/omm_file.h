@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading element sets published as the Orbit Mean-Elements Message, in each encoding the
 // sources publish it: CSV with a header row, the NDM/XML schema's XML, JSON arrays of objects,
 // and KVN (KEY = value lines). The XML and JSON are parsed by libraries; these readers find one

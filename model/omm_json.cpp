@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON form: an array of objects, one per element set, whose keys are the keywords and whose
 // values are numbers (as one source writes them) or strings (as the other does); a lone object
 // is read as one set. nlohmann-json parses it, event by event (its SAX interface), from bytes

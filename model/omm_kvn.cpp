@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The KVN form: "KEYWORD = value" lines, a value optionally followed by its units in brackets
 // ("MEAN_MOTION = 15.5 [rev/day]"), COMMENT lines and blank lines between them, and one message
 // after another, each beginning at its CCSDS_OMM_VERS line.

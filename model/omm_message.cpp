@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One message's keywords into an element set. Every number goes through the same text
 // conversion as the TLE reader's (correctly rounded decimal to double), so that a message and a
 // TLE that write the same figures give the same record to the bit.

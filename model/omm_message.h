@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Orbit Mean-Elements Message as keywords and values: the part that every encoding shares.
 // Each encoding's reader (omm_file.h) finds the keywords of one message and their texts; this
 // file turns them into the element set a TLE gives, by the same conversions whatever the

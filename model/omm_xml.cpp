@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML form as the NDM/XML schema writes it: an ndm root holding omm elements, or a lone omm,
 // each with a segment whose metadata, data/meanElements and data/tleParameters hold one element
 // per keyword (<MEAN_MOTION units="rev/day">15.5</MEAN_MOTION>). Elements elsewhere (the header,

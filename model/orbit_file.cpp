@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit file reader: one sequential pass over the bytes, a fixed set of kept token texts,
 // and no allocation besides the file handle.
 #include "model/orbit_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit file reader.
 //
 // An orbit file is plain text, read byte by byte. Tokens are runs of printable bytes

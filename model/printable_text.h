@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from outside the program (paths, command-line words, names read from files) as it may
 // be shown on a terminal or in a message box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide scene state and its start values.
 #include "model/scene.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene: the Body record, the table of 32 bodies and the process-wide state that every
 // layer reads and writes. Each variable exists once for the process and is defined in
 // scene.cpp; there is no allocation and nothing is freed.

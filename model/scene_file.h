@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a scene file: choosing its reader, and keeping the scene to put back. The files are
 // opened and their problems numbered and named as model/input_file.h says.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selected satellite described as a plain record: what the frame draws of it (its facts,
 // ground track and footprint) and what the simulation tells of it, so that neither side
 // reaches into the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writers of each form. The message forms share one list of keywords and one text per
 // value; each form only lays them out.
 #include "model/set_writer.h"

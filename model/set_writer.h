@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing element sets out again, in each form they are read from: TLE files and the Orbit
 // Mean-Elements Message's CSV, XML, JSON and KVN. Pure functions of the records (and of the
 // creation time that a message's header states), so that a file converted today and tomorrow

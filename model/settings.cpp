@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings text read: the rules of a line and of a value that the writer shares
 // (model/settings_keys.h), the reading of a whole text into Settings, and the values' own
 // names. The writer, which keeps what a user wrote, is model/settings_writer.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's settings as the text of settings.ini, read and written by rules that users and
 // scripts can follow:
 //

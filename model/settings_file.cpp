@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // settings.ini on the disk. Paths are UTF-8 in both builds (on Windows the program's manifest
 // makes that the process's code page).
 #include "model/settings_file.h"

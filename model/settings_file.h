@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where settings.ini lives, and reading and saving it.
 //
 // It lives in $XDG_CONFIG_HOME/varnolt/ (~/.config/varnolt/ where that is unset) on Linux and

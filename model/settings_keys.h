@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the settings text: the one table of the keys the viewer knows and the rules by which a
 // line and a value are read, shared by the reader (model/settings.cpp) and the writer
 // (model/settings_writer.cpp), so that what the writer keeps or writes is what the reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings text written. The writer works line by line on the text it was given, so that
 // what a user wrote (comments, blank lines, keys of their own, the order) survives a rewrite;
 // it reads that text by the reader's own table and rules (model/settings_keys.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start values of model/'s shared variables, for tests.
 #include "model/start_state.h"
 

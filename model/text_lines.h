@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting text into lines as it arrives, block by block: a line feed, a carriage return and
 // line feed, or a carriage return alone (as old Mac files end their lines) ends a line, and a
 // last line without a line end is a line too. Only the line being read is held, so a reader of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/tle_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a plain TLE file: the element sets as they are published, each two element lines,
 // or three with a name line before them ("0 " before the name, as some sources write it, is
 // dropped). Every set that reads joins the catalogue (model/catalogue.h), however many there

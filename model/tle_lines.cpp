@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element lines by their columns. Numbers are converted with std::from_chars, which reads
 // the same in every locale, after each field's characters have been checked against its layout:
 // "inf", "nan", hexadecimal or exponents never pass as numbers here.

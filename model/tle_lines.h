@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the two element lines of a published two-line element set by their fixed columns,
 // as the motion model needs them: every field at full precision, each line's checksum
 // verified. The orbit file reader (orbit_file.h) reads the same lines by tokens for the Kepler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain value types shared by every layer: vectors, quaternions and the calendar record.
 // Their arithmetic lives in orbit/vector.h; here they are only data.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing UTC times as text. The text is untrusted: every field is read digit by
 // digit at a fixed place, and dates and times of day are checked before they are counted.
 #include "model/utc_text.h"

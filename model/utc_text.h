@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTC times as text, written 2026-12-20T12:00:00Z, with up to six digits of a second's
 // fraction: the form the command lines of the viewer and the ephemeris tool take and print
 // (they also take a local time with its offset from UTC, and a date alone). Times are counted

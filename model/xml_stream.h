@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML as a stream of events, for readers that map elements to records and need no tree: an
 // element starts, text comes, the element ends. One file per system implements it with the
 // system's XML library (xml_stream_expat.cpp: expat on Linux; xml_stream_xmllite.cpp: XmlLite,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML events from expat, fed block by block.
 #include <expat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML events from XmlLite, the XML reader that is part of Windows (xmllite.dll, since Vista).
 // MinGW-w64 has its header but no import library, so the DLL is loaded by name when a document
 // is first read. XmlLite pulls its bytes through a stream we give it, and refuses document type

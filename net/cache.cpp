@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache folder and its files: one copy per URL, a note beside it, and the partial files that
 // new bodies arrive in.
 #include "net/cache.h"

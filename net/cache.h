@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache's files (inside net/; callers use net/fetch.h).
 //
 // Each URL has a copy and a note beside it of what the server said of the copy. Their names come

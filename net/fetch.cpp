@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fetching a URL into the cache: when to ask the server, following redirects by our own rules,
 // keeping a new body only when whole and readable, and the one line that tells the user.
 #include "net/fetch.h"

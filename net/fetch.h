@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fetching a file from the web into the user's cache.
 //
 // One call takes a URL and gives the name of a local copy to read, and says what happened: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One HTTP GET through libcurl, for the Linux build.
 //
 // Redirects are left to fetch.cpp, which holds every rule about them (how many, never from https

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One HTTP GET, redirects not followed: the part of fetching that each system does its own way
 // (http_curl.cpp on Linux, http_winhttp.cpp on Windows). What to do with the answer, redirects,
 // the cache and what the user is told are fetch.cpp's, the same on both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One HTTP GET through WinHTTP, for the Windows build.
 //
 // WinHTTP is synchronous here: the calling thread waits in each call, bounded by the time-outs

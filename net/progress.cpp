@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How far a download has come, in words: for the viewer's window, and for a line on standard
 // error when a program without one waits for a long download.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the layer checks of a URL itself, before any library sees it, and how it shows one.
 #include "net/web_address.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks the layer makes of an address itself (inside net/; callers use net/fetch.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orbit/doppler.h"
 
 Doppler doppler_at(double sent_hz, double range_rate)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frequency a ground station hears from a satellite that sends on a known one: shifted by
 // the satellite's motion along the line of sight. Pure arithmetic on plain values.
 //

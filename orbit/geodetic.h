@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Places on and above the Earth as latitude, longitude and height on the WGS-84 ellipsoid, and
 // back: the sub-point under a satellite, an observer's place. Pure arithmetic on plain values;
 // Earth-fixed positions are in km (orbit/sidereal.h turns them into the scene).

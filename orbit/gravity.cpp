@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mutual-gravity step: semi-implicit Euler over the bodies in use. Phase 1 drifts every
 // Integrated body by the velocity of the step before; phase 2 changes the velocities of every
 // pair from the positions just reached. Nothing non-finite is ever written: a drift that would

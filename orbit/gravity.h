@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mutual-gravity step for the bodies in use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kepler placement: the position on the two-body orbit about the Earth that a body's elements
 // give for a time, and the epoch conversion it starts from. All arithmetic is on plain doubles;
 // times are days since 1970-01-01 00:00 UTC and never pass through the local time zone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing a body on the orbit its elements describe, at a given time, by Kepler's equation
 // about the Earth.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orbit/look_angles.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where to look from a place on the ground: the azimuth, elevation, range and range rate of a
 // body from an observer on the WGS-84 ellipsoid, and the geodetic point under a body. Pure
 // arithmetic on plain values; positions come in the model frame (TEME for an SGP4 body) with

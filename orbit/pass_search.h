@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the pass search (orbit/passes.h): one body in one observer's sky, sampled and its
 // crossings and highest points refined (orbit/pass_sky.cpp), and the part of a pass the eye can
 // see (orbit/pass_visibility.cpp); the search for rise, culmination and set (orbit/passes.cpp)

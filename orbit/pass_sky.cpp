@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pass search's view of one body in one observer's sky: how far from the sky the body may
 // be and how fast it can come, its elevation and its angle from the observer at one time, and
 // the root and maximum finding that refine a crossing of the least elevation and a highest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of a pass the eye can see: the body in sunlight and the observer's sky dark, each
 // followed through the pass from rise to set and refined where it changes, by the pass
 // search's own root finding (orbit/pass_search.h).

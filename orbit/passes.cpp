@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search for passes: the sky sampled from start to end, skipping where the body is far from
 // it, and every rise, highest point and set found between samples refined; the sampling and
 // refining are orbit/pass_sky.cpp's, the visible part orbit/pass_visibility.cpp's.

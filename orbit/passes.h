@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The passes of a body over an observer: when it rises above a least elevation, when it
 // culminates and how high, when it sets, and whether it can be seen by eye then (in sunlight,
 // against a dark sky). Pure arithmetic on plain values; times are seconds since 1970-01-01

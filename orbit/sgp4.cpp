@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The near-earth theory and the frame of every orbit: the recovery of Brouwer's mean motion,
 // the drag and gravity coefficients, the secular, long-period and short-period terms, Kepler's
 // equation and the turn into TEME. The deep-space terms are in orbit/sgp4_deep.cpp. Symbols

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SGP4 motion model for bodies given by a two-line element set: the near-earth theory
 // (SGP4) for periods under 225 minutes and the deep-space theory (SDP4, with lunar and solar
 // terms and the resonances of 12-hour and 24-hour orbits) for the rest. It follows Hoots and

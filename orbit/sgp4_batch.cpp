@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch: its layout, the models put into it field by field, and the choice of the build that
 // places a block (orbit/sgp4_lanes.cpp).
 #include "orbit/sgp4_batch.h"

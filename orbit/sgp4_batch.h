@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SGP4 model for a whole catalogue at once, several satellites per instruction.
 //
 // The satellites' models are kept as a structure of arrays, grouped by the branch of the theory

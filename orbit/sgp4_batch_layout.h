@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of a batch's blocks, shared by the batch (orbit/sgp4_batch.cpp, which fills them)
 // and the builds of its arithmetic (orbit/sgp4_lanes.cpp, which reads them and moves the
 // resonance state). Plain constants and records: a build for a wider processor takes no code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constants of the SGP4 model: WGS-72, the Earth model the element sets are fitted with, and
 // the units the theory works in. Plain values, no code: every build of the model's arithmetic
 // (orbit/sgp4_terms.h, orbit/sgp4_lanes.h) reads them from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deep-space part of the model: the Sun's and the Moon's secular and periodic effects on
 // orbits of 225 minutes or more, and the choice of the Earth's resonance terms
 // (orbit/sgp4_resonance.cpp). Symbols follow the theory's, so each line can be held beside its

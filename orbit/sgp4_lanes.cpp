@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch's arithmetic: the lanes of one block at their times, as sgp4_terms::propagate
 // (orbit/sgp4.cpp) places one orbit, step for step and in the same order, each branch of the
 // theory its own function. Where the scalar model returns at a failure, a lane notes its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch's arithmetic on lanes: SGP4_LANES doubles at once (1, 2, 4 or 8), as GCC's vector
 // types give them, with the few operations that need the processor's own instructions. The
 // sines, cosines and arc tangents are the scalar model's (orbit/sgp4_terms.h), term for term and

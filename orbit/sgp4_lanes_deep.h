@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deep-space part of the batch's arithmetic: the lunar-solar periodic terms and the
 // integration of the Earth's resonances, lane by lane, as orbit/sgp4_deep.cpp and
 // orbit/sgp4_resonance.cpp work them for one orbit. Included by orbit/sgp4_lanes.cpp alone

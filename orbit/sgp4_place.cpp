@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orbit/sgp4_place.h"
 
 #include <cstdio>

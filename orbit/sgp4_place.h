@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing a body by the SGP4 motion model in the scene: the bridge between the model's time
 // and frame and the viewer's.
 #pragma once

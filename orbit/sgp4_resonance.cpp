@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Earth's tesseral resonances of deep-space orbits near 24 hours (synchronous) and near 12
 // hours with eccentricity of 0.5 or more: their coefficients, and the integration of the
 // resonance angle and the mean motion from the epoch in steps of 720 minutes. Symbols follow

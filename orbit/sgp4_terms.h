@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the SGP4 model: the sines, cosines and arc tangents the theory takes, and the
 // deep-space steps that orbit/sgp4.cpp calls (its constants are orbit/sgp4_constants.h's).
 // Not for use outside orbit/sgp4*.cpp (and their tests).

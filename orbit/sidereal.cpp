@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orbit/sidereal.h"
 
 #include <cmath>

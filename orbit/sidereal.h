@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Earth's turning: the Greenwich mean sidereal angle, and the turn between the frame of the
 // motion models (TEME, and the equatorial frame of the Kepler elements, which the scene treats
 // alike) and the frame fixed in the Earth. Pure arithmetic on plain values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processor's level, read from its own feature bits. GCC's __builtin_cpu_supports reads
 // them with cpuid and checks that the system saves the wide registers (xgetbv) before it
 // reports AVX2 or AVX-512; it works alike on Linux and in the MinGW build, which has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many doubles this processor works on at once, for the builds of the SGP4 model's
 // arithmetic that use its wider instructions (orbit/CMakeLists.txt): the single call
 // (sgp4_propagate) and the batch (orbit/sgp4_batch.h) each run the build of the level chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orbit/sun.h"
 
 #include <algorithm>

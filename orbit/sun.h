@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Sun stands, to about 0.01 degree from 1950 to 2050: the low-precision solar
 // coordinates of the Astronomical Almanac. Enough to light the Earth's day side and to tell
 // whether a satellite or an observer is in sunlight. Pure arithmetic on plain values.

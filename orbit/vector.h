@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic on Vector3 and Quaternion values. Every operation takes and returns values and
 // leaves its arguments alone, except the five whose first argument is a non-const reference
 // (vec3_add_to, vec3_sub_from, vec3_normalize, quat_assign, quat_from_axis_angle), which

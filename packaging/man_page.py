@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a manual page from the Markdown of a reference, so that the reference is written once
 (docs/ephemeris.md) and read both on the web and with man.
 

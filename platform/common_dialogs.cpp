@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open-file chooser (FLTK's native chooser: the desktop's own where GTK is there,
 // FLTK's otherwise), the current directory, and message boxes.
 #include "platform/internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's toolkit, where FLTK's chooser shows the desktop's own (GTK): its calls looked
 // up at run time in the libraries FLTK loads for itself, so that the program neither links
 // them nor needs them, and what the chooser's own loop needs of them for our windows to go on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs built from templates held as data: a top-level FLTK window with real
 // buttons, text fields, labels and list boxes at the template's places, converted from dialog units
 // with the base units of the template's font.

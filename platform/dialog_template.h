@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog templates as data: our own addition to the platform, the one form of a dialog's
 // layout for both builds. On Linux the layer builds FLTK widgets from a registered template.
 // On Windows the build writes every template that register_resources registers into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection to the X server: made once for FLTK, and made the same careful way for
 // anyone else who needs one of their own.
 #include "platform/internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels in texts the usual face cannot show whole. FLTK draws a label in one font, with no
 // fallback per character, so "ChoosePixelFormat 失敗" would lose its Japanese to empty boxes,
 // and the faces that have the Japanese may lack the Latin letters. Such a label is drawn by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts, pixel formats and GL rendering contexts on GLX.
 //
 // A pixel format is one of the display's GL-capable visuals, numbered from 1 in the order

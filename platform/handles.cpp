@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handles and the live windows they name: a handle is a number given once, never an address,
 // so that a dead window's handle finds nothing whatever is made after it.
 #include "platform/internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons as data: our own addition to the platform, the one form of the program's icon for both
 // builds. The pixels come from the desktop's picture of the icon (packaging/varnolt-32.png),
 // decoded on the build machine (platform/write_icon_pixels.cpp). On Linux the layer keeps a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Private to platform/: the objects behind the handles and what the layer's files share.
 // This header, and the sources that include it, are the only places FLTK and X11 appear.
 #pragma once

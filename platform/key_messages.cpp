@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed at a frame: the X server's key presses for a frame's windows become WM_KEYDOWN with
 // the platform's virtual key, and TranslateMessage finds the character the press typed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key state of the arrow keys from the X server's global keyboard state, whichever window
 // has the focus. A press between two queries is caught from the server's raw key events,
 // heard on a connection of our own so that FLTK's event handling never sees them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // List boxes: a column of text lines in a dialog, of which the user selects one with the mouse
 // or the arrow keys, built on FLTK's browser. The program fills and reads it with the LB_
 // messages; a list box of the LBS_NOTIFY style tells its dialog of the user's choices with

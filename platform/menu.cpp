@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: a menu bar of command items and drop-down popups, shown in a frame's menu strip.
 // Choosing an item posts WM_COMMAND with its identifier to the frame; an item given a check
 // mark shows FLTK's toggle box, and one of a radio group FLTK's radio button, set as the

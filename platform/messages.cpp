@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one message queue, the pump that turns FLTK's events into queued messages,
 // and the modal loop the dialogs and message boxes share.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module and its resources: the program's own module, its file name, the icons the program
 // registers, and the stock icon and cursor.
 #include "platform/internal.h"

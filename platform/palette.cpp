@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logical palettes: kept as their entries, selected into a device context, and stored into
 // the view's colormap when the pixel format's visual is palette-based. On a true-colour
 // visual realising is harmless and does nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop platform the program is written against: windows and their procedures, one
 // message queue, menus, modal dialogs built from templates, the open-file chooser, message
 // boxes, key state, pixel formats, palettes and GL rendering contexts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's types, records and constants, with the names and values its own headers give
 // them: the stand-in's part of platform/platform.h, which includes it (on Windows the real
 // headers declare them). Code includes platform/platform.h, not this file.

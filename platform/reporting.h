@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own additions to the platform for telling the user why the program cannot start, and
 // whether its standard streams lead anywhere. Both builds see these; the Linux forms are in
 // platform/reporting.cpp, the Windows forms in platform/win32/reporting.cpp.

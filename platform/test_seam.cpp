@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test kit's way in: the X windows behind our handles and the layer's own connection.
 #include "platform/test_seam.h"
 

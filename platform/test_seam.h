@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow way in for the GUI test kit (tests/kit/): the few facts of the layer's insides that
 // a test needs and the platform's own calls do not give. The program never calls these; the kit
 // is the only caller, and nothing of FLTK shows through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers: SetTimer makes a window hear WM_TIMER every so many milliseconds, as long as the
 // program takes its messages. As there, the message is one of low priority: it comes only when
 // nothing else waits but a paint, and a timer that fires again before its message was taken

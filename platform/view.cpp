@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL view that is a frame's client area: an X child window of the pixel format's visual
 // that FLTK never draws on. Where FLTK would redraw it the frame is invalidated, and the
 // pointer's events over it become the frame's mouse messages, its wheel's WM_MOUSEWHEEL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes and frames. A frame is a top-level FLTK window holding the menu strip and
 // the GL view that is its client area; its procedure hears of creation, sizes, painting,
 // mouse input over the view and the close request as the program expects.

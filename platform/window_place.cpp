@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a top-level window stands on the screen and whether it is minimised, and how large the
 // desktop is, for a program that remembers its window's place from one run to the next. The rectangle is the one
 // CreateWindowExA's place and size give, so that a window made from it stands where it was.

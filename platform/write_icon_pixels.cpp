@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decodes a PNG picture on the build machine into a C++ source that defines its pixels as an
 // IconPixels record (platform/icon_resource.h), so that the programs need no decoder of their
 // own for their icon and take the very picture the desktop shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bodies, their trails and their names. Where each name would go is worked out for every
 // body first, so that the names can be drawn last, over everything, where they can be read.
 #include "render/bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bodies of the body table: each one's display list (or the Earth's picture for the
 // centre), its trail, and its name where the name can be read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera and projection, and what the matrices in force tell of where things land.
 #include "render/camera.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera and projection: the viewport, the 20-degree perspective and the look-at camera, a
 // pixel-exact projection for what stands at fixed places in the client area, and the arithmetic
 // that reads where things land from the matrices in force.

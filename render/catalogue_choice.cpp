@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of the catalogue's points a frame draws: each point turned into window
 // coordinates four at a time, and a table of the window's pixels to find the points whose
 // squares fall on the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which of the catalogue's points a frame draws, and where in the window.
 //
 // The renderer's cost is per point it is given, and on the shipped view most points of a large

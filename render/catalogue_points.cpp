@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue's points, drawn from client arrays, one call per orbit class, and their legend.
 // Points are not lit: each shows its class's colour whatever the view. Which points are drawn,
 // and where in the window, is render/catalogue_choice.h's: a choice the catalogue's workers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue in the frame: every satellite a point in its orbit class's colour, the chosen
 // one larger and in white, and a legend of the classes at the bottom left. Nothing is drawn for
 // an empty catalogue. (The chosen satellite's facts are the facts text's, as for a body.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock label's text and cadence: formed from sim_tm like the C library's calendar text,
 // and refreshed once every few frames, as the speed says, not on every frame.
 #include "render/clock_label.h"

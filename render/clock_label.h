@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock label: its text, how often the text is refreshed, and where it stands.
 #pragma once
 

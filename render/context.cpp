@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's rendering context: the pixel format request, the palette for palette-based
 // displays and the answers to the two palette messages.
 #include "render/context.h"

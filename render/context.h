@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's OpenGL rendering context, its pixel format and, on palette-based
 // displays, the palette that spreads the format's colour fields over the full intensities.
 #pragma once

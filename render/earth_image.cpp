@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Earth's image: its texture levels, its mesh, its shades of day and night, and its drawing.
 #include "render/earth_image.h"
 

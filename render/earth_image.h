@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Earth as it is: body 0 drawn as the WGS-84 ellipsoid, its equatorial radius the body's,
 // with the day image as a texture, turned about its axis by the sidereal angle of the clock's
 // time, lit on the side that faces the Sun and showing the night image on the other side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The facts text under the clock.
 #include "render/facts_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A few lines of text under the clock: the selected satellite's facts. The text is a list of
 // lines that each part of the frame may add to; the frame reserves their place before it draws
 // the names, so that no name covers them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's order: what is drawn first, under which transform, and what keeps off what.
 #include "render/frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame: the scene under the view's rotation and scale, the frame's own texts over it,
 // and the buffer swap. The camera is render/camera.h's, the bodies render/bodies.h's and the
 // clock label render/clock_label.h's.

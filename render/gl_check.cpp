@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error check of debug and sanitizer builds.
 #include "render/gl_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenGL's error flags, read where a mistake of ours would show: at the end of each frame and
 // of each set-up step (the context, the fixed state, the projection, the display lists, the
 // font, the Earth's textures). Only in debug and sanitizer builds (VARNOLT_GL_CHECKS): there an

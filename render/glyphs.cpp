@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitmap font: one glyph for each printable code 32 - 126, in code order. Each glyph is
 // 12 rows of 8 pixels, bottom row first (row 0 holds descenders), leftmost pixel in bit 7.
 #include "render/resources.h"

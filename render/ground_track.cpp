@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ground track and footprint.
 //
 // The track's sub-points are taken at whole multiples of a fixed step of time and kept from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selected satellite's ground track (its sub-points from one revolution before the clock's
 // time to one after, on the Earth's surface, turning with it) and its footprint (the circle on
 // the ground from which it stands above the horizon).

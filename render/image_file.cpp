@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder is stb_image, built here and nowhere else; it only ever sees bytes already read,
 // through the careful open of every input file (no folders, devices or pipes) and a size limit.
 #include "render/image_file.h"

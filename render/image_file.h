@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a picture file (JPEG or PNG) into a plain buffer of pixels, so that the rest of the
 // program never sees the decoder.
 #pragma once

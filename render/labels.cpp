@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Name placement and colour, and the places of the last frame's bodies for picking.
 #include "render/labels.h"
 

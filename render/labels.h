@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names that can be read: each body's name in a readable shade of its colour, drawn only where
 // it lies over no other name, no text of the frame's own and no Earth in front of its body; and
 // where every body and name landed in the last frame, for a click to find.

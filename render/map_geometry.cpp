@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map's geometry: the map's rectangle and its points, and a footprint's outline and
 // its ground along each meridian, as geodetic latitudes and longitudes. Nothing here draws, so
 // that it is tested without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map's geometry, arithmetic alone: the map's rectangle in the window, where a place
 // lies on it, and a footprint as it lies on the ground, for the map's drawing
 // (render/map_view.cpp) to place in pixels.

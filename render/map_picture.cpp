@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map's picture of the Earth, shaded by day and by night.
 //
 // The map's projection is affine in latitude and longitude, and so is the picture's: one quad

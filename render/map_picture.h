@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map's picture of the Earth: the day picture with the night side darkened along the true
 // line between day and night and the cities' lights there, over the whole map.
 #pragma once

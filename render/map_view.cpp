@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map, drawn in client pixels: the plain map or its picture, the grid, the selected
 // satellite's footprint and track, the Sun, the observer and every sub-point. Where things lie
 // on the map is render/map_geometry.cpp's arithmetic; the shaded picture is

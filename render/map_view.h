@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map: the whole Earth as an equirectangular map, north up, longitude -180 at the left
 // edge and +180 at the right, as large as the window holds at 2:1 (its whole width, in any
 // window taller than half its width) and centred. On it: the day picture with the night side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observer's lines of the facts text, and the passes kept between frames for them.
 #include "render/observer_facts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the facts text adds for an observer on the ground: where to look for the selected
 // satellite now (its azimuth and elevation), and its next pass (when it rises or sets, how
 // high it climbs, and which part of it the eye can see).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's observer and its marker on the Earth.
 //
 // The marker is a cap of the drawn surface, not a sprite: it lies on the ground, so it narrows

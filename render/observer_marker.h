@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observer on the ground that the viewer shows, and its marker: a small white disc in a
 // black ring lying on the Earth's surface at the observer's place, turning with the Earth. It
 // is drawn unlit, so it reads alike on the day and the night side; it is left out where its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/pass_text.h"
 
 #include <algorithm>

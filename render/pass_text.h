@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words the viewer says of whether a pass can be seen, the same wherever a pass is shown:
 // the facts text's line for the next pass, and any list of passes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points, discs and names in client pixels for the map and the sky, and what the last of their
 // frames drew where.
 #include "render/plot_points.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the map and the sky draw flat on the window, in client pixels: the catalogue's points, the
 // bodies as discs in their colours with their names placed as on the globe, and where each was
 // drawn in the last such frame, for a click to find. Both views draw under a projection that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lights and depth test, the sphere quadric, the body display lists and the bitmap font.
 #include "render/resources.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What frame drawing relies on but does not redraw each frame: the lights and depth test,
 // the sphere quadric, one display list per body and the bitmap font.
 #pragma once

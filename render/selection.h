@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the frame asks for the selected satellite, which it draws with its facts under the
 // clock, its ground track and its footprint. The frame does not reach into the body table for
 // these; whoever owns the selection describes it in the plain record of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observer's sky, drawn in client pixels.
 //
 // Everything on the plot is a direction from the observer: its azimuth and elevation are read

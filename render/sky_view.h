@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observer's sky as trackers plot it: the horizon a circle centred in the window, 45 % of its
 // smaller side across from the centre, the zenith at the centre and the distance from it
 // proportional to the angle from the zenith; rings at 30 and 60 degrees of elevation; north up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line at the foot of the window: where it stands, and drawing it.
 #include "render/window_message.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of text at the foot of the window, set by the shell: how far a download has come, or
 // why it failed. It stays until the shell sets another or clears it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notes in the window.
 #include "render/window_notes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notes for the user drawn in the window: what loading the scene had to say, where nobody sees
 // the program's standard error (a Windows program started from the Start menu). A few lines of
 // the frame's font at the bottom right, over everything else, wrapped to the window's width,

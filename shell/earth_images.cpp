@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and reading the Earth's pictures at start. They come from Debian's xplanet-images
 // package and are read where it installs them, never copied into the program; the Windows
 // download carries them in its folder images, beside the program. Without them the Earth is the

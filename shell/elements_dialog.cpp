@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OrbitElements dialog: one body's elements, the clock's date and time, and the speed.
 //
 // The dialog edits edit_elements, not the body itself: UP and DOWN load a body into it, OK

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program entry and the message loop.
 //
 // Every pass of the loop polls the arrow keys, then handles one waiting message or, when none

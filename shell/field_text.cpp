@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/field_text.h"
 
 #include <charconv>

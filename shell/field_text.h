@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the OrbitElements dialog shows numbers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // varnolt: hands control to WinMain, after the few command-line words users expect (read by
 // shell/viewer_args.cpp).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's procedure: menu, rendering context, projection, painting, mouse input,
 // palette messages, and the menu commands.
 #include <algorithm>

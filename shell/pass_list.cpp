@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Passes window: the passes over the observer from the clock's time on, for a number of
 // days, of the selected satellite or of every satellite of the scene, one row each, in the
 // order of their rises. The workers search while the window stays usable; a timer looks in on

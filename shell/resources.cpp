@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources as data: the OrbitElements dialog, DIALOG1, the Find dialog,
 // DIALOG2, the Passes window, PASSES, the Settings dialog, SETTINGS, and the icon, ICON1, which
 // the window's class shows.

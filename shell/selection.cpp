@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing one satellite of the catalogue: Find by name or number, and a click on its point.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Settings dialog: the observer's name and place, the least elevation of the passes, and
 // the radio frequency. OK applies them to the run and saves them; a value out of range is
 // refused with the reason in the dialog, which stays open and changes nothing.

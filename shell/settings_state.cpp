@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings of the run and the settings file.
 //
 // Two records: what this run uses (the file's values, or the command line's where it named

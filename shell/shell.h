@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's shell: entry and message loop, the main window, the OrbitElements dialog.
 #pragma once
 

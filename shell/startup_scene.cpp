@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene the viewer opens when no file is named: default.txt in the current folder, as
 // always; without one there, the scene installed with the program, found from where the
 // program itself is, so that it is found wherever the program was installed (and the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the viewer tells its user, and where. Everything goes where it always has: standard
 // error, and standard output for --help and --version. A Windows program of the graphical
 // kind started from the Start menu or the Explorer has neither stream, and what it writes

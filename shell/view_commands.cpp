@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The views and their keys: the View menu and G, M, S to choose the globe, the map or the sky;
 // in the globe the wheel, + and - to zoom, Home to fit the Earth and the low orbits, F to face
 // the selected satellite; on the map and the sky a click on a sub-point or a place in the sky.

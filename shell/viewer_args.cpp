@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's options as a table: what each one is called, whether it takes a value, what it
 // sets, and the help the usage text shows for it.
 #include "shell/viewer_args.h"

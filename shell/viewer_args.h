@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's command line, read apart from main() so that it can be exercised on its own:
 // no input or output, no exit, nothing but the arguments is read.
 //

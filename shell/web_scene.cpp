@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenes from the web: a URL named at start, fetched into the cache before the window opens,
 // and Update, which fetches it again on a thread of its own while the scene runs on.
 //

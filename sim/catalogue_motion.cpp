@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue's motion on the worker pool.
 //
 // The satellites' models are one batch (orbit/sgp4_batch.h), grouped by the branch of the theory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing the catalogue: every satellite by the SGP4 model, on the worker pool.
 //
 // The places are computed one tick ahead: while the program's thread draws a frame, the workers

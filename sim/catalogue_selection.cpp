@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selected satellite when it is one of the catalogue's beyond the bodies: described for the
 // frame as a body is, from the catalogue's elements and a model of the program's thread.
 #include <cmath>

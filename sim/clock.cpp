@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation clock. By default it is not paced: each tick advances simulated time by
 // speed * time_step seconds, as fast as the machine draws. The real-time clock instead sets the
 // time from the wall clock on every tick, so that speed 1 is the time of day.

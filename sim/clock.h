@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation clock and the wall clock it may follow.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selected satellite faced: its direction from the Earth's centre toward the camera, the
 // Earth's axis up the screen.
 #include "sim/facing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Facing the selected satellite: F turns the globe so that the satellite faces the viewer, and
 // each tick keeps it so, before its frame, until a drag or an arrow key turns the scene another
 // way (view/view.h's facing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame pacing on the real-time clock: what the latest tick drew, how fast it moved on the
 // screen, and when the next frame would show something new.
 #include "sim/pacing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame pacing on the real-time clock: a frame only when the picture would change.
 #pragma once
 

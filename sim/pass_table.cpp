@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pass table's search on the catalogue's workers.
 //
 // The search holds copies of what it places (the element records, the bodies of an orbit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of passes that the Passes window lists: every pass over an observer in a span of
 // time, of the selected satellite or of every satellite of the scene, found by the search the
 // facts text and the ephemeris tool use (orbit/passes.h), on the catalogue's workers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing the bodies from their elements, and what each placement gave: the drawing leaves out
 // a body without a place, and the facts text says why it has none.
 #include "sim/placement.h"

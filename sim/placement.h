@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing the bodies of the body table from their elements: by Kepler's equation, or by SGP4
 // for the bodies of that kind, with what each placement gave.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selected body's description for the frame, and the census of a load.
 #include "sim/satellites.h"
 

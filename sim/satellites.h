@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the simulation tells about its satellites: the selected body described for the frame
 // (its place, speed, epoch and a way to place it at other times), and at a load, which bodies
 // have no place at the clock's time and how old the element sets are then.

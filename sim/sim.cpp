@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation tick and the scene reset.
 //
 // The tick moves the clock on (sim/clock.cpp), moves the bodies, samples their trails now and

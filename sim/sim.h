@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation: one tick of simulated time, and the scene reset after bodies are loaded. The
 // clock is sim/clock.h's, the real-time clock's frame pacing sim/pacing.h's and the placement
 // of bodies from their elements sim/placement.h's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worker pool. A job is done when every slice has been taken and no thread is still at
 // work on one; the thread that ends the last one says so under the mutex, so the waiting
 // thread sees everything the job wrote.

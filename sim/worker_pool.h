@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pool of worker threads, started once and kept for the life of the program, that runs one
 // job at a time over a range of items: job(context, first, last) for slices of [0, count),
 // each item in exactly one slice, each slice on exactly one thread. Between jobs the workers

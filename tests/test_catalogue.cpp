@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue of a TLE file: the worker pool, the satellites' places computed on it a tick
 // ahead, the orbit classes, Find's search and the chosen satellite. No display needed; these
 // are also the tests the thread sanitizer build runs.

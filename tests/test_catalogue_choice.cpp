@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing a satellite of the catalogue: by a click on its point, and with Find.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both programs do with their command lines, as a user or a script meets it: --help and
 // --version, a failed write of either, one form for every usage error, the standard input as
 // the tool's file (the viewer's is in test_program_start.cpp), and the viewer's end where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Doppler shift, worked by hand from range rates, and from range rates the look itself
 // gives for motions whose rate along the line of sight is known by construction.
 #include <gtest/gtest.h>

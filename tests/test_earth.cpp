@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Earth's turning, geodetic places and the Sun, against published examples and an
 // independent geodesy library's figures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OrbitElements dialog, through the real template, widgets and modal loop.
 #include <gtest/gtest.h>
 

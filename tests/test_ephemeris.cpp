@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // varnolt-ephemeris, run as a program on files written for each case: its CSV, its times, its
 // velocities, its SGP4 bodies against the published verification output, its help, its notes
 // on what a file could not give, and its one-line errors with their exit codes.

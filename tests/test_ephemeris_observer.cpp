@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // varnolt-ephemeris with an observer: the geodetic columns and the look angles of its rows, and
 // its pass table, against an independent computation of the same real published element sets
 // (tests/reference/, made by tests/reference/make_reference.py); the option errors; the help.

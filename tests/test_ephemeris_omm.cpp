@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool on element set messages: the four encodings of the same sets give the same
 // rows, and the rows place each set where python-sgp4 places it from the same message
 // (tests/reference/omm_positions.csv), within a centimetre; every row ends with the set's

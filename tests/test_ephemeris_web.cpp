@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool with a URL for its file, against the tests' own HTTP server on 127.0.0.1:
 // the same rows as from the file itself, the copy in the cache used while young, the last good
 // copy with a line that says why when the server cannot give a current one, and an exit value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading files with File: one that cannot be opened, TLE files whole or without good sets, a path
 // too long for the chooser's buffer, and a view distance that shows nothing.
 #include <gtest/gtest.h>

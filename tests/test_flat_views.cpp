@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic of the views beside the globe, without a display: where the map lies in the
 // window and a place on it, a footprint's outline and ground on the map, and where a direction in
 // the sky lies on the polar plot.

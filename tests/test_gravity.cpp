@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mutual-gravity step: drift and pairwise pull, their order, the units of the pull, and the
 // pairs and bodies whose pull has no finite value.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The include check (.ci/check-includes.py) on trees made for each case: the project's own
 sources and rules with one bad include planted, and small trees with one fault each, which must
 fail naming the file and the line, while the trees without it pass."""

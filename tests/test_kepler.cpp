@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kepler placement and the epoch conversion: orbit geometry, the century rule of the epoch,
 // independence from the local time zone, and elements without a finite position.
 #include <gtest/gtest.h>

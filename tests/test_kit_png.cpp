@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test kit's screenshots: what it writes reads back as the same pixels through the
 // program's own decoder, and what it cannot write it says so.
 #include "render/image_file.h"

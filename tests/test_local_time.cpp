@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times in the computer's zone: the zone's rules (daylight saving included) from the system,
 // the name it gives, UTC named so, and seconds rounded as the lists show them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the message loop: start-up in order, the messages' documented results,
 // the double tear-down on closing, and one message or one tick per pass.
 #include <gtest/gtest.h>

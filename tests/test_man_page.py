@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The manual page made from a reference in Markdown (packaging/man_page.py): each construct the
 references use as roff writes it, what roff would misread escaped, and what the converter does
 not know refused with its line rather than guessed at."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene state, the UTC calendar helpers, the number readers, printable outside text and the
 // observer's place.
 #include <gtest/gtest.h>

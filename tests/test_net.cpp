@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fetching into the cache against a real HTTP server on 127.0.0.1 (tests/support/http_server.py):
 // when the server is asked, what a good answer leaves in the cache, and that every failure
 // leaves the last good copy as it was and says so in one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the viewer's facts text says of a satellite seen from an observer (where to look, the
 // next pass and whether the eye can see it) against what varnolt-ephemeris prints for the same
 // element sets, observer and time: the tool's figures are held to an independent computation,

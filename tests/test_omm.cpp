@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Orbit Mean-Elements Message in its four encodings: telling each apart by its content,
 // reading the same sets to the same records (and to the TLE's records, to the bit, where a TLE
 // holds the set), naming what does not read with its place and keyword, streaming a file in

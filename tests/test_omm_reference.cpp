@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sets of every encoding placed by our SGP4 where python-sgp4, initialised from the same
 // messages by its own reader, places them (tests/reference/make_omm_reference.py made the
 // figures): within a centimetre, at the epoch, within the first revolution, days on and before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file of element set messages in the viewer's scene: its bodies move as the message gives
 // their sets, a set that no pair of element lines can hold (a nine-digit number, an epoch to the
 // microsecond) among them, and the facts give its name in UTF-8 and its number whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit file reader, over small files written for each case.
 #include <gtest/gtest.h>
 

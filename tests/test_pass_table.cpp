@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pass table on the catalogue's workers: the same passes, in the same order, as the search
 // run satellite by satellite on this thread; the selected satellite alone; a search dropped
 // half-way or outlived by its catalogue. No display needed; the thread sanitizer build runs

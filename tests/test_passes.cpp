@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Look angles, the Earth's shadow and the pass search, on their own: the geometry of the look
 // from places built to be straight up, due north and due east; the shadow's cone; and the
 // search's own consistency (a search cut in two finds what one search finds; the next pass from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Passes window in-process on a real X server: its rows, read back from the list box itself,
 // are the ephemeris tool's pass table for the same file, observer, time and least elevation,
 // in the computer's zone; the days field starts a new search; a row chosen with a click

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open-file chooser and message boxes against a real X server, driven by a second
 // thread with real input while GetOpenFileNameA or MessageBoxA waits on this one.
 #include "platform/platform.h"

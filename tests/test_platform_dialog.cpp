@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs from templates against a real X server. While DialogBoxParamA runs its loop
 // on this thread, a second thread plays the user with real input (XTest) on its own
 // connection to the server, and finds the windows by their titles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel formats and GL contexts against a real X server and Mesa: GL state made before the
 // window is shown is there when it is drawn, a cleared colour is read back from the screen
 // after SwapBuffers, and DescribePixelFormat tells what GL itself reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetAsyncKeyState from real key events (XTest) on the X server's global keyboard state,
 // with no window of this process holding the focus.
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // List boxes in dialogs against a real X server: what the LB_ messages answer, and what the
 // dialog hears of the user's clicks, double clicks and arrow keys (real input through XTest
 // from a second thread while DialogBoxParamA runs its loop on this one).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers against a real X server: WM_TIMER through a dialog's modal loop and the program's own
 // loop, one at most waiting however long the program was busy, after the other messages, and
 // gone with KillTimer or with the window.

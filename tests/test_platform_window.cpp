@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames and the message queue against a real X server: the order of messages at creation
 // and close, posted against sent messages, one message per PeekMessageA, the quit flag,
 // painting, handles, resizing, the menu strip and real mouse input over the client area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame's place on the screen read back as CreateWindowExA was given it, so that a window
 // made again from what was read stands where it stood, and minimised or not.
 #include "platform/platform.h"

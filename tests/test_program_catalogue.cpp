@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A catalogue of ten thousand satellites: drawn, and one chosen with Find or by a click.
 #include <gtest/gtest.h>
 

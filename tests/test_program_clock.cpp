@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's clock: the speed typed into the dialog, the real-time clock from the command line
 // and from the menu, and the label keeping up at a high speed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files loaded with File and from the command line: orbit files, long paths, published TLE files,
 // and what a load says of decayed and old element sets.
 #include <gtest/gtest.h>

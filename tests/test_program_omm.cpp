@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer on a catalogue published as an element set message: several thousand sets as CSV,
 // opened from the command line and through File, and the satellites numbered past the TLE's
 // five columns found by their nine digits, which the facts text shows whole.

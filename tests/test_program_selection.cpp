@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting a satellite with a click, the observer's marker and facts, and the Earth without its
 // pictures.
 #include <gtest/gtest.h>

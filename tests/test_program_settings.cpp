@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real viewer and its settings file: what it remembers from one run to the next, what a
 // command-line option does not leave behind, and a file it cannot read, named and left alone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start and end: the scene it reads at start, what it says of files it cannot read,
 // and the words of its command line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning and zooming the view with the arrow keys and drags, and the shades of names and trails
 // after a turn.
 #include <gtest/gtest.h>

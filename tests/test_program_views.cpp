@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The views of the real program, driven from outside: the View menu and the keys G, M and S; the
 // wheel, + and - and Home in the globe; F facing the selected satellite; a click on the map; and
 // the clock an element-set file named on the command line starts on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer started on a URL, against the tests' own HTTP server: with no copy it opens on an
 // empty scene and says why, on standard error and in the window; with a copy that the server
 // cannot replace, it shows the copy and says how old it is.

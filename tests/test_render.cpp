@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering without a display: palette entries, the glyph table, the clock text, the radius
 // truncation, where names go and in what colour, the facts text, the Earth's texture levels,
 // mesh and shades, and the footprint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bodies with their names and trails: the worked example scene, their shades at every view
 // angle, names cut at 32 characters, and what the frame leaves out and a click finds.
 #include <gtest/gtest.h>

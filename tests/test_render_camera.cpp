@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera and projection: the look-at view along -x with +z up, and corners that stay finite.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue's points: their classes' colours, only where placed, and picked where seen.
 #include <gtest/gtest.h>
 

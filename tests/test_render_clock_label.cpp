@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock label: where it stands in windows of every size, and how often it is refreshed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rendering context as the frame needs it, and the lights fixed in the look-at view.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On the Earth: the picture under a satellite's sub-point, the observer's marker, and the
 // selected satellite's track and footprint on the ground.
 #include <gtest/gtest.h>

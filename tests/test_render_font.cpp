@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitmap font: every glyph bit for bit, bytes without a glyph, and a new block replacing
 // the old one.
 #include <gtest/gtest.h>

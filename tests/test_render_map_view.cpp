@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world map on the real GL path: each sub-point on the texel of its latitude and longitude,
 // a track cut where it crosses the map's edge, a footprint that holds a pole drawn as a band,
 // and a click finding the nearest sub-point.

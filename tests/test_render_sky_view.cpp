@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The observer's sky on the real GL path: satellites at known azimuths and elevations drawn at
 // their places on the polar plot, none below the horizon, the compass's letters, the selected
 // satellite's pass from rise to set, and what the view says without an observer.

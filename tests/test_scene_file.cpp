@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What load_scene_file makes of the bytes it is given before either reader sees them: a UTF-8
 // byte-order mark, and files that are not text at all.
 #include <gtest/gtest.h>

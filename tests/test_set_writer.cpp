@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing element sets out: the TLE lines as they are published, each message form read back to
 // the same records to the bit, and what a TLE cannot hold refused with its reason.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // settings.ini: the text's rules read and written, where the file lives, and saving it so that
 // neither a broken file nor a crash in the middle of a save loses anything.
 #include <gtest/gtest.h>

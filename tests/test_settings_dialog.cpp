@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Settings dialog in-process on a real X server: a value out of range is refused with its
 // reason and nothing changes; OK applies the fields to the run and saves them, and a field the
 // user left as the command line set it keeps the file's own value.

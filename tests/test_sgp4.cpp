@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SGP4 motion model against the published verification set, and the strict reader of the
 // two element lines it starts from.
 #include <gtest/gtest.h>

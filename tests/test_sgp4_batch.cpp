@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch form of the SGP4 model against the scalar model, its reference: at every level this
 // processor runs, over the published verification set and over a catalogue of 10,000 mixed sets,
 // the batch gives the scalar baseline build's very numbers, and so lies within a millimetre of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation: the clock, placement, gravity and trail sampling of a tick, and the motion
 // state a reset gives. Drawing is left out: advance_simulation is the tick without its frame.
 #include <gtest/gtest.h>

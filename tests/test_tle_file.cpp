@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain TLE files: telling them from orbit files, reading every set into the catalogue and the
 // first thirty into bodies of the SGP4 kind, what a load reports about the sets and bodies it
 // could not use, and what a load of a large file holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vector and quaternion arithmetic: the algebraic identities, the argument-changing operations
 // and the special cases of the rotation constructors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // View control: keys and drags to the view's orientation and zoom. Key state comes through the
 // platform's test seam here; test_program_view.cpp presses real keys.
 #include <gtest/gtest.h>

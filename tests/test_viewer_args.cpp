@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's command line as a pure function: words in, options or one line of error out.
 #include "shell/viewer_args.h"
 

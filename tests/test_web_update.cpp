@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update, in-process on a real X server against the tests' own HTTP server: the scene's URL is
 // fetched again on a thread of its own while the loop runs on, the new sets come in with the
 // clock, speed, view and chosen satellite (by its catalogue number) kept, and a failed Update

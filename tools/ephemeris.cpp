@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // varnolt-ephemeris: prints where the bodies of an orbit file or a file of element sets stand at
 // given UTC times, or at times counted from each body's epoch, as CSV: placed exactly as the
 // viewer places them, with their velocities, so that positions can be checked against other

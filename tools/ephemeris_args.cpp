@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing the command line of varnolt-ephemeris. Every argument is treated as untrusted text:
 // numbers are read digit by digit with range checks, and any argument quoted back in an error
 // is cut short and made printable, so that the error stays one readable line.

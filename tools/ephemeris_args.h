@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of varnolt-ephemeris, parsed apart from main() so that it can be exercised
 // on its own: no input or output, no exit, nothing but the arguments is read.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's output: CSV fields and numbers, notes, and the end of the output.
 #include "tools/ephemeris_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every output of the ephemeris tool shares: its name in messages, CSV fields and numbers,
 // notes on the standard error, and the end of the output.
 #pragma once

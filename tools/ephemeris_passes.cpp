@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's pass table: rise, culmination and set of each pass, found one body at a
 // time by the same search the viewer's facts text uses.
 #include "tools/ephemeris_passes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's plan for each body: the record or catalogue entry it reads, its model
 // and its epoch.
 #include "tools/ephemeris_plans.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the ephemeris tool places each body of its file, and the times it counts in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's rows: each body placed as the viewer places it, in the scene's frame
 // and in the frame of its elements, with velocities, the point under it and the look from an
 // observer.

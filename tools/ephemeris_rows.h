@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's rows: where each body stands at each time of the request.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's usage text: its forms, options, columns and examples. The example of
 // the scene names the scene installed with the viewer.
 #include "tools/ephemeris_usage.h"

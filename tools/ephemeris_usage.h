@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's usage text, as --help prints it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the file's sets, block by block as they are made, so that a catalogue of any size
 // costs one block of output.
 #include "tools/ephemeris_write.h"

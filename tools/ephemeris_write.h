@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ephemeris tool's --write: the file's element sets printed in another form, for a user who
 // converts a file (a TLE file into a message, one encoding of a message into another).
 #pragma once

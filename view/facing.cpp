@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Facing a satellite: the scene turned so that a direction from its centre points at the
 // camera, which stands on +x looking at the centre with +z up on the screen, kept so while the
 // direction moves, until a drag or an arrow key turns the scene another way.

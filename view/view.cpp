@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's orientation from the arrow keys and mouse drags.
 //
 // The arrow keys set view_orientation from two accumulated angles, replacing whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's orientation and zoom from the arrow keys and mouse drags.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zoom by the wheel and the keys + and -, and the fit that Home gives.
 //
 // The camera stands still (the description's camera never moves); zooming scales the scene

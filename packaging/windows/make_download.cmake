@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the Windows download from the Windows build, as the target windows_download runs it:
 #   cmake -D build=FOLDER -D name=NAME -D version=V -D arch=ARCH -D makensis=PROGRAM
 #         -D script=varnolt.nsi -D icon=ICON -P make_download.cmake

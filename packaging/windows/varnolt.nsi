@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The Windows installer, made by makensis (Debian's nsis) from the download's folder, as the
 ; Windows build's target windows_download runs it:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=V -DARCH=x86_64|i686 -DSTAGE=FOLDER -DICON=ICON

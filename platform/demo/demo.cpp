@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the platform layer alone, to see it work: a window with the two-item
 // menu whose client area GL clears to a colour each frame (with a turning triangle, so the
 // frames can be seen coming), "File" opening the file chooser, "Edit..." a dialog built from

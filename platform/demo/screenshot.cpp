@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // varnolt-screenshot: saves a window of the X display as PNG, for the set-up script and for
 // looking at the viewer where there is no screen to look at.
 //

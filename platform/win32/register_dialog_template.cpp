@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows form of register_dialog_template. The build has already written every template
 // into the module's resources, from the same data (write_resources.cpp), so there is nothing
 // to make known; a module built without one is a fault of the build, which DialogBoxParamA

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows form of register_icon_resource. The build has already written every icon into
 // the module's resources, from the same pixels (write_resources.cpp), so there is nothing to
 // make known; a module built without one is a fault of the build, which would only show as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows forms of the platform's reporting additions (platform/reporting.h).
 #include "platform/reporting.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real platform, for the Windows build: its own headers, nothing of ours but the additions
 // that platform/platform.h declares for both builds.
 //

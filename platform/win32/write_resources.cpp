@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the Windows resources of a program from the program's own resource data, on the build
 // machine while the Windows programs are cross-built: every dialog template and icon that
 // register_resources registers (the very data the Linux layer builds its dialogs and shows its

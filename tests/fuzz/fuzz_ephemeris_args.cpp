@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the ephemeris tool's command line: the input is split at zero bytes into arguments.
 // Every parse must end in a request the tool can run as it is, or in one printable error line.
 #include <cmath>

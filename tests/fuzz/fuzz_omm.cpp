@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the element set message readers, every encoding on the same bytes, and the writers
 // behind them. Whatever the bytes, a reader names a few problems and counts them all, and every
 // set it keeps has a number from 1 to 999,999,999, a printable name of at most 32 bytes and

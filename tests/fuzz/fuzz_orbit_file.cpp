@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the orbit file reader. Every input must give a count of 0 - 31, change no record
 // beyond the one after the last counted body, and change no field the reader never writes.
 // Then the choice of reader before it: a file that is not text writes nothing, and a UTF-8

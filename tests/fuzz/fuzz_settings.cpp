@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the settings text: any bytes either read as settings or name a line that exists;
 // what reads is written back to text that reads as the same settings, whether the writer starts
 // from the text it read or from nothing, and writing once more changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the batch form of the SGP4 model against the scalar model. The input is read as up to
 // sixteen element sets of eight numbers each (the epoch, B*, the inclination, the node, the
 // eccentricity, the argument of perigee, the mean anomaly and the mean motion, taken from the

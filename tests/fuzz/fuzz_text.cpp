@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the program's text conversions: the dialog's fields read through 100-byte buffers as
 // doubles and integers, doubles shown in their shortest form and read back to the very same
 // double, and outside text made printable for a terminal or a message box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the plain TLE reader and the SGP4 model behind it. Every input must give either no body
 // and an untouched table and catalogue, or the Earth and up to 30 satellites of the SGP4 kind
 // with printable names and terminated lines, and a catalogue of every set that read, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the viewer's command line: the input is split at zero bytes into arguments. Every
 // parse must end in options the viewer can start with as they are, or in one printable error
 // line.

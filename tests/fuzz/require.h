@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a fuzz target reports a broken invariant: it names it and aborts, which libFuzzer
 // records as a crash with the input that caused it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Private to the test kit: each thread's own connection to the X server, and the few steps its
 // files share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real input through XTest, as a user's: the pointer, its buttons and the keyboard.
 #include "tests/kit/testkit.h"
 

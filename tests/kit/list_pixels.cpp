@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list box's lines found in a dialog's pixels, for the tests that click a line or read where
 // its columns start.
 #include "tests/kit/testkit.h"

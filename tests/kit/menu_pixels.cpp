@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading menus from their pixels: where each label of a frame's strip stands, and the items of
 // a popup dropped down on the screen.
 #include "tests/kit/testkit.h"

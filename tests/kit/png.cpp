@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots as PNG through Debian's stb_image_write, built here and nowhere else.
 #include "tests/kit/testkit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a window's pixels as the screen shows them, and a part of the screen with every window on it.
 #include "tests/kit/testkit.h"
 

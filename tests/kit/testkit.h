@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A kit for GUI tests against a real X server: find windows by title, send real input
 // through XTest, ask a window to close as a window manager would, read a window's pixels,
 // save them as PNG, and wait for conditions. Tests include this instead of X11 headers.

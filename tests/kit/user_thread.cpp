@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's part played on a second thread while the test's own thread sits in a modal loop.
 #include "tests/kit/testkit.h"
 

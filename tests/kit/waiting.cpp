@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for conditions, and pumping an in-process test's own messages meanwhile.
 #include "tests/kit/testkit.h"
 

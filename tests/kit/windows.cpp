@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the windows of the X display, asking about them and asking things of them as a window
 // manager would, over a connection of each thread's own.
 #include "tests/kit/testkit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays a short session with the viewer as a user would, for running it under a memory checker:
 // a few seconds of animation, the OrbitElements dialog opened with OK pressed, another orbit
 // file loaded through the chooser, and the window closed. The program to run is the rest of the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 # Makes the reference figures that tests/test_omm_reference.cpp holds the element set messages
 # to: positions and velocities of the sets in tests/fixtures/omm/, in every encoding, from the
 # SGP4 of Debian's python3-sgp4, initialised from each message by its own sgp4.omm reader (the

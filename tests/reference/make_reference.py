@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 # Makes the reference figures that tests/test_ephemeris_observer.cpp holds varnolt-ephemeris to:
 # sub-points, look angles and passes of real published element sets, with the part of each pass
 # that the eye can see, computed by an independent program, Skyfield (Debian's python3-skyfield,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts what operator new holds, so that a test can see how much memory a piece of code keeps
 // while it runs and after it is done. Replaces the global allocation functions: include it in
 // exactly one source file of a test program.

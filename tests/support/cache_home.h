@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points XDG_CACHE_HOME at a folder for as long as it lives, so that the downloads of the
 // programs (and of children started meanwhile, which take the variable from the test) go into
 // a cache of the test's own; the variable is put back as it was after.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program as a child process and waits for it, with a time-out, for tests that drive
 // the real binaries from outside.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the desktop's file chooser from outside, for tests that drive the real program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the download tests call a readable body: one with a first line of an element set. The
 // programs pass their own scene reader instead.
 #pragma once

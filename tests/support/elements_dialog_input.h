@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driving the viewer's menu strip and its OrbitElements dialog from outside, for tests that
 // drive the real program (the Linux build's windows).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs varnolt-ephemeris as a program, its output caught in files, and reads its CSV: for the
 // tests that drive the tool from outside. EPHEMERIS_PROGRAM names the binary.
 #pragma once

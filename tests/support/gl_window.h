@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window procedure of a bare window for drawing tests and benchmarks: its client area is
 // a GL view with the program's rendering context, and client_rect follows its size.
 #pragma once

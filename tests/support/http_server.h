@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The download tests' own HTTP server (http_server.py beside this file), on 127.0.0.1 and a port
 // of its own, serving the files of a folder the test writes; how each file is answered is chosen
 // by a NAME.behave file beside it (the script says which answers there are). Needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A small HTTP server for the download tests, on 127.0.0.1 and a free port.
 
     http_server.py ROOT LOG [CERT KEY]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer keeps settings between runs (settings.ini in the user's config folder): a test
 // that starts it must not read the user's or an earlier test's, nor leave its own for the next.
 #pragma once

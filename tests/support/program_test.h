@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real varnolt binary under an X server, for the tests that drive it from outside as a user
 // would: real pointer and keyboard input, screenshots read back as pixels. Screens are saved under
 // test-screens/ in the build folder.

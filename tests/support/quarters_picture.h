@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four-quarter test picture of the Earth, to tell from a frame's pixel which quarter of the
 // picture is drawn there: north-west red, north-east green, south-west blue, south-east yellow.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering on the real GL path, for the render tests: a window made through the platform with
 // its context current, frames read back from the back buffer before the swap (saved as PNG
 // files under <build>/render-frames so that they can be looked at), and what to look for in them.

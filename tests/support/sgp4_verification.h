@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SGP4 verification set (tests/fixtures/sgp4/): its element sets with the run of minutes
 // each was published for, and the positions and velocities published for those runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell in-process on a real X server, for its tests: a fixture that starts the program's
 // state and main window as WinMain does, runs the loop pass by pass, and sees every message.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Made-up catalogues of valid element sets in the published layout, with right checksums, for
 // the tests and the benchmarks: low, medium, geostationary and highly eccentric orbits in a
 // fixed mix, every 20th set numbered in the Alpha-5 form (A0000 and on), each set named

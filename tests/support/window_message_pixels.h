@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a test looks for the viewer's line about a download at the foot of its window: the
 // orange it draws a problem in, counted in the bottom 100 rows of the client area, right of the
 // legend's swatches (one of which is orange too).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows download under Wine, as a user takes it: the zip's folder run where it was
 // unpacked, with the Earth's pictures beside the program and without them; a start from the
 // desktop, where the program has no standard streams and shows what it has to say itself; and

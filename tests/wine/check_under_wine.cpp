@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows build under Wine, driven from outside as a user would: real pointer and keyboard
 // input through XTest, screens read back as pixels. ./run.sh windows runs it on an X server of
 // its own and in a Wine prefix made for the run, and names the Windows build's folder in

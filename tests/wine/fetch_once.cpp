@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fetch_once URL [--refresh] [--seconds S]: one fetch into the default cache folder, as a program
 // of the Windows build does, for the check under Wine to drive against its own server. Prints
 // what happened, one "key value" line each, and exits 0 (a current copy), 1 (an older copy

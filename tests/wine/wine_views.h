@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the checks under Wine share: where the Windows build is, the screens they save, and
 // what they read back from Wine's windows (the client area, the clock label, the Earth, a
 // message box).
