@@ -78,7 +78,7 @@ double apogee_km(const TleRecord& record)
     return std::cbrt(earth_mu / (n * n)) * (1.0 + record.eccentricity);
 }
 
-// The apogee that the view is made to show: the largest of the described bodies', and the one
+// The apogee that the view is made to show: the largest of the bodies' (the orbit file's own), and the one
 // that 99 % of the catalogue's orbits stay within, so that a few far-out orbits among thousands
 // do not shrink all the others to a speck. Sets the model refuses are drawn nowhere and count
 // for nothing (a mean motion of 1e-8 would reach 20 million km).

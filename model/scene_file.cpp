@@ -323,7 +323,7 @@ SceneFileReport install_scene_file(SceneFileRead& read)
         return report;
     }
 
-    // The described reader reads the file itself, byte by byte, as it always has.
+    // The orbit file's reader reads the file itself, byte by byte, as it always has.
     const char* path = read.path.c_str();
     report.count = load_orbit_file(path, &report.problem);
     if (report.count > 0) replace_catalogue({});

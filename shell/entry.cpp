@@ -233,8 +233,8 @@ HWND make_main_window(HINSTANCE instance)
     window_class.style = 0;
     window_class.lpfnWndProc = main_window_proc;
     window_class.hInstance = instance;
-    // the program's own icon, for the title bar and the task bar (the described class asked for
-    // an icon "Sample", which no module has)
+    // the program's own icon, for the title bar and the task bar (the class once asked for an
+    // icon "Sample", which no module has)
     window_class.hIcon = LoadIconA(instance, "ICON1");
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
@@ -389,7 +389,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
     const HWND window = make_main_window(instance);
     finish_start_state();
     // Without a window there is nothing the user asked for: that is a failure, and they are
-    // told why (the described entry ended with 0 and said nothing).
+    // told why (the entry once ended with 0 and said nothing).
     if (!window) {
         const std::string why = window_failure_reason();
         tell_start_error(why.empty() ? "cannot make the window" : why);
@@ -402,6 +402,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous_instance, char*, int s
     }
     end_scene_update();
     report_run_stats();
-    // a normal end, whatever the quit message carries (the described entry returned 1)
+    // a normal end, whatever the quit message carries (the entry once returned 1)
     return 0;
 }
