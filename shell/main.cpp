@@ -2,6 +2,9 @@
 // varnolt: hands control to WinMain, after the few command-line words users expect (read by
 // shell/viewer_args.cpp).
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "model/printable_text.h"
 #include "model/utc_text.h"
@@ -36,10 +39,27 @@ void apply_viewer_options(const ViewerOptions& options)
     if (options.refresh) set_startup_refresh();
 }
 
+// Gives every large block back to the system when it is freed. The C library's allocator
+// otherwise learns from the first large block freed (a decoded picture, a catalogue's working
+// buffers) to serve the next ones from its own heap, where they stay resident once freed: the
+// viewer kept some 8 MB of freed memory all its life, empty or with a catalogue. The top of the
+// heap is still kept up to a generous size, since the renderer takes and frees many small blocks
+// each frame, and handing those back every time halved the frame rate.
+void return_freed_memory()
+{
+#if defined(__GLIBC__)
+    constexpr int large_block = 128 * 1024;     // bytes: the allocator's own first threshold, held fixed
+    constexpr int kept_top = 32 * 1024 * 1024;  // bytes of free heap top kept for the next frames
+    mallopt(M_MMAP_THRESHOLD, large_block);
+    mallopt(M_TRIM_THRESHOLD, kept_top);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    return_freed_memory();
     start_run_stats();
     const ViewerOptions options = parse_viewer_args(argc, argv);
     switch (options.action) {
