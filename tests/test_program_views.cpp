@@ -136,7 +136,9 @@ TEST_F(ProgramViewTest, TheViewMenuAndTheKeysGMAndSShowTheGlobeTheMapAndTheSky)
 
 TEST_F(ProgramViewTest, TheWheelPlusAndMinusZoomTheGlobeAndHomeFitsTheEarthAndTheLowOrbits)
 {
-    start(still_scene, {"--plain-earth"});
+    // at the sets' epoch LOW is behind the Earth: at another time it may stand on the limb in
+    // the middle column, whose lit run the Earth's width is read from, and widen it
+    start(still_scene, {"--plain-earth", "--start", "2026-12-20T12:00:00Z"});
     const Image before = shot("zoom-before");
     const double diameter = earth_diameter(before);
     ASSERT_GT(diameter, 30) << "no Earth";
